@@ -1,0 +1,48 @@
+# Clan Gambit: the two commands are `make play` and `make test`.
+JOBS ?= $(shell nproc)
+BUILD ?= build
+ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+CMAKE_FLAGS ?=
+
+.PHONY: play test build bench setup asan fuzz clean test-plain test-asan test-fuzz assets
+
+setup:
+	@./tools/setup.sh
+
+build: setup
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS)
+
+play: build
+	./$(BUILD)/bin/clangambit
+
+asan: setup
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DCLANGAMBIT_SANITIZE=ON $(CMAKE_FLAGS)
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+
+fuzz: setup
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCLANGAMBIT_FUZZ=ON
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+
+test-plain: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+test-asan: asan
+	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+test-fuzz: fuzz
+	./tests/fuzz/run_fuzzers.sh $(FUZZ_BUILD)
+
+# Every test: the plain build, the sanitizer build, then short fuzzing runs.
+test: test-plain test-asan test-fuzz
+
+bench: build
+	./bench/run_bench.sh $(BUILD)
+
+# Regenerates every generated asset under Resources/ (the outputs are committed).
+assets: setup
+	./tools/generate_assets.sh
+
+clean:
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -1,0 +1,4 @@
+#include "Audio/AudioSystem.h"
+
+bool AudioInit() { return false; }
+void AudioShutdown() {}

@@ -1,0 +1,6 @@
+#include "CreditsScreen.h"
+
+void CreditsScreen::enter() {}
+void CreditsScreen::update(float) {}
+void CreditsScreen::exit() {}
+void CreditsScreen::Draw() {}

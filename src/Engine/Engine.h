@@ -1,0 +1,71 @@
+#pragma once
+#include <SDL.h>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "Engine/Log.h"
+
+namespace Bedrock {
+class GameState;
+}
+class SpriteEffectManager;
+class AnimatedTextureManager;
+class Renderer;
+
+// What SDL_GetWMInfo reports about the native window (X11 on Linux).
+struct NativeWindowInfo {
+    bool valid = false;
+    unsigned long window = 0;
+    void* display = nullptr;
+};
+
+struct WindowSettings {
+    uint16_t port = 2000;
+    int32_t frameRate = 60;
+    NativeWindowInfo nativeWindow;
+    uint16_t height = 600;
+    uint16_t width = 800;
+    bool fullscreen = false;
+    std::string title;
+    float framePeriod = 1.0f / 60.0f;
+    bool rebuildPending = false;
+};
+
+// The engine-wide record.
+struct Engine {
+    SpriteEffectManager* spriteEffects = nullptr;
+    AnimatedTextureManager* animatedTextures = nullptr;
+    WindowSettings windowSettings;
+    int32_t quitRequested = 0;
+    Bedrock::GameState* currentState = nullptr;
+    SDL_Event event{};
+    Renderer* renderer = nullptr;
+    Bedrock::ConsoleWriter consoleWriter;
+    Bedrock::VisualStudioDebugWriter debugWriter;
+    int64_t frequency = 0;
+    int64_t frameStart = 0;
+    double deltaTime = 0;
+};
+
+extern Engine engine;
+
+bool EngineInit();
+void EngineRun();
+void EngineShutdown();
+void SetState(const std::string& name);
+WindowSettings GetWindowSettings();
+
+// Reads [network] port and the [window] keys into the settings record.
+void ReadWindowSettings(WindowSettings& settings);
+
+// Frame timing.
+constexpr double kMaxFrameTime = 2.0 / 15.0;
+inline double ClampFrameTime(double dt) { return dt > kMaxFrameTime ? kMaxFrameTime : dt; }
+// The shortest frame the cap allows: the single-precision period widened, 0 when uncapped.
+double MinimumFramePeriod(const WindowSettings& settings);
+// Waits until minPeriod has passed since frameStart, sleeping for most of the wait and
+// spinning only the last stretch; returns the clamped frame time.
+double WaitForFrameEnd(int64_t frameStart, int64_t frequency, double minPeriod,
+                       const std::function<int64_t()>& counter,
+                       const std::function<void(double)>& sleepSeconds);

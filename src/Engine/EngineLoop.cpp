@@ -1,0 +1,205 @@
+// Start-up, the frame loop and shutdown: the order in which every subsystem runs.
+#include <GL/glew.h>
+#include <csignal>
+#include <ctime>
+#include <thread>
+
+#include "Audio/AudioSystem.h"
+#include "Engine/Config.h"
+#include "Engine/Console.h"
+#include "Engine/ConsoleCommands.h"
+#include "Engine/Engine.h"
+#include "Engine/GameState.h"
+#include "Engine/Input.h"
+#include "Engine/Overlay.h"
+#include "Engine/PerformanceCounter.h"
+#include "GameObjects/GameObjectManager.h"
+#include "Graphics/AnimatedTextureManager.h"
+#include "Graphics/DrawObserver.h"
+#include "Graphics/Font.h"
+#include "Graphics/Renderer.h"
+#include "Graphics/SpriteEffectManager.h"
+#include "Network/NetworkMessage.h"
+#include "Network/Session.h"
+#include "UI/UIRoot.h"
+
+namespace {
+
+constexpr uint8_t kRestartStateMessageId = 0xFB;
+volatile std::sig_atomic_t stopSignalled = 0;
+
+void OnStopSignal(int) { stopSignalled = 1; }
+
+void InstallStopSignals() {
+    std::signal(SIGINT, OnStopSignal);
+    std::signal(SIGTERM, OnStopSignal);
+}
+
+// SDL 1.2 fails as a whole when one subsystem (often audio) has no device; the game
+// then still starts with video and timers, and runs silent.
+bool StartSDL() {
+    if (SDL_Init(0xFFFF) == 0) return true;
+    return SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) == 0;
+}
+
+void RestartCurrentState() {
+    if (engine.currentState == nullptr) return;
+    engine.currentState->exit();
+    engine.currentState->enter();
+}
+
+void ToggleFullscreen() {
+    WindowSettings& s = engine.windowSettings;
+    s.rebuildPending = !s.rebuildPending;
+    s.fullscreen = !s.fullscreen;
+    SetVideoMode(s.width, s.height);
+}
+
+void InstallConsoleHooks() {
+    consoleHooks.quit = [] { engine.quitRequested = 1; };
+    consoleHooks.hasState = [] { return engine.currentState != nullptr; };
+    consoleHooks.restartState = RestartCurrentState;
+    consoleHooks.isConnectedClient = [] { return session.sessionState == ClientConnected; };
+    consoleHooks.isConnectedHost = [] { return session.sessionState == HostConnected; };
+    consoleHooks.sendRestartToPeer = [] { CreateMessage(kRestartStateMessageId); };
+    consoleHooks.toggleFullscreen = ToggleFullscreen;
+}
+
+void SleepSeconds(double seconds) {
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+void PumpEvents() {
+    while (SDL_PollEvent(&engine.event)) {
+        if (HandleEvent(engine.event) == 1) engine.quitRequested = 1;
+        // The close button ends the game like "quit".
+        if (engine.event.type == SDL_QUIT) engine.quitRequested = 1;
+        if (console.visible) OverlayHandleEvent(engine.event);
+    }
+    if (stopSignalled) engine.quitRequested = 1;
+}
+
+void RebuildAfterVideoModeChange() {
+    renderer.width = engine.windowSettings.width;
+    renderer.height = engine.windowSettings.height;
+    renderer.Rebuild();
+    ReloadFontTextures();
+    UI::ReloadFont();
+}
+
+void DrawScene() {
+    renderer.BeginScene();
+    for (Bedrock::DrawObserver* observer : drawObservers) observer->Draw();
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    engine.animatedTextures->Draw();
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    engine.spriteEffects->Draw();
+    if (glBindFramebuffer) glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glPopAttrib();
+    glFlush();
+    renderer.DrawFinalPass();
+}
+
+void RestartOnReceivedMessages() {
+    for (Bedrock::NetworkMessage* message : session.receivedMessages)
+        if (message && message->id == kRestartStateMessageId) RestartCurrentState();
+}
+
+void RunFrame() {
+    engine.frequency = QueryPerformanceFrequency();
+    engine.frameStart = QueryPerformanceCounter();
+    BeginInputFrame();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    PumpEvents();
+    if (engine.windowSettings.rebuildPending) RebuildAfterVideoModeChange();
+    if (engine.currentState) engine.currentState->update(float(engine.deltaTime));
+    engine.spriteEffects->Update(engine.deltaTime);
+    engine.animatedTextures->Update(engine.deltaTime);
+    ServiceSession();
+    DrawScene();
+    if (glUseProgram) glUseProgram(0);
+    UI::DrawRoot();
+    engine.windowSettings.rebuildPending = false;
+    RestartOnReceivedMessages();
+    if (engine.currentState && engine.currentState->pending) SetState(engine.currentState->nextStateName);
+    UpdateConsole();
+    DrawConsole();
+    if (!console.commandLine.empty()) ExecuteConsoleCommand(console.commandLine);
+    SDL_GL_SwapBuffers();
+    engine.deltaTime = WaitForFrameEnd(engine.frameStart, engine.frequency,
+                                       MinimumFramePeriod(engine.windowSettings),
+                                       QueryPerformanceCounter, SleepSeconds);
+}
+
+}  // namespace
+
+bool EngineInit() {
+    if (!StartSDL()) return false;
+    InstallStopSignals();
+    ResolveFolders();
+    const std::string engineIni = EngineIniPath();
+    Bedrock::AttachLogWriter(&engine.consoleWriter);
+    engine.debugWriter.Open(UserPath("log.txt"));
+    Bedrock::AttachLogWriter(&engine.debugWriter);
+    Bedrock::ReadLogChannelSwitches(engineIni);
+    GameObjectManager::Init();
+    ClearInput();
+    engine.currentState = nullptr;
+    ReadWindowSettings(engine.windowSettings);
+    CreateWindow();
+    engine.quitRequested = 0;
+    glewInit();
+    renderer.width = engine.windowSettings.width;
+    renderer.height = engine.windowSettings.height;
+    engine.renderer = &renderer;
+    renderer.Init();
+    UI::CreateRoot(engine.windowSettings.width, engine.windowSettings.height);
+    NetworkInit();
+    session.port = engine.windowSettings.port;
+    float timeout = ReadFloat(engineIni, "network", "timeout", 15);
+    Log(LOG_NETWORK, "Timeout time set to %f.\r\n", double(timeout));
+    session.timeout = timeout;
+    engine.spriteEffects = new SpriteEffectManager();
+    engine.animatedTextures = new AnimatedTextureManager();
+    AudioInit();
+    CreateOverlay();
+    OverlayWindowSize(engine.windowSettings.width, engine.windowSettings.height);
+    std::srand(uint32_t(std::time(nullptr)));
+    engine.deltaTime = 0;
+    InstallConsoleHooks();
+    return true;
+}
+
+void SetState(const std::string& name) {
+    if (engine.currentState) {
+        engine.currentState->exit();
+        engine.animatedTextures->DeactivateAll();
+        GameObjectManager::Delete(engine.currentState);
+    }
+    engine.currentState = GameObjectManager::CreateAs<Bedrock::GameState>(name);
+    if (engine.currentState) engine.currentState->enter();
+}
+
+void EngineRun() {
+    SetState(ReadString(GameIniPath(), "game", "initialState", ""));
+    while (engine.quitRequested == 0) RunFrame();
+    if (engine.currentState) engine.currentState->exit();
+}
+
+void EngineShutdown() {
+    UI::Teardown();
+    engine.animatedTextures->DeactivateAll();
+    delete engine.animatedTextures;
+    engine.animatedTextures = nullptr;
+    delete engine.spriteEffects;
+    engine.spriteEffects = nullptr;
+    GameObjectManager::Shutdown();
+    engine.currentState = nullptr;
+    NetworkShutdown();
+    AudioShutdown();
+    OverlayTerminate();
+    renderer.Shutdown();
+    engine.debugWriter.Close();
+    SDL_Quit();
+}

@@ -1,0 +1,173 @@
+#include "Engine/IniFile.h"
+
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <vector>
+
+namespace Ini {
+
+namespace {
+
+bool IsSpace(unsigned char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f' || c == 0x1A;
+}
+
+std::string Trim(const std::string& s) {
+    size_t begin = 0, end = s.size();
+    while (begin < end && IsSpace(s[begin])) ++begin;
+    while (end > begin && IsSpace(s[end - 1])) --end;
+    return s.substr(begin, end - begin);
+}
+
+std::string TrimRight(const std::string& s) {
+    size_t end = s.size();
+    while (end > 0 && IsSpace(s[end - 1])) --end;
+    return s.substr(0, end);
+}
+
+char Lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+
+bool EqualNoCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (Lower(a[i]) != Lower(b[i])) return false;
+    return true;
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::string line;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '\n' || c == '\r') {
+            lines.push_back(line);
+            line.clear();
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        } else {
+            line.push_back(c);
+        }
+    }
+    lines.push_back(line);
+    return lines;
+}
+
+// The raw value of key in section: nullopt when the key is missing or its line has no '='.
+// Keys before the first section header belong to no section. Only the first section of a
+// name and the first key of a name count.
+std::optional<std::string> FindValue(const std::string& text, const std::string& section,
+                                     const std::string& key) {
+    bool inSection = false, sectionSeen = false;
+    for (const std::string& raw : SplitLines(text)) {
+        std::string line = Trim(raw);
+        if (!line.empty() && line[0] == '[') {
+            size_t close = line.rfind(']');
+            if (close != std::string::npos && close > 0) {
+                if (inSection) return std::nullopt;  // the first section of the name ended
+                std::string name = Trim(line.substr(1, close - 1));
+                inSection = !sectionSeen && EqualNoCase(name, section);
+                if (inSection) sectionSeen = true;
+                continue;
+            }
+        }
+        if (!inSection || line.empty()) continue;
+        size_t eq = line.find('=');
+        std::string name = eq == std::string::npos ? line : TrimRight(line.substr(0, eq));
+        if (!EqualNoCase(name, key)) continue;
+        if (eq == std::string::npos) return std::nullopt;
+        return Trim(line.substr(eq + 1));
+    }
+    return std::nullopt;
+}
+
+// Copies a value into a buffer of bufferSize bytes the way the profile functions do:
+// one pair of matching quotes is dropped, and a quoted value that fills the buffer
+// loses its last character instead of its closing quote.
+std::string CopyEntry(const std::string& value, unsigned bufferSize) {
+    if (bufferSize == 0) return {};
+    const size_t room = bufferSize - 1;
+    size_t start = 0;
+    bool quoted = false;
+    if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'') && value.back() == value[0]) {
+        quoted = true;
+        start = 1;
+    }
+    const size_t restLength = value.size() - start;
+    std::string out = value.substr(start, restLength < room ? restLength : room);
+    if (quoted && bufferSize >= restLength && !out.empty()) out.pop_back();
+    return out;
+}
+
+std::string DefaultText(const char* defaultText, unsigned bufferSize) {
+    if (defaultText == nullptr) return {};
+    std::string text = defaultText;
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return CopyEntry(text, bufferSize);
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return {};
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+int ParseProfileInt(const std::string& text) {
+    size_t i = 0;
+    while (i < text.size() && IsSpace(text[i])) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    unsigned base = 10;
+    if (i + 1 < text.size() && text[i] == '0') {
+        char p = text[i + 1];
+        if (p == 'x') base = 16;
+        else if (p == 'o') base = 8;
+        else if (p == 'b') base = 2;
+        if (base != 10) i += 2;
+    }
+    uint32_t value = 0;
+    for (; i < text.size(); ++i) {
+        char c = text[i];
+        unsigned digit;
+        if (c >= '0' && c <= '9') digit = unsigned(c - '0');
+        else if (c >= 'a' && c <= 'f') digit = unsigned(c - 'a' + 10);
+        else if (c >= 'A' && c <= 'F') digit = unsigned(c - 'A' + 10);
+        else break;
+        if (digit >= base) break;
+        value = value * base + digit;  // wraps modulo 2^32
+    }
+    if (negative) value = 0u - value;
+    return int32_t(value);
+}
+
+}  // namespace
+
+std::string GetProfileStringFromText(const std::string& text, const std::string& section,
+                                     const std::string& key, const char* defaultText,
+                                     unsigned bufferSize) {
+    std::optional<std::string> value = FindValue(text, Trim(section), Trim(key));
+    if (!value) return DefaultText(defaultText, bufferSize);
+    return CopyEntry(*value, bufferSize);
+}
+
+int GetProfileIntFromText(const std::string& text, const std::string& section,
+                          const std::string& key, int defaultValue) {
+    std::optional<std::string> value = FindValue(text, Trim(section), Trim(key));
+    if (!value) return defaultValue;
+    std::string copied = CopyEntry(*value, 255);
+    if (copied.empty()) return defaultValue;
+    return ParseProfileInt(copied);
+}
+
+std::string GetProfileString(const std::string& path, const std::string& section,
+                             const std::string& key, const char* defaultText,
+                             unsigned bufferSize) {
+    return GetProfileStringFromText(ReadFile(path), section, key, defaultText, bufferSize);
+}
+
+int GetProfileInt(const std::string& path, const std::string& section, const std::string& key,
+                  int defaultValue) {
+    return GetProfileIntFromText(ReadFile(path), section, key, defaultValue);
+}
+
+}  // namespace Ini

@@ -1,0 +1,35 @@
+#pragma once
+#include <SDL.h>
+#include <cstdint>
+#include <string>
+
+constexpr int kKeyCount = 323;  // SDL 1.2's number of key symbols
+
+// Keyboard and mouse state, polled by every screen once per frame.
+struct InputState {
+    uint8_t keys[kKeyCount];
+    uint8_t previousKeys[kKeyCount];
+    std::string typedText;
+    int32_t mouseDeltaY;
+    int32_t mouseDeltaX;
+    int32_t mouseY;
+    int32_t mouseX;
+    uint8_t previousMouseButtons[6];
+    uint8_t mouseButtons[6];
+
+    bool KeyPressed(int code) const {
+        return code >= 0 && code < kKeyCount && keys[code] && !previousKeys[code];
+    }
+    bool ButtonClicked(int b) const {
+        return b >= 0 && b < 6 && mouseButtons[b] && !previousMouseButtons[b];
+    }
+};
+
+extern InputState Input;
+
+enum MouseButtonIndex { MOUSE_LEFT = 1, MOUSE_MIDDLE = 2, MOUSE_RIGHT = 3, MOUSE_WHEEL_DOWN = 4, MOUSE_WHEEL_UP = 5 };
+
+void ClearInput();
+void BeginInputFrame();
+int32_t HandleEvent(const SDL_Event& event);
+uint16_t TranslateKey(int symbol, unsigned modifiers);

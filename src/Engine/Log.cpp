@@ -1,0 +1,112 @@
+#include "Engine/Log.h"
+
+#include <cstdarg>
+#include <unistd.h>
+#include <vector>
+
+#include "Engine/Config.h"
+
+namespace {
+
+bool channelOn[LOG_CHANNEL_COUNT] = {};
+std::vector<Bedrock::LogWriter*> writers;
+
+// Lines logged before the switches are read (the class registrations of start-up) are
+// held and then written through the switches, so they are not lost.
+bool switchesRead = false;
+struct HeldLine {
+    unsigned channel;
+    std::string text;
+};
+std::vector<HeldLine> heldLines;
+
+void WriteToAll(unsigned channel, const char* text) {
+    for (Bedrock::LogWriter* writer : writers)
+        if (writer) writer->Write(channel, text);
+}
+
+const char* const kChannelKeys[LOG_CHANNEL_COUNT] = {
+    "standard", "warning", "error", "objectManager", "network", "graphics", "states"};
+
+// The console colour table: standard is the intensified initial colour, warnings
+// bright yellow, errors bright red, the rest the initial colour.
+const char* const kChannelColours[LOG_CHANNEL_COUNT] = {
+    "\x1b[0;1m", "\x1b[0;1;33m", "\x1b[0;1;31m", "\x1b[0m", "\x1b[0m", "\x1b[0m", "\x1b[0m"};
+
+}  // namespace
+
+void Log(unsigned channel, const char* format, ...) {
+    if (format == nullptr || channel >= LOG_CHANNEL_COUNT) return;
+    if (switchesRead && !channelOn[channel]) return;
+    char buffer[1024];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    if (!switchesRead) {
+        heldLines.push_back({channel, buffer});
+        return;
+    }
+    WriteToAll(channel, buffer);
+}
+
+namespace Bedrock {
+
+ConsoleWriter::ConsoleWriter() : useColour(isatty(STDOUT_FILENO) == 1) {}
+
+const char* ConsoleWriter::ColourFor(unsigned channel) const {
+    if (!useColour || channel >= LOG_CHANNEL_COUNT) return "";
+    return kChannelColours[channel];
+}
+
+void ConsoleWriter::Write(unsigned channel, const char* text) {
+    fputs(ColourFor(channel), stdout);
+    fputs(text, stdout);
+    fputs(ColourFor(LOG_STANDARD), stdout);
+    fflush(stdout);
+}
+
+VisualStudioDebugWriter::~VisualStudioDebugWriter() { Close(); }
+
+bool VisualStudioDebugWriter::Open(const std::string& path) {
+    Close();
+    file = fopen(path.c_str(), "w");
+    return file != nullptr;
+}
+
+void VisualStudioDebugWriter::Close() {
+    if (file) fclose(file);
+    file = nullptr;
+}
+
+void VisualStudioDebugWriter::Write(unsigned, const char* text) {
+    if (!file) return;
+    fputs(text, file);
+    fflush(file);
+}
+
+void AttachLogWriter(LogWriter* writer) { writers.push_back(writer); }
+
+void SetLogChannel(unsigned channel, bool on) {
+    if (channel < LOG_CHANNEL_COUNT) channelOn[channel] = on;
+}
+
+bool IsLogChannelOn(unsigned channel) { return channel < LOG_CHANNEL_COUNT && channelOn[channel]; }
+
+void ReadLogChannelSwitches(const std::string& iniPath) {
+    for (unsigned c = 0; c < LOG_CHANNEL_COUNT; ++c)
+        channelOn[c] = ReadBool(iniPath, "logger", kChannelKeys[c], true);
+    switchesRead = true;
+    for (const HeldLine& line : heldLines)
+        if (channelOn[line.channel]) WriteToAll(line.channel, line.text.c_str());
+    heldLines.clear();
+}
+
+void ResetLogForTests() {
+    for (bool& on : channelOn) on = false;
+    switchesRead = false;
+    heldLines.clear();
+    writers.clear();
+}
+
+}  // namespace Bedrock

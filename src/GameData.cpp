@@ -1,0 +1,1 @@
+// Game data: unit definitions, actions, cards and decks.

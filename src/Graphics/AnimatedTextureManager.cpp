@@ -1,0 +1,5 @@
+#include "Graphics/AnimatedTextureManager.h"
+
+void AnimatedTextureManager::Update(double) {}
+void AnimatedTextureManager::Draw() {}
+void AnimatedTextureManager::DeactivateAll() {}

@@ -1,0 +1,3 @@
+#include "Graphics/Font.h"
+
+void ReloadFontTextures() {}

@@ -1,0 +1,5 @@
+#include "Graphics/SpriteEffectManager.h"
+
+void SpriteEffectManager::Update(double) {}
+void SpriteEffectManager::Draw() {}
+void SpriteEffectManager::DeactivateAll() {}

@@ -1,0 +1,12 @@
+#pragma once
+#include "Engine/GameState.h"
+#include "Graphics/DrawObserver.h"
+#include "UI/UIButton.h"
+
+class HostJoinState : public Bedrock::GameState, public Bedrock::DrawObserver, public UIButton::Delegate {
+public:
+    void enter() override;
+    void update(float dt) override;
+    void exit() override;
+    void Draw() override;
+};

@@ -1,0 +1,10 @@
+#include "MatchHudWidgets.h"
+
+#define CLANGAMBIT_HUD_WIDGET(Cls)          \
+    BEDROCK_DEFINE_CLASS(Cls, UI::View)     \
+    Cls::Cls() { BEDROCK_SET_CLASS(Cls); }
+CLANGAMBIT_HUD_WIDGET(UIPawnCondition)
+CLANGAMBIT_HUD_WIDGET(UIPawnStack)
+CLANGAMBIT_HUD_WIDGET(UIHealthBar)
+CLANGAMBIT_HUD_WIDGET(UIMarbles)
+CLANGAMBIT_HUD_WIDGET(UIPawnProfileView)

@@ -1,0 +1,8 @@
+#pragma once
+#include "RunePawn.h"
+
+class RuneDragon : public RunePlayerCharacter {
+public:
+    BEDROCK_DECLARE_CLASS()
+    RuneDragon();
+};

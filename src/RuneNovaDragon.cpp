@@ -1,0 +1,4 @@
+#include "RuneNovaDragon.h"
+
+BEDROCK_DEFINE_CLASS(RuneNovaDragon, RunePlayerCharacter)
+RuneNovaDragon::RuneNovaDragon() { BEDROCK_SET_CLASS(RuneNovaDragon); }

@@ -1,0 +1,4 @@
+#include "RuneWarrior.h"
+
+BEDROCK_DEFINE_CLASS(RuneWarrior, RunePlayerCharacter)
+RuneWarrior::RuneWarrior() { BEDROCK_SET_CLASS(RuneWarrior); }

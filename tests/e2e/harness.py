@@ -1,0 +1,140 @@
+"""Runs the real game under a private Xvfb and drives it like a player."""
+import os
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+from Xlib import X, display as xdisplay, protocol
+
+
+class Xvfb:
+    """A private X server (started with -noreset so it survives its clients)."""
+
+    def __init__(self, width=1280, height=1024):
+        self.number = self._free_display()
+        self.name = ":%d" % self.number
+        self.proc = subprocess.Popen(
+            ["Xvfb", self.name, "-screen", "0", "%dx%dx24" % (width, height),
+             "-noreset", "-nolisten", "tcp"],
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        deadline = time.time() + 10
+        while not os.path.exists("/tmp/.X11-unix/X%d" % self.number):
+            if time.time() > deadline or self.proc.poll() is not None:
+                raise RuntimeError("Xvfb did not start")
+            time.sleep(0.05)
+
+    @staticmethod
+    def _free_display():
+        for n in range(100 + os.getpid() % 300, 1000):
+            if not os.path.exists("/tmp/.X%d-lock" % n) and not os.path.exists("/tmp/.X11-unix/X%d" % n):
+                return n
+        raise RuntimeError("no free display")
+
+    def env(self):
+        env = dict(os.environ)
+        env["DISPLAY"] = self.name
+        env.setdefault("SDL_AUDIODRIVER", "dummy")
+        env["HOME"] = tempfile.mkdtemp(prefix="clangambit-home-")
+        env.pop("XDG_CONFIG_HOME", None)
+        return env
+
+    def stop(self):
+        self.proc.terminate()
+        try:
+            self.proc.wait(5)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+
+
+class Game:
+    """One run of the game binary; its standard output is collected in a file."""
+
+    def __init__(self, xvfb, binary, cwd=None, env=None):
+        self.xvfb = xvfb
+        self.out = tempfile.NamedTemporaryFile(prefix="clangambit-out-", delete=False)
+        self.proc = subprocess.Popen([binary], cwd=cwd or os.getcwd(), env=env or xvfb.env(),
+                                     stdout=self.out, stderr=subprocess.STDOUT)
+
+    def output(self):
+        with open(self.out.name, "rb") as f:
+            return f.read().decode("latin-1")
+
+    def wait_for_output(self, text, timeout=20):
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            if text in self.output():
+                return True
+            if self.proc.poll() is not None:
+                return text in self.output()
+            time.sleep(0.1)
+        return False
+
+    def find_window(self, title, timeout=20):
+        """The top-level window with this title, or None."""
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            d = xdisplay.Display(self.xvfb.name)
+            try:
+                for w in d.screen().root.query_tree().children:
+                    name = w.get_wm_name()
+                    if name == title:
+                        geometry = w.get_geometry()
+                        return w.id, geometry.width, geometry.height
+            finally:
+                d.close()
+            if self.proc.poll() is not None:
+                return None
+            time.sleep(0.1)
+        return None
+
+    def request_close(self, window_id):
+        """What a window manager sends when the player clicks the close button."""
+        d = xdisplay.Display(self.xvfb.name)
+        try:
+            window = d.create_resource_object("window", window_id)
+            protocols = d.intern_atom("WM_PROTOCOLS")
+            delete = d.intern_atom("WM_DELETE_WINDOW")
+            event = protocol.event.ClientMessage(window=window, client_type=protocols,
+                                                 data=(32, [delete, X.CurrentTime, 0, 0, 0]))
+            window.send_event(event, event_mask=X.NoEventMask)
+            d.flush()
+        finally:
+            d.close()
+
+    def screenshot(self, path):
+        subprocess.run(["import", "-display", self.xvfb.name, "-window", "root", path],
+                       check=False, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def wait(self, timeout=20):
+        try:
+            return self.proc.wait(timeout)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            self.proc.wait()
+            return None
+
+    def kill(self):
+        if self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()
+
+
+class Checks:
+    """Collects failures so that one run reports every problem it saw."""
+
+    def __init__(self):
+        self.failures = []
+
+    def check(self, condition, message):
+        print(("ok   " if condition else "FAIL ") + message, flush=True)
+        if not condition:
+            self.failures.append(message)
+        return condition
+
+    def finish(self):
+        if self.failures:
+            print("%d check(s) failed" % len(self.failures))
+            sys.exit(1)
+        print("all checks passed")

@@ -1,0 +1,95 @@
+"""The engine's start-up and shutdown, run as a player runs the game."""
+import os
+import re
+import signal
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(__file__))
+from harness import Checks, Game, Xvfb  # noqa: E402
+
+REGISTRATIONS = [
+    "UIView", "UIButton", "UISelectionList", "UIElement", "UIPawnCondition", "UIPawnStack",
+    "UIHealthBar", "UIMarbles", "UIPawnProfileView", "RuneCrystal", "RuneGeneral", "RuneWarrior",
+    "RuneMage", "RuneDragon", "RuneKnight", "RuneSorcerer", "RuneNovaDragon", "RuneIceBlock",
+    "TileInstance", "HostJoinState", "PlayingLevel", "SplashScreen", "MainMenu", "CreditsScreen",
+    "LoggingSession",
+]
+
+
+def registrations_in_order(output):
+    found = re.findall(r"Registering (\w+) \((\d+)\) with the object factory\.\n", output)
+    return found[:25] == [(name, str(i + 1)) for i, name in enumerate(REGISTRATIONS)]
+
+
+def shipped_settings(checks, xvfb, binary, artifacts):
+    game = Game(xvfb, binary)
+    window = game.find_window("Clan Gambit")
+    checks.check(window is not None, "a window titled 'Clan Gambit' opens")
+    if window:
+        checks.check(window[1:] == (1024, 768), "the window is 1024 x 768 (got %s)" % (window[1:],))
+        time.sleep(1.0)
+        game.screenshot(os.path.join(artifacts, "engine_shipped.png"))
+        game.request_close(window[0])
+    status = game.wait(20)
+    out = game.output()
+    checks.check(status == 0, "a window-close request ends the game with status 0 (got %s)" % status)
+    checks.check(registrations_in_order(out), "the 25 classes register in order with indices 1 to 25")
+    checks.check("Registering Class (26) with the object factory.\n" in out, "the descriptor class registers as 26")
+    checks.check("Timeout time set to 15.000000.\r\n" in out, "the network time-out is logged")
+    checks.check("Creating object SplashScreen_1\n" in out, "the initial state is created")
+    checks.check("Deleting object SplashScreen_1.\n" in out, "shutdown deletes the last state")
+    game.kill()
+
+
+def stopped_by_sigterm(checks, xvfb, binary):
+    game = Game(xvfb, binary)
+    window = game.find_window("Clan Gambit")
+    checks.check(window is not None, "the window opens again")
+    time.sleep(0.5)
+    game.proc.send_signal(signal.SIGTERM)
+    status = game.wait(20)
+    checks.check(status == 0, "SIGTERM ends the game with status 0 (got %s)" % status)
+    checks.check("Deleting object SplashScreen_1.\n" in game.output(), "SIGTERM runs the full shutdown")
+    game.kill()
+
+
+def without_ini_files(checks, xvfb, binary, artifacts):
+    empty = tempfile.mkdtemp(prefix="clangambit-noini-")
+    game = Game(xvfb, binary, cwd=empty)
+    window = game.find_window("STU300/350")
+    checks.check(window is not None, "with no INI files the window is titled 'STU300/350'")
+    if window:
+        game.screenshot(os.path.join(artifacts, "engine_no_ini.png"))
+    time.sleep(0.5)
+    game.proc.send_signal(signal.SIGTERM)
+    status = game.wait(20)
+    out = game.output()
+    checks.check(status == 0, "and ends with status 0 (got %s)" % status)
+    checks.check("Setting Resource directory to: %s/Resources/\n" % os.path.realpath(empty) in out,
+                 "the resource directory is the working directory's Resources/")
+    checks.check("Timeout time set to 15.000000.\r\n" in out, "the time-out defaults to 15 s")
+    checks.check(registrations_in_order(out), "every log channel is on by default")
+    checks.check("Creating object SplashScreen" not in out and "Creating object MainMenu" not in out,
+                 "no initial state is created")
+    game.kill()
+
+
+def main():
+    binary = os.path.abspath(sys.argv[1])
+    artifacts = sys.argv[2] if len(sys.argv) > 2 else tempfile.mkdtemp()
+    os.makedirs(artifacts, exist_ok=True)
+    checks = Checks()
+    xvfb = Xvfb()
+    try:
+        shipped_settings(checks, xvfb, binary, artifacts)
+        stopped_by_sigterm(checks, xvfb, binary)
+        without_ini_files(checks, xvfb, binary, artifacts)
+    finally:
+        xvfb.stop()
+    checks.finish()
+
+
+if __name__ == "__main__":
+    main()

@@ -37,6 +37,7 @@ class Xvfb:
         env["DISPLAY"] = self.name
         env.setdefault("SDL_AUDIODRIVER", "dummy")
         env["HOME"] = tempfile.mkdtemp(prefix="clangambit-home-")
+        os.makedirs(os.path.join(env["HOME"], "Documents"))
         env.pop("XDG_CONFIG_HOME", None)
         return env
 

@@ -53,6 +53,8 @@ extern Engine engine;
 bool EngineInit();
 void EngineRun();
 void EngineShutdown();
+// One pass of the frame loop (EngineRun repeats it until a quit is requested).
+void EngineRunFrame();
 void SetState(const std::string& name);
 WindowSettings GetWindowSettings();
 

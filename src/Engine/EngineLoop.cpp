@@ -106,7 +106,9 @@ void RestartOnReceivedMessages() {
         if (message && message->id == kRestartStateMessageId) RestartCurrentState();
 }
 
-void RunFrame() {
+}  // namespace
+
+void EngineRunFrame() {
     engine.frequency = QueryPerformanceFrequency();
     engine.frameStart = QueryPerformanceCounter();
     BeginInputFrame();
@@ -131,8 +133,6 @@ void RunFrame() {
                                        MinimumFramePeriod(engine.windowSettings),
                                        QueryPerformanceCounter, SleepSeconds);
 }
-
-}  // namespace
 
 bool EngineInit() {
     if (!StartSDL()) return false;
@@ -183,7 +183,7 @@ void SetState(const std::string& name) {
 
 void EngineRun() {
     SetState(ReadString(GameIniPath(), "game", "initialState", ""));
-    while (engine.quitRequested == 0) RunFrame();
+    while (engine.quitRequested == 0) EngineRunFrame();
     if (engine.currentState) engine.currentState->exit();
 }
 

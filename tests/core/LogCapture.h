@@ -17,6 +17,10 @@ public:
         channels.push_back(channel);
         lines.push_back(text);
     }
+    void Clear() {
+        channels.clear();
+        lines.clear();
+    }
     std::string All() const {
         std::string all;
         for (const std::string& l : lines) all += l;

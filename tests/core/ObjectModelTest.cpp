@@ -101,7 +101,7 @@ TEST_F(ObjectModel, FreeSlotsAreReusedLastFreedFirst) {
 }
 
 TEST_F(ObjectModel, RecreateWithAFreeName) {
-    log.lines.clear();
+    log.Clear();
     Bedrock::Object* seven = GameObjectManager::Create("TestWidget_7");
     ASSERT_NE(seven, nullptr);
     EXPECT_EQ(seven->name.ToString(), "TestWidget_7");
@@ -113,7 +113,7 @@ TEST_F(ObjectModel, RecreateWithAFreeName) {
 TEST_F(ObjectModel, RecreateReplacesTheHolderOfTheName) {
     Bedrock::Object* old = GameObjectManager::Create("TestWidget_7");
     int live = GameObjectManager::LiveObjectCount();
-    log.lines.clear();
+    log.Clear();
     Bedrock::Object* fresh = GameObjectManager::Create("TestWidget_7");
     ASSERT_NE(fresh, nullptr);
     (void)old;
@@ -126,7 +126,7 @@ TEST_F(ObjectModel, RecreateReplacesTheHolderOfTheName) {
 }
 
 TEST_F(ObjectModel, UnknownClassesAndDuplicateRegistration) {
-    log.lines.clear();
+    log.Clear();
     EXPECT_EQ(GameObjectManager::Create("NoSuchClass"), nullptr);
     EXPECT_FALSE(GameObjectManager::Register("TestWidget", &buttonCreator));
     EXPECT_TRUE(log.lines.empty()) << "neither logs anything";
@@ -135,7 +135,7 @@ TEST_F(ObjectModel, UnknownClassesAndDuplicateRegistration) {
 }
 
 TEST_F(ObjectModel, FindMissingLogsAWarning) {
-    log.lines.clear();
+    log.Clear();
     EXPECT_EQ(GameObjectManager::Find(Name::FromString("TestWidget_99")), nullptr);
     ASSERT_EQ(log.lines.size(), 1u);
     EXPECT_EQ(log.lines[0], "GameObjectManager unable to find object TestWidget_99.\n");

@@ -73,15 +73,17 @@ class Game:
         return False
 
     def find_window(self, title, timeout=20):
-        """The top-level window with this title, or None."""
+        """The top-level window with this title once the game has set its video mode
+        (SDL names its window before it gives it its size), or None."""
         deadline = time.time() + timeout
         while time.time() < deadline:
             d = xdisplay.Display(self.xvfb.name)
             try:
                 for w in d.screen().root.query_tree().children:
-                    name = w.get_wm_name()
-                    if name == title:
-                        geometry = w.get_geometry()
+                    if w.get_wm_name() != title:
+                        continue
+                    geometry = w.get_geometry()
+                    if geometry.width > 64 and geometry.height > 64:
                         return w.id, geometry.width, geometry.height
             finally:
                 d.close()

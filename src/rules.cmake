@@ -1,7 +1,11 @@
 # Sources of the headless rules library: everything in src/ that needs no window.
 # Every other source directly in src/ belongs to the game library (game.cmake).
+# The game messages (RuneMessages.h) are header-only: their constructor table lives in
+# bedrock_net next to the table lookup.
 set(RULES_FILES
   GameData.cpp
+  UnitDefinition.cpp
+  PawnStats.cpp
   RunePawn.cpp
   RuneGeneral.cpp
   RuneWarrior.cpp
@@ -12,6 +16,13 @@ set(RULES_FILES
   RuneNovaDragon.cpp
   RuneCrystal.cpp
   RuneIceBlock.cpp
+  MatchRoles.cpp
+  LevelData.cpp
+  UnitRoster.cpp
+  Buffs.cpp
+  AttackRules.cpp
+  Pathfinding.cpp
+  StackManager.cpp
 )
 set(RULES_SOURCES)
 foreach(f ${RULES_FILES})

@@ -1,0 +1,83 @@
+// Crown buffs: auras a general raises over the nearby units of its team.
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "PawnStats.h"
+
+class RunePawn;
+class UnitRoster;
+class BuffList;
+namespace Bedrock {
+class Object;
+}
+
+class Buff {
+public:
+    Buff(RunePawn* owner, const char* name, const char* icon);
+    virtual ~Buff() = default;
+
+    // out = the pawn's own stats plus this buff's bonus; returns out.
+    virtual PawnStats& ApplyTo(PawnStats& out, const RunePawn& pawn) const = 0;
+    // The 40 x 40 icon view shown over an affected pawn (made by the overlay's maker).
+    virtual Bedrock::Object* CreateIconView() const;
+    // Recomputes the pawns inside the aura from the owner's tile.
+    virtual void UpdateAffected();
+
+    std::vector<RunePawn*> affected;
+    RunePawn* owner = nullptr;
+    int ownerTeam = 0;
+    std::string name;
+    BuffList* board = nullptr;
+    int radius = 4;
+    int team = 0;
+    std::string icon;
+};
+
+// buffType 0 on the wire.
+class CrownLongSwordBuff : public Buff {
+public:
+    explicit CrownLongSwordBuff(RunePawn* owner);
+    PawnStats& ApplyTo(PawnStats& out, const RunePawn& pawn) const override;
+};
+
+// buffType 1.
+class CrownShieldBuff : public Buff {
+public:
+    explicit CrownShieldBuff(RunePawn* owner);
+    PawnStats& ApplyTo(PawnStats& out, const RunePawn& pawn) const override;
+};
+
+// buffType 2.
+class CrownSwordAndShieldBuff : public Buff {
+public:
+    explicit CrownSwordAndShieldBuff(RunePawn* owner);
+    PawnStats& ApplyTo(PawnStats& out, const RunePawn& pawn) const override;
+};
+
+// A new buff of a wire type (0, 1, 2) for owner; null for other types.
+Buff* MakeCrownBuff(int buffType, RunePawn* owner);
+
+// The match's buffs in the order they were raised. Owns them.
+class BuffList {
+public:
+    explicit BuffList(UnitRoster* roster = nullptr) : roster(roster) {}
+    ~BuffList();
+    BuffList(const BuffList&) = delete;
+    BuffList& operator=(const BuffList&) = delete;
+
+    // Replaces (and destroys) a buff of the same owner, appends, then refreshes.
+    void AddBuff(Buff* buff);
+    // Drops a buff of a team without a general, recomputes every aura, rebuilds the icons.
+    void RefreshBuffs();
+    // The pawn's stats after the last buff in the list that covers it.
+    PawnStats EffectiveStats(const RunePawn& pawn) const;
+    void Clear();
+
+    UnitRoster* roster = nullptr;
+    std::vector<Buff*> buffs;
+    // Set by the buff overlay: makes an icon view and rebuilds the icons after a refresh.
+    std::function<Bedrock::Object*(const Buff&)> iconViewMaker;
+    std::function<void()> rebuildIcons;
+};

@@ -1,0 +1,62 @@
+// Pawn statistics: values with timed modifiers, initiative with its recovery.
+#pragma once
+#include <vector>
+
+// A timed change of a statistic. Stats refer to modifiers; they do not own them.
+class StatModifier {
+public:
+    virtual ~StatModifier() = default;
+    virtual void Apply(int& value) const = 0;
+    int remainingRounds = 0;
+};
+
+class PawnStat {
+public:
+    PawnStat() = default;
+    explicit PawnStat(int v) : value(v) {}
+    virtual ~PawnStat() = default;
+    PawnStat(const PawnStat&) = default;
+    PawnStat& operator=(const PawnStat&) = default;
+
+    // The value with every modifier applied that still lasts turnOffset rounds from now.
+    virtual int Get(int turnOffset) const;
+    // One round passes: modifiers count down, the expired ones leave the list.
+    void Tick();
+
+    int value = 0;
+    std::vector<StatModifier*> modifiers;
+};
+
+class InitiativeStat : public PawnStat {
+public:
+    // Initiative after the given number of rounds of recovery.
+    virtual int ProjectInitiative(int rounds) const;
+
+    PawnStat recovery;
+};
+
+struct PawnStats {
+    PawnStats() = default;
+    // A full copy, team included (class defaults, effective-stat snapshots).
+    PawnStats(const PawnStats&) = default;
+    // Takes every value except the team: a pawn keeps its side.
+    PawnStats& operator=(const PawnStats& other);
+
+    PawnStat maxActionPoints;
+    PawnStat actionPoints;
+    InitiativeStat initiative;
+    PawnStat health;
+    int maxHealth = 0;
+    PawnStat movementRange;
+    PawnStat attack;
+    PawnStat defense;
+    PawnStat attackRange;
+    PawnStat magicAttack;
+    PawnStat magicDefense;
+    PawnStat magicRange;
+    PawnStat team;
+    float animWalkSpeed = 0;
+
+    // The start of a new round: modifiers tick, action points refill, initiative recovers.
+    void BeginNewRound();
+};

@@ -1,27 +1,193 @@
 #include "Graphics/Renderer.h"
 
+#include <GL/glew.h>
+
+#include <cstdio>
+
+#include "Engine/Config.h"
 #include "Engine/Engine.h"
+#include "Engine/Log.h"
+#include "GameObjects/GameObjectManager.h"
+#include "Graphics/GLContext.h"
+#include "Graphics/Material.h"
+#include "Graphics/Mesh.h"
+#include "Graphics/ResourceManager.h"
+#include "Graphics/Shader.h"
+#include "Graphics/Texture.h"
 
 Renderer renderer;
+Bedrock::CreatorBase* animatedTextureCreator = nullptr;
 
-// Filled in by the graphics work; kept empty so the frame order stays visible.
-void Renderer::Init() {}
-void Renderer::Rebuild() {}
-void Renderer::BeginScene() {}
-void Renderer::DrawFinalPass() {}
-void Renderer::Shutdown() {}
+namespace {
 
-void SetVideoMode(int width, int height) {
-    Uint32 flags = SDL_OPENGL | (engine.windowSettings.fullscreen ? SDL_FULLSCREEN : 0);
-    const SDL_VideoInfo* info = SDL_GetVideoInfo();
-    int bpp = info && info->vfmt ? info->vfmt->BitsPerPixel : 0;
-    SDL_SetVideoMode(width, height, bpp, flags);
-    engine.windowSettings.width = uint16_t(width);
-    engine.windowSettings.height = uint16_t(height);
+Bedrock::Creator<Material> materialCreator;
+Bedrock::Creator<Mesh> meshCreator;
+Bedrock::Creator<Model> modelCreator;
+Bedrock::Creator<Texture> textureCreator;
+Bedrock::Creator<GProgram> programCreator;
+Bedrock::Creator<VertexShader> vertexShaderCreator;
+Bedrock::Creator<PixelShader> pixelShaderCreator;
+
+void LogFramebufferStatus(GLenum status) {
+    const char* text = nullptr;
+    switch (status) {
+        case GL_FRAMEBUFFER_COMPLETE: text = "Frame buffer complete\r\n"; break;
+        case GL_FRAMEBUFFER_UNDEFINED: text = "Frame buffer undefined\r\n"; break;
+        case GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT: text = "Frame buffer incomplete attachment\r\n"; break;
+        case GL_FRAMEBUFFER_INCOMPLETE_DRAW_BUFFER: text = "Frame buffer incomplete draw buffer\r\n"; break;
+        case GL_FRAMEBUFFER_INCOMPLETE_READ_BUFFER: text = "Frame buffer incomplete read buffer\r\n"; break;
+        case GL_FRAMEBUFFER_UNSUPPORTED: text = "Frame buffer unsupported\r\n"; break;
+        case GL_FRAMEBUFFER_INCOMPLETE_MULTISAMPLE: text = "Frame buffer incomplete multi-sample\r\n"; break;
+        default: break;
+    }
+    if (text) Log(LOG_GRAPHICS, "%s", text);
 }
 
-void CreateWindow() {
-    const WindowSettings& s = engine.windowSettings;
-    SDL_WM_SetCaption(s.title.c_str(), s.title.c_str());
-    SetVideoMode(s.width, s.height);
+bool HasFramebufferObjects() {
+    return glGenFramebuffers != nullptr && glBindFramebuffer != nullptr && glGenRenderbuffers != nullptr;
 }
+
+void UnloadEveryResource() {
+    MeshManager::Instance().UnloadAll();
+    ShaderManager::Instance().UnloadAll();
+    TextureManager::Instance().UnloadAll();
+}
+
+void ReloadEveryResource() {
+    MeshManager::Instance().ReloadAll();
+    ShaderManager::Instance().ReloadAll();
+    TextureManager::Instance().ReloadAll();
+}
+
+}  // namespace
+
+void RegisterGraphicsClasses() {
+    GameObjectManager::Register("Material", &materialCreator);
+    GameObjectManager::Register("Mesh", &meshCreator);
+    GameObjectManager::Register("Model", &modelCreator);
+    GameObjectManager::Register("Texture", &textureCreator);
+    if (animatedTextureCreator) GameObjectManager::Register("AnimatedTexture", animatedTextureCreator);
+    GameObjectManager::Register("Shader", &programCreator);
+    GameObjectManager::Register("VertexShader", &vertexShaderCreator);
+    GameObjectManager::Register("PixelShader", &pixelShaderCreator);
+}
+
+void Renderer::Init() {
+    GLenum error = glewInit();
+    if (error != GLEW_OK)
+        Log(LOG_GRAPHICS, "Error: GLEW Init failed- %s\r\n", reinterpret_cast<const char*>(glewGetErrorString(error)));
+    if (!GLEW_VERSION_2_0) Log(LOG_GRAPHICS, "Error: GLEW 2.0 not supported.\r\n");
+    const GLubyte* version = glGetString(GL_VERSION);
+    Log(LOG_GRAPHICS, "OpenGL Version: %s\r\n", version ? reinterpret_cast<const char*>(version) : "");
+    Bedrock::EnsureImageLibrary();
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    CreateRenderTarget();
+    RegisterGraphicsClasses();
+    finalProgram = ShaderManager::Get(ShaderPath("pass-thru.vtx"), ShaderPath("Final.frg"));
+}
+
+void Renderer::CreateRenderTarget() {
+    const GLsizei w = GLsizei(width), h = GLsizei(height);
+    if (!HasFramebufferObjects()) {
+        LogFramebufferStatus(GL_FRAMEBUFFER_UNSUPPORTED);
+        return;
+    }
+    glGenTextures(1, &colorTexture);
+    glGenFramebuffers(1, &framebuffer);
+    glGenRenderbuffers(1, &depthBuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthBuffer);
+    glBindTexture(GL_TEXTURE_2D, colorTexture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorTexture, 0);
+    LogFramebufferStatus(glCheckFramebufferStatus(GL_FRAMEBUFFER));
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+void Renderer::DeleteRenderTarget() {
+    if (!Bedrock::HasGLContext()) return;
+    if (framebuffer != 0 && glDeleteFramebuffers) glDeleteFramebuffers(1, &framebuffer);
+    if (depthBuffer != 0 && glDeleteRenderbuffers) glDeleteRenderbuffers(1, &depthBuffer);
+    if (colorTexture != 0) glDeleteTextures(1, &colorTexture);
+    framebuffer = depthBuffer = colorTexture = 0;
+}
+
+void Renderer::Rebuild() {
+    GProgram::UseProgram(0);
+    DeleteRenderTarget();
+    // Deleting first is right when the context survived the mode change; when it did not,
+    // nothing exists yet in the new one and the deletions do nothing.
+    UnloadEveryResource();
+    GLenum error = glewInit();
+    if (error != GLEW_OK) {
+        std::fputs("ERROR : GLEW Init failed.\n", stderr);
+        std::fprintf(stderr, "%s\n", reinterpret_cast<const char*>(glewGetErrorString(error)));
+    }
+    if (!GLEW_VERSION_2_0) std::fputs("ERROR : GLEW 2.0 not supported.\n", stderr);
+    const GLubyte* version = glGetString(GL_VERSION);
+    std::fprintf(stderr, "%s\n", version ? reinterpret_cast<const char*>(version) : "");
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    CreateRenderTarget();
+    ReloadEveryResource();
+}
+
+void Renderer::BeginScene() {
+    if (framebuffer != 0) glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glPushAttrib(GL_VIEWPORT_BIT);
+    glViewport(0, 0, GLsizei(width), GLsizei(height));
+    glClearColor(0, 0, 0, 1);
+    glClearDepth(1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    if (framebuffer != 0) glDrawBuffer(GL_COLOR_ATTACHMENT0);
+}
+
+void Renderer::DrawFinalPass() {
+    // Without a render target the scene went straight to the window.
+    if (framebuffer == 0) return;
+    GProgram* program = finalProgram;
+    if (program) {
+        program->Use();
+    }
+    glActiveTexture(GL_TEXTURE0);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, colorTexture);
+    // The quad's corners run clockwise on screen: with back-face culling still on from
+    // the scene it would vanish. It covers every pixel with an opaque colour, so depth
+    // testing and blending would only cost time; the scene's switches come back after it.
+    glPushAttrib(GL_ENABLE_BIT);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    if (program && program->GetProgram() != 0) glUniform1i(program->GetUniformLocation("Final"), 0);
+    glBegin(GL_QUADS);
+    glColor4f(1, 1, 1, 1);
+    glTexCoord2f(0, 0);
+    glVertex3f(-1, -1, 0.5f);
+    glTexCoord2f(0, 1);
+    glVertex3f(-1, 1, 0.5f);
+    glTexCoord2f(1, 1);
+    glVertex3f(1, 1, 0.5f);
+    glTexCoord2f(1, 0);
+    glVertex3f(1, -1, 0.5f);
+    glEnd();
+    glPopAttrib();
+    GProgram::UseProgram(0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDisable(GL_TEXTURE_2D);
+}
+
+void Renderer::Shutdown() { DeleteRenderTarget(); }

@@ -2,14 +2,23 @@
 #include <cstdint>
 
 class GProgram;
+namespace Bedrock {
+class CreatorBase;
+}
 
-// The off-screen render target and the composition of one frame.
+// The off-screen render target and the composition of one frame: the 3D scene is drawn
+// into the target, then copied to the window by the final pass, with the interface on top.
 class Renderer {
 public:
+    // GLEW, DevIL, the render target, the resource classes and the final program.
     void Init();
+    // After the video mode changed: a new render target and every resource's GPU objects again.
     void Rebuild();
+    // Binds the target, pushes the viewport attribute (the frame loop pops it) and clears.
     void BeginScene();
+    // Copies the target to the window with the final program.
     void DrawFinalPass();
+    // Deletes the target's framebuffer, depth renderbuffer and colour texture.
     void Shutdown();
 
     uint32_t framebuffer = 0;
@@ -18,6 +27,10 @@ public:
     float width = 0;
     float height = 0;
     GProgram* finalProgram = nullptr;
+
+private:
+    void CreateRenderTarget();
+    void DeleteRenderTarget();
 };
 
 extern Renderer renderer;
@@ -25,3 +38,11 @@ extern Renderer renderer;
 // Window: caption, video mode and native window information.
 void CreateWindow();
 void SetVideoMode(int width, int height);
+
+// Registers the eight graphics resource classes with the object factory, in their fixed
+// order ("Material", "Mesh", "Model", "Texture", "AnimatedTexture", "Shader",
+// "VertexShader", "PixelShader"). Safe to call again: known names are skipped.
+void RegisterGraphicsClasses();
+// The effects supply the creator of "AnimatedTexture" here before the renderer starts;
+// while it is empty that one registration is left out.
+extern Bedrock::CreatorBase* animatedTextureCreator;

@@ -1,0 +1,29 @@
+#!/bin/sh
+# The match scene against its plain reference, both in one private Xvfb, from the repository
+# root. Usage: bench/bench_board.sh BUILD_DIR [ROUNDS]. The two programs take turns ROUNDS
+# times (default 3) and the best round of each counts, which keeps the comparison fair on a
+# busy machine. Goal: the board within 1.5 x the reference's frame time.
+set -eu
+build=${1:-build}
+rounds=${2:-3}
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/.." && pwd)
+cd "$root"
+case "$build" in /*) ;; *) build="$root/$build" ;; esac
+for program in bench_board bench_board_reference; do
+    [ -x "$build/bin/$program" ] || { echo "bench_board: $build/bin/$program is missing" >&2; exit 1; }
+done
+out=$(mktemp)
+trap 'rm -f "$out"' EXIT
+SDL_AUDIODRIVER=dummy "$root/tests/with_xvfb.sh" sh -c "
+    for round in \$(seq 1 $rounds); do
+        '$build/bin/bench_board_reference' && '$build/bin/bench_board' || exit 1
+    done" 2>/dev/null | grep -E '^(board|reference) ' > "$out"
+cat "$out"
+awk '{ wall = $3; cpu = $6; mem = $10
+       if (!($1 in best) || wall < best[$1]) { best[$1] = wall; bestCpu[$1] = cpu }
+       if (mem > peak[$1]) peak[$1] = mem }
+     END {
+       for (s in best) printf "best %-9s wall %7.3f ms/frame   cpu %7.3f ms/frame   peak memory %6.1f MB\n", s, best[s], bestCpu[s], peak[s]
+       if (best["reference"] > 0) { r = best["board"] / best["reference"]
+         printf "board / reference wall time: %.2f (goal <= 1.50) %s\n", r, (r <= 1.5 ? "met" : "NOT MET") } }' "$out"

@@ -1,0 +1,23 @@
+#include "Graphics/Material.h"
+
+#include <GL/glew.h>
+
+#include "Graphics/ResourceManager.h"
+#include "Graphics/Texture.h"
+
+BEDROCK_DEFINE_CLASS(Material, Bedrock::Object)
+
+Material::Material() { BEDROCK_SET_CLASS(Material); }
+
+void Material::Setup(const std::string& vertexPath, const std::string& pixelPath, const std::string& texturePath) {
+    textures.clear();
+    textures.push_back(TextureManager::Get(texturePath));
+    program = ShaderManager::Get(vertexPath, pixelPath);
+}
+
+void Material::Bind() {
+    for (size_t i = 0; i < textures.size(); ++i) {
+        glActiveTexture(GLenum(GL_TEXTURE0 + i));
+        glBindTexture(GL_TEXTURE_2D, textures[i] ? textures[i]->GetGLTexture() : 0);
+    }
+}

@@ -1,0 +1,83 @@
+#include "Graphics/Texture.h"
+
+#include <GL/glew.h>
+#include <IL/il.h>
+
+#include "Engine/Log.h"
+#include "Graphics/GLContext.h"
+#include "Graphics/ResourceManager.h"
+
+BEDROCK_DEFINE_CLASS(Texture, Bedrock::Object)
+
+namespace {
+
+// GL takes DevIL's 8-bit formats as they are (the bytes per pixel double as the
+// component count); palettes and wider components are converted once to 8-bit RGBA.
+bool NeedsConversion(ILint format, ILint type) {
+    bool glFormat = format == IL_RGB || format == IL_RGBA || format == IL_BGR || format == IL_BGRA ||
+                    format == IL_LUMINANCE || format == IL_LUMINANCE_ALPHA;
+    return !glFormat || type != IL_UNSIGNED_BYTE;
+}
+
+}  // namespace
+
+Texture::Texture() { BEDROCK_SET_CLASS(Texture); }
+
+Texture::~Texture() {
+    TextureManager::Forget(this);
+    Unload();
+    if (ilImage != 0) ilDeleteImages(1, &ilImage);
+}
+
+bool Texture::Load(const std::string& path) {
+    Bedrock::EnsureImageLibrary();
+    name = path;
+    if (ilImage != 0) ilDeleteImages(1, &ilImage);
+    ilGenImages(1, &ilImage);
+    ilBindImage(ilImage);
+    loaded = ilLoadImage(path.c_str()) == IL_TRUE;
+    if (loaded && NeedsConversion(ilGetInteger(IL_IMAGE_FORMAT), ilGetInteger(IL_IMAGE_TYPE)))
+        loaded = ilConvertImage(IL_RGBA, IL_UNSIGNED_BYTE) == IL_TRUE;
+    width = ilGetInteger(IL_IMAGE_WIDTH);
+    height = ilGetInteger(IL_IMAGE_HEIGHT);
+    Log(LOG_GRAPHICS, "%s: Loading image from %s.\n", ObjectName().c_str(), path.c_str());
+    ilBindImage(0);
+    return loaded;
+}
+
+void Texture::Unload() {
+    if (glTexture != 0 && Bedrock::HasGLContext()) glDeleteTextures(1, &glTexture);
+    glTexture = 0;
+}
+
+void Texture::Reload() {
+    // The old name belonged to a context that may be gone: it is forgotten, not deleted.
+    glTexture = 0;
+    uploadPending = true;
+    if (Bedrock::HasGLContext()) Upload();
+}
+
+uint32_t Texture::GetGLTexture() {
+    if (uploadPending && glTexture == 0 && Bedrock::HasGLContext()) Upload();
+    return glTexture;
+}
+
+void Texture::Bind() { glBindTexture(GL_TEXTURE_2D, GetGLTexture()); }
+
+void Texture::Upload() {
+    uploadPending = false;
+    ilBindImage(ilImage);
+    glGenTextures(1, &glTexture);
+    glBindTexture(GL_TEXTURE_2D, glTexture);
+    // An image DevIL could not decode has no pixels: the texture stays empty (black).
+    if (loaded && width > 0 && height > 0)
+        glTexImage2D(GL_TEXTURE_2D, 0, ilGetInteger(IL_IMAGE_BPP), width, height, 0,
+                     GLenum(ilGetInteger(IL_IMAGE_FORMAT)), GLenum(ilGetInteger(IL_IMAGE_TYPE)),
+                     ilGetData());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    ilBindImage(0);
+}

@@ -3,10 +3,19 @@
 #include "Graphics/DrawObserver.h"
 #include "UI/UIButton.h"
 
+// The main menu: a local match, the network lobby, the credits, the instructions overlay
+// with five picture pages, or quit. Fades in from black the first time it is shown.
 class MainMenu : public Bedrock::GameState, public Bedrock::DrawObserver, public UIButton::Delegate {
 public:
     void enter() override;
     void update(float dt) override;
     void exit() override;
     void Draw() override;
+    void OnButtonClick(UIButton* button) override;
+
+    float fadeTimer = 0;
 };
+
+// White text on nothing, inverted while the pointer is over the button.
+void SetMenuButtonColors(UIButton* button);
+constexpr float kMenuFadeLength = 1.5f;

@@ -1,12 +1,47 @@
 #pragma once
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Graphics/Font.h"
+
+class Texture;
 
 namespace UI {
 class View;
-// The root of the user interface, created with the window size at start-up.
-void CreateRoot(int width, int height);
-View* GetRoot();
-void DrawRoot();
+
+// Clears the interface and makes a new, invisible root of the given size; loads the UI font.
+void CreateUserInterface(int width, int height);
+// Deletes the tree, empties the tag table, frees the UI font and releases every cached image.
+void ClearUserInterface();
+// Builds the layout's "ui" element as a new child of the root; returns it, or null.
+View* LoadLayout(const std::string& path);
+View* FindView(const std::string& tag);
+void AddChild(View* parent, View* child);
+void RemoveChild(View* parent, View* child);
+// The per-frame pass: mouse into the tree, then the tree onto the window.
+void UpdateAndDrawUserInterface();
+// Re-creates the UI font's texture after the GL context was rebuilt.
 void ReloadFont();
-// Deletes the root view and releases the font and image caches.
-void Teardown();
+
+View* GetRoot();
+// The UI font, or null when it could not be loaded.
+const Font* GetUIFont();
+// The scale that makes the glyph "a" (height - 4) pixels high; 0 without an "a".
+float LabelScale(const Font& font, float viewHeight);
+// Where a view's label goes: its glyph quads in the interface's GL space (y = -pixels).
+std::vector<TextQuad> LabelQuads(const View& view, const Font& font);
+
+// Engine-wide tables, readable for screens and tests.
+const std::map<std::string, View*>& TagTable();
+const std::map<std::string, Texture*>& ImageCache();
+// The image cache entry for a path, loading it on first use.
+Texture* CachedImage(const std::string& path);
+// A view being destroyed leaves the tag table.
+void ForgetView(View* view);
+
+// Names the frame loop uses.
+inline void CreateRoot(int width, int height) { CreateUserInterface(width, height); }
+inline void DrawRoot() { UpdateAndDrawUserInterface(); }
+inline void Teardown() { ClearUserInterface(); }
 }  // namespace UI

@@ -1,16 +1,109 @@
 #include "UI/View.h"
 
+#include <GL/glew.h>
+
+#include "GameObjects/GameObjectManager.h"
+#include "Graphics/Texture.h"
 #include "UI/UIRoot.h"
 
 namespace UI {
 
 BEDROCK_DEFINE_CLASS(View, Bedrock::Object)
+
 View::View() { BEDROCK_SET_CLASS(View); }
 
-void CreateRoot(int, int) {}
-View* GetRoot() { return nullptr; }
-void DrawRoot() {}
-void ReloadFont() {}
-void Teardown() {}
+View::~View() {
+    ForgetView(this);
+    std::vector<View*> owned;
+    owned.swap(children);
+    for (View* child : owned) GameObjectManager::Delete(child);
+}
+
+void View::SetFrame(float x_, float y_, float width_, float height_) {
+    x = x_;
+    y = y_;
+    width = width_;
+    height = height_;
+}
+
+void View::Update(float mouseX, float mouseY, int buttons) {
+    // By index: a delegate called below may append views to this one.
+    for (size_t i = 0; i < children.size(); ++i) {
+        View* child = children[i];
+        if (child != nullptr && child->enabled)
+            child->Update(mouseX - child->x, mouseY - child->y, buttons);
+    }
+}
+
+void View::AbsolutePosition(float& ax, float& ay) const {
+    ax = 0;
+    ay = 0;
+    for (const View* v = this; v != nullptr; v = v->parent) {
+        ax += v->x;
+        ay += v->y;
+    }
+}
+
+void View::Show() {
+    enabled = true;
+    hidden = false;
+}
+
+void View::Hide() {
+    enabled = false;
+    hidden = true;
+}
+
+void View::DrawQuad(float ax, float ay) {
+    // An untextured view must not pick up whatever texture the last drawing left bound.
+    Texture* texture = image.empty() ? nullptr : CachedImage(image);
+    if (texture)
+        texture->Bind();
+    else
+        glBindTexture(GL_TEXTURE_2D, 0);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    if (!preTransformIsIdentity) glMultMatrixf(preTransform.m);
+    glTranslatef(ax + width / 2, -ay - height / 2, 0);
+    glScalef(width, height, 0);
+    if (!postTransformIsIdentity) glMultMatrixf(postTransform.m);
+    glColor4f(color.r, color.g, color.b, color.a);
+    glBegin(GL_QUADS);
+    glTexCoord2f(0, 0);
+    glVertex2f(-0.5f, 0.5f);
+    glTexCoord2f(0, texExtentV);
+    glVertex2f(-0.5f, -0.5f);
+    glTexCoord2f(texExtentU, texExtentV);
+    glVertex2f(0.5f, -0.5f);
+    glTexCoord2f(texExtentU, 0);
+    glVertex2f(0.5f, 0.5f);
+    glEnd();
+    glPopMatrix();
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDisable(GL_CULL_FACE);
+}
+
+void View::DrawLabel(float ax, float ay) {
+    const Font* font = GetUIFont();
+    if (label.empty() || font == nullptr) return;
+    glBindTexture(GL_TEXTURE_2D, font->texture);
+    const float colour[4] = {textColor.r, textColor.g, textColor.b, textColor.a};
+    DrawScaledText(label, *font, LabelScale(*font, height), ax + 2, -(ay + 2), colour, colour);
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+void View::Draw() {
+    if (glUseProgram) glUseProgram(0);
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_CULL_FACE);
+    float ax, ay;
+    AbsolutePosition(ax, ay);
+    DrawQuad(ax, ay);
+    DrawLabel(ax, ay);
+    for (size_t i = 0; i < children.size(); ++i) {
+        View* child = children[i];
+        if (child != nullptr && !child->hidden) child->Draw();
+    }
+}
 
 }  // namespace UI

@@ -1,0 +1,230 @@
+// The engine-wide user interface: the root view, the tag table, the image cache, the UI
+// font, the layout loader and the per-frame pass.
+#include "UI/UIRoot.h"
+
+#include <GL/glew.h>
+#include <SDL.h>
+#include <tinyxml2.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "Engine/Config.h"
+#include "Engine/Log.h"
+#include "GameObjects/GameObjectManager.h"
+#include "Graphics/Texture.h"
+#include "Graphics/ResourceManager.h"
+#include "UI/UIButton.h"
+#include "UI/UISelectionList.h"
+#include "UI/View.h"
+
+namespace UI {
+namespace {
+
+View* root = nullptr;
+std::map<std::string, View*> tags;
+std::map<std::string, Texture*> images;
+Font uiFont;
+bool uiFontLoaded = false;
+
+const char* const kUIFontFile = "font22.glf";
+
+void LoadUIFont() {
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    uiFontLoaded = uiFont.Create(TexturePath(kUIFontFile), name);
+    if (!uiFontLoaded) {
+        glDeleteTextures(1, &name);
+        Log(LOG_ERROR, "Error: the interface font %s could not be loaded; labels are not drawn.\n",
+            TexturePath(kUIFontFile).c_str());
+    }
+}
+
+void FreeUIFont() {
+    uiFont.Release();
+    uiFontLoaded = false;
+}
+
+// Makes the view for a layout's "type" value; null when the factory has no such class or
+// made an object of another class than the one the type names.
+View* CreateLayoutView(const char* type) {
+    const std::string kind = type ? type : "";
+    std::string factoryName = "UIView";
+    if (kind == "Button") factoryName = "UIButton";
+    else if (kind == "Selection List") factoryName = "UISelectionList";
+    else if (kind == "Slider") factoryName = "UISlider";
+    else if (kind == "ScrollView") factoryName = "UIScrollView";
+    Bedrock::Object* object = GameObjectManager::Create(factoryName);
+    View* view = nullptr;
+    if (kind == "Button") view = Bedrock::Cast<UIButton>(object);
+    else if (kind == "Selection List") view = Bedrock::Cast<UISelectionList>(object);
+    else view = Bedrock::Cast<View>(object);
+    if (view == nullptr && object != nullptr) GameObjectManager::Delete(object);
+    return view;
+}
+
+bool ParseBoolean(const char* text) {
+    if (std::strcmp(text, "true") == 0 || std::strcmp(text, "True") == 0) return true;
+    if (std::strcmp(text, "false") == 0 || std::strcmp(text, "False") == 0) return false;
+    return std::strtol(text, nullptr, 10) != 0;
+}
+
+float FloatAttribute(const tinyxml2::XMLElement* element, const char* name, float fallback) {
+    float value = fallback;
+    element->QueryFloatAttribute(name, &value);
+    return value;
+}
+
+View* BuildView(const tinyxml2::XMLElement* element, View* parent) {
+    View* view = CreateLayoutView(element->Attribute("type"));
+    if (view == nullptr) return nullptr;  // skipped together with its children
+    const float width = FloatAttribute(element, "width", 1);
+    const float height = FloatAttribute(element, "height", 1);
+    const float x = FloatAttribute(element, "x", 0);
+    const float y = FloatAttribute(element, "y", 0);
+    if (const char* hidden = element->Attribute("hidden")) view->hidden = ParseBoolean(hidden);
+    const char* tag = element->Attribute("tag");
+    if (tag && *tag) tags[tag] = view;
+    const char* label = element->Attribute("label");
+    if (label && *label) view->label = label;
+    const char* image = element->Attribute("image");
+    if (image && *image) view->image = TexturePath(image);
+    view->SetFrame(x, y, width, height);
+    AddChild(parent, view);
+    for (const tinyxml2::XMLElement* child = element->FirstChildElement("ui"); child;
+         child = child->NextSiblingElement("ui"))
+        BuildView(child, view);
+    return view;
+}
+
+void BeginInterfacePass() {
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glEnable(GL_TEXTURE_2D);
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glViewport(0, 0, GLsizei(root->width), GLsizei(root->height));
+    if (glUseProgram) glUseProgram(0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, root->width, -root->height, 0, -1, 1);
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    if (glActiveTexture) glActiveTexture(GL_TEXTURE0);
+    if (glBindBuffer) glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+}  // namespace
+
+void CreateUserInterface(int width, int height) {
+    ClearUserInterface();
+    root = GameObjectManager::CreateAs<View>("UIView");
+    if (root == nullptr) {
+        Log(LOG_ERROR, "Error: the interface root view could not be created.\n");
+        return;
+    }
+    root->SetFrame(0, 0, float(width), float(height));
+    root->color = {0, 0, 0, 0};
+    LoadUIFont();
+}
+
+void ClearUserInterface() {
+    View* old = root;
+    root = nullptr;
+    if (old) GameObjectManager::Delete(old);
+    tags.clear();
+    if (uiFontLoaded || uiFont.texture != 0) FreeUIFont();
+    std::vector<Texture*> released;
+    for (auto& entry : images) released.push_back(entry.second);
+    images.clear();
+    for (Texture* texture : released) TextureManager::Release(texture);
+}
+
+View* LoadLayout(const std::string& path) {
+    if (root == nullptr) return nullptr;
+    tinyxml2::XMLDocument document;
+    if (document.LoadFile(path.c_str()) != tinyxml2::XML_SUCCESS) {
+        Log(LOG_WARNING, "Unable to load layout %s.\n", path.c_str());
+        return nullptr;
+    }
+    const tinyxml2::XMLElement* top = document.RootElement();
+    if (top == nullptr || std::strcmp(top->Name(), "ui") != 0) return nullptr;
+    return BuildView(top, root);
+}
+
+View* FindView(const std::string& tag) {
+    auto it = tags.find(tag);
+    return it == tags.end() ? nullptr : it->second;
+}
+
+void AddChild(View* parent, View* child) {
+    if (parent == nullptr || child == nullptr) return;
+    child->parent = parent;
+    parent->children.push_back(child);
+}
+
+void RemoveChild(View* parent, View* child) {
+    if (parent == nullptr || child == nullptr) return;
+    auto it = std::find(parent->children.begin(), parent->children.end(), child);
+    if (it == parent->children.end()) return;
+    parent->children.erase(it);
+    GameObjectManager::Delete(child);
+}
+
+void UpdateAndDrawUserInterface() {
+    if (root == nullptr) return;
+    BeginInterfacePass();
+    int mouseX = 0, mouseY = 0;
+    int buttons = SDL_GetMouseState(&mouseX, &mouseY);
+    root->Update(float(mouseX), float(mouseY), buttons);
+    if (root) root->Draw();
+    glPopAttrib();
+}
+
+void ReloadFont() {
+    if (!uiFontLoaded) return;
+    uiFont.Forget();  // its texture went with the old context
+    uiFontLoaded = false;
+    LoadUIFont();
+}
+
+View* GetRoot() { return root; }
+
+const Font* GetUIFont() { return uiFontLoaded ? &uiFont : nullptr; }
+
+float LabelScale(const Font& font, float viewHeight) {
+    float a = font.GlyphAHeight();
+    return a > 0 ? (viewHeight - 4) / a : 0;
+}
+
+std::vector<TextQuad> LabelQuads(const View& view, const Font& font) {
+    float ax, ay;
+    view.AbsolutePosition(ax, ay);
+    return LayoutTextLine(view.label, font, LabelScale(font, view.height), ax + 2, -(ay + 2));
+}
+
+const std::map<std::string, View*>& TagTable() { return tags; }
+const std::map<std::string, Texture*>& ImageCache() { return images; }
+
+Texture* CachedImage(const std::string& path) {
+    auto it = images.find(path);
+    if (it != images.end()) return it->second;
+    Texture* texture = TextureManager::Get(path);
+    if (texture) images[path] = texture;
+    return texture;
+}
+
+void ForgetView(View* view) {
+    for (auto it = tags.begin(); it != tags.end();) {
+        if (it->second == view)
+            it = tags.erase(it);
+        else
+            ++it;
+    }
+}
+
+}  // namespace UI

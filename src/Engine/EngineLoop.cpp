@@ -171,7 +171,9 @@ bool EngineInit() {
     return true;
 }
 
-void SetState(const std::string& name) {
+void SetState(const std::string& requestedName) {
+    // The name usually lives in the state that is deleted below.
+    const std::string name = requestedName;
     if (engine.currentState) {
         engine.currentState->exit();
         engine.animatedTextures->DeactivateAll();

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "Engine/Config.h"
 #include "Engine/Engine.h"
@@ -66,8 +67,8 @@ class Folders : public ::testing::Test {
 protected:
     void SetUp() override {
         saved = folders;
-        root = ::testing::TempDir() + "clangambit_home";
-        std::system(("rm -rf '" + root + "' && mkdir -p '" + root + "'").c_str());
+        std::string pattern = ::testing::TempDir() + "clangambit_home_XXXXXX";
+        root = mkdtemp(pattern.data());
     }
     void TearDown() override { folders = saved; }
     ResourceFolders saved;

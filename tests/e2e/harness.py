@@ -6,31 +6,26 @@ import sys
 import tempfile
 import time
 
-from Xlib import X, display as xdisplay, protocol
+from Xlib import display as xdisplay
 
 
 class Xvfb:
     """A private X server (started with -noreset so it survives its clients)."""
 
     def __init__(self, width=1280, height=1024):
-        self.number = self._free_display()
-        self.name = ":%d" % self.number
+        # The server picks a free display itself, so parallel tests never share one.
+        read_end, write_end = os.pipe()
         self.proc = subprocess.Popen(
-            ["Xvfb", self.name, "-screen", "0", "%dx%dx24" % (width, height),
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % (width, height),
              "-noreset", "-nolisten", "tcp"],
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        deadline = time.time() + 10
-        while not os.path.exists("/tmp/.X11-unix/X%d" % self.number):
-            if time.time() > deadline or self.proc.poll() is not None:
-                raise RuntimeError("Xvfb did not start")
-            time.sleep(0.05)
-
-    @staticmethod
-    def _free_display():
-        for n in range(100 + os.getpid() % 300, 1000):
-            if not os.path.exists("/tmp/.X%d-lock" % n) and not os.path.exists("/tmp/.X11-unix/X%d" % n):
-                return n
-        raise RuntimeError("no free display")
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, pass_fds=(write_end,))
+        os.close(write_end)
+        with os.fdopen(read_end) as f:
+            number = f.readline().strip()
+        if not number:
+            raise RuntimeError("Xvfb did not start")
+        self.number = int(number)
+        self.name = ":%d" % self.number
 
     def env(self):
         env = dict(os.environ)
@@ -54,6 +49,7 @@ class Game:
 
     def __init__(self, xvfb, binary, cwd=None, env=None):
         self.xvfb = xvfb
+        self.binary = binary
         self.out = tempfile.NamedTemporaryFile(prefix="clangambit-out-", delete=False)
         self.proc = subprocess.Popen([binary], cwd=cwd or os.getcwd(), env=env or xvfb.env(),
                                      stdout=self.out, stderr=subprocess.STDOUT)
@@ -93,18 +89,12 @@ class Game:
         return None
 
     def request_close(self, window_id):
-        """What a window manager sends when the player clicks the close button."""
-        d = xdisplay.Display(self.xvfb.name)
-        try:
-            window = d.create_resource_object("window", window_id)
-            protocols = d.intern_atom("WM_PROTOCOLS")
-            delete = d.intern_atom("WM_DELETE_WINDOW")
-            event = protocol.event.ClientMessage(window=window, client_type=protocols,
-                                                 data=(32, [delete, X.CurrentTime, 0, 0, 0]))
-            window.send_event(event, event_mask=X.NoEventMask)
-            d.flush()
-        finally:
-            d.close()
+        """What a window manager sends when the player clicks the close button. A small
+        Xlib program sends it: python-xlib's own send now and then stalled the game's X
+        connection."""
+        sender = os.path.join(os.path.dirname(os.path.abspath(self.binary)), "send_close")
+        env = dict(os.environ, DISPLAY=self.xvfb.name)
+        subprocess.run([sender, str(window_id)], env=env, check=False)
 
     def screenshot(self, path):
         subprocess.run(["import", "-display", self.xvfb.name, "-window", "root", path],

@@ -19,6 +19,9 @@ struct OracleCase {
     bool nullSection = false, nullKey = false, nullDefault = false;
 };
 
+// Keeps test names short: the case's id stands for it.
+void PrintTo(const OracleCase& c, std::ostream* os) { *os << c.id; }
+
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;

@@ -131,3 +131,18 @@ class Checks:
             print("%d check(s) failed" % len(self.failures))
             sys.exit(1)
         print("all checks passed")
+
+
+def run(scenario):
+    """Runs scenario(checks, xvfb, binary, artifacts) for the command line
+    `script.py GAME-BINARY [ARTIFACT-DIR]` and exits with its verdict."""
+    binary = os.path.abspath(sys.argv[1])
+    artifacts = sys.argv[2] if len(sys.argv) > 2 else tempfile.mkdtemp()
+    os.makedirs(artifacts, exist_ok=True)
+    checks = Checks()
+    xvfb = Xvfb()
+    try:
+        scenario(checks, xvfb, binary, artifacts)
+    finally:
+        xvfb.stop()
+    checks.finish()

@@ -7,7 +7,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import Checks, Game, Xvfb  # noqa: E402
+from harness import Game, run  # noqa: E402
 
 REGISTRATIONS = [
     "UIView", "UIButton", "UISelectionList", "UIElement", "UIPawnCondition", "UIPawnStack",
@@ -80,20 +80,11 @@ def without_ini_files(checks, xvfb, binary, artifacts):
     game.kill()
 
 
-def main():
-    binary = os.path.abspath(sys.argv[1])
-    artifacts = sys.argv[2] if len(sys.argv) > 2 else tempfile.mkdtemp()
-    os.makedirs(artifacts, exist_ok=True)
-    checks = Checks()
-    xvfb = Xvfb()
-    try:
-        shipped_settings(checks, xvfb, binary, artifacts)
-        stopped_by_sigterm(checks, xvfb, binary)
-        without_ini_files(checks, xvfb, binary, artifacts)
-    finally:
-        xvfb.stop()
-    checks.finish()
+def scenario(checks, xvfb, binary, artifacts):
+    shipped_settings(checks, xvfb, binary, artifacts)
+    stopped_by_sigterm(checks, xvfb, binary)
+    without_ini_files(checks, xvfb, binary, artifacts)
 
 
 if __name__ == "__main__":
-    main()
+    run(scenario)

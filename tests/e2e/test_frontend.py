@@ -7,13 +7,12 @@ import os
 import re
 import subprocess
 import sys
-import tempfile
 import time
 
 from PIL import Image, ImageChops, ImageStat
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import Checks, Game, Xvfb  # noqa: E402
+from harness import Game, run  # noqa: E402
 
 TITLE = "Clan Gambit"
 TEXTURES = os.path.join("Resources", "Textures")
@@ -258,30 +257,21 @@ def splash_clicked(checks, xvfb, binary, artifacts):
         game.kill()
 
 
-def main():
-    binary = os.path.abspath(sys.argv[1])
-    artifacts = sys.argv[2] if len(sys.argv) > 2 else tempfile.mkdtemp()
-    os.makedirs(artifacts, exist_ok=True)
-    checks = Checks()
-    xvfb = Xvfb()
+def scenario(checks, xvfb, binary, artifacts):
+    game = Game(xvfb, binary)
+    player = Player(game, artifacts)
     try:
-        game = Game(xvfb, binary)
-        player = Player(game, artifacts)
-        try:
-            if splash_untouched(checks, player, game):
-                menu = main_menu(checks, player, game)
-                instructions(checks, player, game, menu)
-                credits(checks, player, game)
-                quit_game(checks, player, game)
-        finally:
-            game.kill()
-            with open(os.path.join(artifacts, "frontend_output.txt"), "w") as f:
-                f.write(game.output())
-        splash_clicked(checks, xvfb, binary, artifacts)
+        if splash_untouched(checks, player, game):
+            menu = main_menu(checks, player, game)
+            instructions(checks, player, game, menu)
+            credits(checks, player, game)
+            quit_game(checks, player, game)
     finally:
-        xvfb.stop()
-    checks.finish()
+        game.kill()
+        with open(os.path.join(artifacts, "frontend_output.txt"), "w") as f:
+            f.write(game.output())
+    splash_clicked(checks, xvfb, binary, artifacts)
 
 
 if __name__ == "__main__":
-    main()
+    run(scenario)

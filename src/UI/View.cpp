@@ -55,6 +55,12 @@ void View::Hide() {
 }
 
 void View::DrawQuad(float ax, float ay) {
+    // Blended with alpha 0 the quad leaves every pixel as it was: skip the fill. Containers
+    // and clear overlays cover the whole window, and a software renderer pays for each.
+    if (color.a <= 0) {
+        glDisable(GL_CULL_FACE);
+        return;
+    }
     // An untextured view must not pick up whatever texture the last drawing left bound.
     Texture* texture = image.empty() ? nullptr : CachedImage(image);
     if (texture)

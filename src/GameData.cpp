@@ -2,6 +2,8 @@
 
 #include <tinyxml2.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -59,10 +61,12 @@ std::string AttributeText(const XMLElement* e, const char* name) {
     return v ? v : "";
 }
 
+// Decimal only, as atoi reads it: "0x10" is 0, not 16.
 int AttributeInt(const XMLElement* e, const char* name, int fallback) {
-    int v = fallback;
-    e->QueryIntAttribute(name, &v);
-    return v;
+    const char* text = e->Attribute(name);
+    if (text == nullptr) return fallback;
+    long v = std::strtol(text, nullptr, 10);
+    return int(std::clamp<long>(v, INT_MIN, INT_MAX));
 }
 
 bool Parse(XMLDocument& document, const char* text, size_t size) {

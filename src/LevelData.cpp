@@ -2,7 +2,9 @@
 
 #include <tinyxml2.h>
 
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 
@@ -74,8 +76,8 @@ bool ReadSide(const XMLElement* root, const char* name, uint32_t& out) {
         Report(std::string("LoadLevelXMLData error: required ") + name + " element is not found");
         return false;
     }
-    unsigned v = 0;
-    if (e->QueryUnsignedText(&v) != tinyxml2::XML_SUCCESS || v == 0 || v > kMaxBoardSide) {
+    uint32_t v = 0;
+    if (!ParseUnsignedDecimal(e->GetText(), v) || v == 0 || v > kMaxBoardSide) {
         Report(std::string("LoadLevelXMLData error: ") + name + " element must hold a number from 1 to " +
                std::to_string(kMaxBoardSide));
         return false;
@@ -158,6 +160,15 @@ std::string StripLayoutWhitespace(const char* text) {
     for (const char* c = text; *c; ++c)
         if (*c != '\t' && *c != '\n' && *c != ' ') out += *c;
     return out;
+}
+
+bool ParseUnsignedDecimal(const char* text, uint32_t& out) {
+    if (text == nullptr) return false;
+    while (std::isspace(static_cast<unsigned char>(*text))) ++text;
+    if (!std::isdigit(static_cast<unsigned char>(*text))) return false;
+    unsigned long long v = std::strtoull(text, nullptr, 10);
+    out = v > UINT32_MAX ? UINT32_MAX : uint32_t(v);
+    return true;
 }
 
 bool LoadLevelXMLData(const std::string& path, LevelData& level) {

@@ -44,6 +44,9 @@ bool LoadLevelXMLDataFromText(const char* text, size_t size, const std::string& 
 
 // The significant characters of a data block: everything but tab, line feed and space.
 std::string StripLayoutWhitespace(const char* text);
+// The unsigned decimal number text starts with (after white space); false when there is
+// none. Decimal only: "0x0D" reads as 0. Values beyond 32 bits read as the largest.
+bool ParseUnsignedDecimal(const char* text, uint32_t& out);
 
 struct TileCoord {
     int x = 0;

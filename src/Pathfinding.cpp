@@ -43,11 +43,13 @@ bool Pathfinder::Read(tinyxml2::XMLDocument& document, const std::string& label)
             Report(std::string("Pathfinder::LoadFromFile error: required ") + names[i] + " element is not found");
             return false;
         }
-        if (e->QueryUnsignedText(&side[i]) != tinyxml2::XML_SUCCESS || side[i] == 0 || side[i] > kMaxBoardSide) {
+        uint32_t value = 0;
+        if (!ParseUnsignedDecimal(e->GetText(), value) || value == 0 || value > kMaxBoardSide) {
             Report(std::string("Pathfinder::LoadFromFile error: ") + names[i] +
                    " element must hold a number from 1 to " + std::to_string(kMaxBoardSide));
             return false;
         }
+        side[i] = value;
     }
     Resize(side[0], side[1]);
     const tinyxml2::XMLElement* block = root->FirstChildElement("tileweights");

@@ -74,6 +74,10 @@ TEST(LevelReader, EveryProblemHasItsLine) {
          "LoadLevelXMLData error: width element must hold a number from 1 to 255\n"},
         {"<level><width>4000000000</width><height>4000000000</height></level>", false,
          "LoadLevelXMLData error: width element must hold a number from 1 to 255\n"},
+        {"<level><width>0x0D</width><height>13</height></level>", false,
+         "LoadLevelXMLData error: width element must hold a number from 1 to 255\n"},
+        {"<level><width>2</width><height>two</height></level>", false,
+         "LoadLevelXMLData error: height element must hold a number from 1 to 255\n"},
         {"<level><width>2</width><height>2</height><tiles><data>abc</data></tiles></level>", true,
          "LoadLevelXMLData warning: data of tiles element has 3 significant characters where the board has 4 cells; "
          "missing cells are left empty\n"},
@@ -242,6 +246,8 @@ TEST(PathfinderReader, MessagesAndWeights) {
          "Pathfinder::LoadFromFile error: optional tileweights element is not found\n"},
         {"<level><width>2</width><height>1</height><tileweights/></level>", false,
          "Pathfinder::LoadFromFile error: required data child element in tileweights element is not found\n"},
+        {"<level><width>0x0D</width><height>1</height></level>", false,
+         "Pathfinder::LoadFromFile error: width element must hold a number from 1 to 255\n"},
         {"<level><width>2</width><height>2</height><tileweights><data>1x</data></tileweights></level>", true,
          "Pathfinder::LoadFromFile warning: tileweights data has 2 significant characters where the board has 4 cells; missing cells cost 1\n"},
     };

@@ -203,6 +203,25 @@ TEST(ActionReader, DefaultsAndAppendedUnitLists) {
     EXPECT_TRUE(data.actions.empty());
 }
 
+TEST(ActionReader, CostsAndQuantitiesAreDecimal) {
+    const char* actions = R"(<data><actions><action tag="a" ap="0x10" init="7abc"/><action tag="b" ap="junk" init="-3"/>
+        </actions></data>)";
+    GameData data;
+    ASSERT_TRUE(data.LoadActionPrototypesFromText(actions, std::strlen(actions)));
+    EXPECT_EQ(data.actions.at("a").ap, 0) << "hexadecimal text reads its leading 0 only";
+    EXPECT_EQ(data.actions.at("a").init, 7);
+    EXPECT_EQ(data.actions.at("b").ap, 0);
+    EXPECT_EQ(data.actions.at("b").init, -3);
+
+    const char* cards = R"(<data><cards><card tag="c" ap="0x2" init="12"/></cards>
+        <decks><deck tag="default"><card tag="haste" qty="0x3"/><card tag="heal" qty="2"/></deck></decks></data>)";
+    ASSERT_TRUE(data.LoadCardPrototypesFromText(cards, std::strlen(cards)));
+    EXPECT_EQ(data.cards.at("c").ap, 0);
+    EXPECT_EQ(data.cards.at("c").init, 12);
+    ASSERT_TRUE(data.BuildDecksFromText(cards, std::strlen(cards), [] { return 0u; }));
+    EXPECT_EQ(data.decks[0], (std::vector<std::string>{"heal", "heal"}));
+}
+
 TEST(HandlerBinding, EveryTagIsBoundToItsHook) {
     GameData data;
     RecordingHooks rec;

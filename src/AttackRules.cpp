@@ -35,18 +35,10 @@ std::vector<RunePawn*> GuardiansOf(const RunePawn& p, int team, const UnitRoster
 
 void UpdateHealthBars(int team, bool generalHit, bool crystalHit, const UnitRoster& roster, HealthBarListener* bars) {
     if (bars == nullptr || (team != 1 && team != 2)) return;
-    if (generalHit) {
-        if (RunePawn* general = roster.General(team); general && general->stats.maxHealth != 0)
-            bars->SetGeneralHealth(team, float(general->stats.health.Get(0)) / float(general->stats.maxHealth));
-    }
-    if (crystalHit) {
-        int total = 0, left = 0;
-        for (RunePawn* c : roster.crystals[team - 1]) {
-            total += c->stats.maxHealth;
-            if (c->active) left += c->stats.health.Get(0);
-        }
-        if (total != 0) bars->SetCrystalHealth(team, float(left) / float(total));
-    }
+    if (generalHit)
+        if (std::optional<float> f = GeneralBarFraction(roster, team)) bars->SetGeneralHealth(team, *f);
+    if (crystalHit)
+        if (std::optional<float> f = CrystalBarFraction(roster, team)) bars->SetCrystalHealth(team, *f);
 }
 
 }  // namespace
@@ -75,6 +67,30 @@ void ResolveAttack(int attack, const std::vector<RunePawn*>& targets, const Unit
         crystalHit = crystalHit || Bedrock::Cast<RuneCrystal>(p) != nullptr;
     }
     UpdateHealthBars(team, generalHit, crystalHit, roster, bars);
+}
+
+std::optional<float> GeneralBarFraction(const UnitRoster& roster, int team) {
+    RunePawn* general = roster.General(team);
+    if (general == nullptr || general->stats.maxHealth == 0) return std::nullopt;
+    return float(general->stats.health.Get(0)) / float(general->stats.maxHealth);
+}
+
+std::optional<float> CrystalBarFraction(const UnitRoster& roster, int team) {
+    if (team != 1 && team != 2) return std::nullopt;
+    const int total = roster.CrystalMaxHealthTotal(team);
+    if (total == 0) return std::nullopt;
+    int left = 0;
+    for (RunePawn* c : roster.crystals[team - 1])
+        if (c->active) left += c->stats.health.Get(0);
+    return float(left) / float(total);
+}
+
+void RefreshHealthBars(const UnitRoster& roster, HealthBarListener* bars) {
+    if (bars == nullptr) return;
+    for (int team = 1; team <= 2; ++team) {
+        if (std::optional<float> f = GeneralBarFraction(roster, team)) bars->SetGeneralHealth(team, *f);
+        if (std::optional<float> f = CrystalBarFraction(roster, team)) bars->SetCrystalHealth(team, *f);
+    }
 }
 
 void HealPawn(RunePawn& pawn, int amount) {

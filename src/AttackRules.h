@@ -1,5 +1,6 @@
 // The match's damage rule and the targeting rules of the attack actions.
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,17 @@ int AttackDamage(int attack, int defense);
 // nothing. buffs and bars may be null.
 void ResolveAttack(int attack, const std::vector<RunePawn*>& targets, const UnitRoster& roster,
                    const BuffList* buffs, HealthBarListener* bars);
+
+// The fill of a team's general bar: the general's health over its maximum; none without
+// a general.
+std::optional<float> GeneralBarFraction(const UnitRoster& roster, int team);
+// The fill of a team's crystal bar: the health of its standing crystals over the maximum
+// health of every crystal placed for it, so the bar never rises when one is destroyed;
+// none when the team never had a crystal.
+std::optional<float> CrystalBarFraction(const UnitRoster& roster, int team);
+// Tells the listener the general and crystal bars of both teams (match start, heals,
+// pawns leaving the board). bars may be null.
+void RefreshHealthBars(const UnitRoster& roster, HealthBarListener* bars);
 
 // Adds to the pawn's health, never above its maximum health.
 void HealPawn(RunePawn& pawn, int amount);

@@ -1,16 +1,7 @@
 #pragma once
-#include "UI/View.h"
-
-// Widgets of the match HUD; the HUD work fills them in.
-#define CLANGAMBIT_HUD_WIDGET(Cls)       \
-    class Cls : public UI::View {        \
-    public:                              \
-        BEDROCK_DECLARE_CLASS()          \
-        Cls();                           \
-    };
-CLANGAMBIT_HUD_WIDGET(UIPawnCondition)
-CLANGAMBIT_HUD_WIDGET(UIPawnStack)
-CLANGAMBIT_HUD_WIDGET(UIHealthBar)
-CLANGAMBIT_HUD_WIDGET(UIMarbles)
-CLANGAMBIT_HUD_WIDGET(UIPawnProfileView)
-#undef CLANGAMBIT_HUD_WIDGET
+// Widgets of the match HUD.
+#include "UIHealthBar.h"
+#include "UIMarbles.h"
+#include "UIPawnCondition.h"
+#include "UIPawnProfileView.h"
+#include "UIPawnStack.h"

@@ -123,6 +123,7 @@ void UnitRoster::DespawnPawn(RunePawn* pawn) {
             for (RunePawn* s : list) std::erase(static_cast<RuneSorcerer*>(s)->iceBlocks, pawn);
         Renumber(iceBlocks, classIndex, 1);
     } else if (std::vector<RunePawn*>* list = ListFor(pawn->ClassName(), team)) {
+        if (Bedrock::Cast<RuneCrystal>(pawn)) removedCrystalMaxHealth[team - 1] += pawn->stats.maxHealth;
         if (RuneSorcerer* sorcerer = Bedrock::Cast<RuneSorcerer>(pawn)) {
             std::vector<RuneIceBlock*> blocks = sorcerer->iceBlocks;
             sorcerer->iceBlocks.clear();
@@ -145,6 +146,14 @@ void UnitRoster::Clear() {
         knights[t].clear(); sorcerers[t].clear(); novaDragons[t].clear();
     }
     iceBlocks.clear();
+    removedCrystalMaxHealth[0] = removedCrystalMaxHealth[1] = 0;
+}
+
+int UnitRoster::CrystalMaxHealthTotal(int team) const {
+    if (team != 1 && team != 2) return 0;
+    int total = removedCrystalMaxHealth[team - 1];
+    for (const RunePawn* c : crystals[team - 1]) total += c->stats.maxHealth;
+    return total;
 }
 
 RunePawn* UnitRoster::PawnAt(int column, int row) const {

@@ -47,6 +47,12 @@ public:
     uint32_t width = 0;
     uint32_t height = 0;
     int crystalCounts[2] = {0, 0};
+    // Maximum health of the crystals each team has lost off the board since the board was
+    // set up: a team's crystal bar keeps counting them.
+    int removedCrystalMaxHealth[2] = {0, 0};
+    // Summed maximum health of every crystal placed for a team since the board was set up,
+    // standing, fallen or removed.
+    int CrystalMaxHealthTotal(int team) const;
     RunePawn* generals[2] = {nullptr, nullptr};
     std::vector<RunePawn*> crystals[2], dragons[2], mages[2], warriors[2], knights[2], sorcerers[2],
         novaDragons[2];

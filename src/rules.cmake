@@ -23,6 +23,7 @@ set(RULES_FILES
   AttackRules.cpp
   Pathfinding.cpp
   StackManager.cpp
+  EventLogger.cpp
 )
 set(RULES_SOURCES)
 foreach(f ${RULES_FILES})

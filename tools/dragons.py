@@ -8,6 +8,20 @@ import animclips
 from humanoids import keyed, add, to_pose, smooth, ZERO
 
 
+# How much bigger than the modelling units each dragon is built: a dragon stands about 1.4
+# times a humanoid's height on the board, the nova dragon taller still.
+SIZE = {False: 1.27, True: 1.32}
+
+# One cell of the scale texture covers this much surface (model units around x along), so
+# scales keep their size on the thick body and the thin neck alike.
+SCALE_PATCH_AROUND = 2 * math.pi * 7.8
+SCALE_PATCH_ALONG = SCALE_PATCH_AROUND * 0.95
+
+
+def size_factor(nova):
+    return SIZE[bool(nova)]
+
+
 def make_skeleton(k):
     """k scales the whole creature (the nova dragon is bigger)."""
     sk = Skeleton()
@@ -37,20 +51,37 @@ def make_skeleton(k):
     return sk
 
 
-def chain_loft(mb, points, radii, bones, material, sides=8, up=(0, 0, 1), smooth_=True,
-               belly=None):
+def surface_uv(length, radius_a, radius_b, k):
+    """Texture spans of a tube so the texture keeps one size on every tube: the share of
+    the cell used around and along it. The seam of the wrap lies underneath."""
+    around = 2 * math.pi * max(radius_a, radius_b) / k
+    return (0.0, min(1.0, around / SCALE_PATCH_AROUND)), \
+        (0.0, min(1.0, length / k / SCALE_PATCH_ALONG))
+
+
+def chain_loft(mb, points, radii, bones, material, sides=8, up=(0, 0, 1), smooth_=True, k=1.0):
     """Tube through several joints; each ring rigid to its bone, blended at joints."""
     for i in range(len(points) - 1):
         wa = rigid(bones[i]) if not isinstance(bones[i], list) else bones[i]
         wb = rigid(bones[i + 1]) if not isinstance(bones[i + 1], list) else bones[i + 1]
         ra, rb = radii[i], radii[i + 1]
+        length = float(np.linalg.norm(np.asarray(points[i + 1]) - np.asarray(points[i])))
+        u_range, v_range = surface_uv(length, max(ra), max(rb), k)
         mb.loft(points[i], points[i + 1], [(0, ra[0], ra[1]), (1, rb[0], rb[1])], sides, material,
                 [wa, wb], smooth=smooth_, up=up, cap0=(i == 0), cap1=(i == len(points) - 2),
-                angle=90.0)
+                angle=-90.0, u_range=u_range, v_range=v_range)
+
+
+def scaled_loft(mb, p0, p1, profile, sides, material, weights, k, **kw):
+    """A loft whose texture keeps the scale texture's size (see surface_uv)."""
+    length = float(np.linalg.norm(np.asarray(p1, dtype=float) - np.asarray(p0, dtype=float)))
+    radius = max(max(r[1], r[2]) for r in profile)
+    u_range, v_range = surface_uv(length, radius, radius, k)
+    mb.loft(p0, p1, profile, sides, material, weights, u_range=u_range, v_range=v_range, **kw)
 
 
 def build(nova=False):
-    k = 1.22 if nova else 1.0
+    k = size_factor(nova)
     sk = make_skeleton(k)
     mb = MeshBuilder(skinned=True)
     B = sk.index
@@ -62,24 +93,25 @@ def build(nova=False):
     body_r = [(4.5 * k, 4.5 * k), (7.0 * k, 7.2 * k), (7.2 * k, 7.8 * k), (4.6 * k, 4.8 * k)]
     body_b = [rigid(B["tail1"]), rigid(B["hips"]), blend(B["hips"], B["chest"], 0.7),
               rigid(B["chest"])]
-    chain_loft(mb, body_pts, body_r, body_b, "scales", sides=10)
+    chain_loft(mb, body_pts, body_r, body_b, "scales", sides=10, k=k)
     # belly plates
     belly_pts = [P(-9, 0, 12.5), P(-2, 0, 11.2), P(6, 0, 12.8), P(11, 0, 18.5)]
     belly_r = [(3.5 * k, 2.2 * k), (5.0 * k, 2.6 * k), (5.0 * k, 2.6 * k), (3.2 * k, 2.0 * k)]
-    chain_loft(mb, belly_pts, belly_r, body_b, "belly", sides=8)
+    chain_loft(mb, belly_pts, belly_r, body_b, "belly", sides=8, k=k)
     # neck and head
     neck_pts = [P(10, 0, 22), P(13, 0, 26.5), P(15.5, 0, 31), P(18.5, 0, 35)]
     neck_r = [(4.6 * k, 4.6 * k), (3.8 * k, 3.8 * k), (3.2 * k, 3.4 * k), (3.2 * k, 3.4 * k)]
     neck_b = [rigid(B["chest"]), blend(B["neck1"], B["neck2"], 0.3), rigid(B["neck2"]),
               rigid(B["head"])]
-    chain_loft(mb, neck_pts, neck_r, neck_b, "scales", sides=8)
+    chain_loft(mb, neck_pts, neck_r, neck_b, "scales", sides=8, k=k)
     hb = rigid(B["head"])
     jb = rigid(B["jaw"])
     h = P(19, 0, 36)
     # skull and snout
-    mb.loft(h + P(-3.0, 0, 0.5), h + P(8.5, 0, -1.0),
-            [(0, 3.4 * k, 3.6 * k), (0.35, 3.8 * k, 3.3 * k), (0.75, 2.6 * k, 2.1 * k),
-             (1.0, 1.8 * k, 1.4 * k)], 8, "scales", hb, smooth=True, up=(0, 0, 1), angle=90.0)
+    scaled_loft(mb, h + P(-3.0, 0, 0.5), h + P(8.5, 0, -1.0),
+                [(0, 3.4 * k, 3.6 * k), (0.35, 3.8 * k, 3.3 * k), (0.75, 2.6 * k, 2.1 * k),
+                 (1.0, 1.8 * k, 1.4 * k)], 8, "scales", hb, k, smooth=True, up=(0, 0, 1),
+                angle=-90.0)
     # lower jaw
     j = P(21, 0, 34.5)
     mb.loft(j + P(-3.5, 0, 0), j + P(6.0, 0, -0.8),
@@ -122,7 +154,7 @@ def build(nova=False):
     tail_r = [(4.4 * k, 4.4 * k), (3.3 * k, 3.3 * k), (2.3 * k, 2.3 * k), (1.4 * k, 1.4 * k),
               (0.4 * k, 0.4 * k)]
     tail_b = [B["tail1"], B["tail2"], B["tail3"], B["tail4"], B["tail4"]]
-    chain_loft(mb, tail_pts, tail_r, tail_b, "scales", sides=8)
+    chain_loft(mb, tail_pts, tail_r, tail_b, "scales", sides=8, k=k)
     # spade at the tail tip
     tip = P(-37, 0, 5.2)
     fin = [tip + P(2.5, 0, 0), tip + P(-1.0, 0, 3.8), tip + P(-5.5, 0, 0.3), tip + P(-1.0, 0, -3.2)]
@@ -140,6 +172,8 @@ def build(nova=False):
         mb.loft(p + P(0.8, 0, -1.2), p + P(-1.6, 0, size * 1.3 / k),
                 [(0, size * 0.35, size * 0.7), (1, 0.05, 0.05)], 4, mat, rigid(B[bone]),
                 up=(1, 0, 0))
+    if nova:
+        crest(mb, B, spine_line[:5], k)
     # legs
     for side, s in (("l", 1.0), ("r", -1.0)):
         for pre, upper, lower, foot_dx in (("arm", (8, 5, 15), (9.5, 6, 7.5), 1.5),
@@ -150,50 +184,18 @@ def build(nova=False):
             b1 = B[side + "_" + pre + "1"]
             b2 = B[side + "_" + pre + "2"]
             thick = 3.4 if pre == "leg" else 2.7
-            mb.loft(a, b, [(0, thick * k, thick * 1.15 * k), (1, 1.9 * k, 1.9 * k)], 7, "scales",
-                    [rigid(b1), rigid(b1)], smooth=True)
+            scaled_loft(mb, a, b, [(0, thick * k, thick * 1.15 * k), (1, 1.9 * k, 1.9 * k)], 7,
+                        "scales", [rigid(b1), rigid(b1)], k, smooth=True)
             mb.sphere(b, (2.0 * k, 2.0 * k, 2.0 * k), "scales", rigid(b2), sides=6, rings=3)
-            mb.loft(b, c, [(0, 1.9 * k, 1.9 * k), (1, 1.5 * k, 1.5 * k)], 6, "scales", rigid(b2),
-                    smooth=True)
+            scaled_loft(mb, b, c, [(0, 1.9 * k, 1.9 * k), (1, 1.5 * k, 1.5 * k)], 6, "scales",
+                        rigid(b2), k, smooth=True)
             mb.box(c + P(1.2, 0, -0.6), (4.6 * k, 3.6 * k, 1.8 * k), "scales", rigid(b2), taper=0.8)
             for t in (-1, 0, 1):
                 cp = c + P(3.6, 1.1 * t, -1.0)
                 mb.loft(cp, cp + P(1.6, 0.3 * t, -0.4), [(0, 0.5 * k, 0.5 * k), (1, 0.05, 0.05)], 4,
                         "horn", rigid(b2))
-    # wings
     for side, s in (("l", 1.0), ("r", -1.0)):
-        w1, w2, w3 = B[side + "_wing1"], B[side + "_wing2"], B[side + "_wing3"]
-        A = P(4, 4 * s, 25)
-        Bp = P(2, 15 * s, 34)
-        C = P(-1, 26 * s, 38)
-        D = P(-4, 38 * s, 33)          # tip
-        E = P(-10, 33 * s, 22)         # trailing edge points
-        F = P(-13, 22 * s, 18)
-        G = P(-12, 5 * s, 20)          # back attachment near the hips
-        H = P(-4, 11 * s, 20)
-        mb.loft(A, Bp, [(0, 1.5 * k, 1.5 * k), (1, 1.1 * k, 1.1 * k)], 6, "scales",
-                [rigid(w1), rigid(w2)])
-        mb.loft(Bp, C, [(0, 1.1 * k, 1.1 * k), (1, 0.8 * k, 0.8 * k)], 6, "scales",
-                [rigid(w2), rigid(w3)])
-        mb.loft(C, D, [(0, 0.8 * k, 0.8 * k), (1, 0.1, 0.1)], 5, "horn", rigid(w3))
-        mb.loft(C, C + P(0, 0, 3.0 * k), [(0, 0.6 * k, 0.6 * k), (1, 0.05, 0.05)], 4, "horn", rigid(w3))
-        for f in (E, F):
-            mb.loft(C, f, [(0, 0.55 * k, 0.55 * k), (1, 0.2 * k, 0.2 * k)], 4, "horn", rigid(w3))
-        pts = {"A": A, "B": Bp, "C": C, "D": D, "E": E, "F": F, "G": G, "H": H}
-        wts = {"A": rigid(w1), "B": rigid(w2), "C": rigid(w3), "D": rigid(w3), "E": rigid(w3),
-               "F": blend(w2, w3, 0.6), "G": rigid(B["hips"]), "H": blend(w1, w2, 0.4)}
-        # membrane uv: spread over the cell by position on the wing
-        def uv(name):
-            p = pts[name] / k
-            return ((p[1] * s) / 40.0, 1.0 - (p[2] - 16.0) / 24.0)
-        tris = [("A", "B", "H"), ("A", "H", "G"), ("B", "F", "H"), ("H", "F", "G"),
-                ("B", "C", "F"), ("C", "E", "F"), ("C", "D", "E")]
-        for tri in tris:
-            mb.add_tri([pts[n] for n in tri], [uv(n) for n in tri],
-                       tuple(wts[n] for n in tri), "membrane", double=True)
-        if nova:
-            # gold claw at the wing wrist
-            mb.sphere(C, (1.3 * k, 1.3 * k, 1.3 * k), "gold", rigid(w3), sides=6, rings=3)
+        wing_mesh(mb, B, side, s, k, nova)
     if nova:
         # glowing chest gem in a gold setting
         mb.loft(P(9.0, 0, 17.0), P(10.5, 0, 17.5), [(0, 2.6 * k, 2.6 * k), (1, 2.3 * k, 2.3 * k)], 8,
@@ -201,6 +203,125 @@ def build(nova=False):
         mb.sphere(P(10.8, 0, 17.6), (1.2 * k, 1.8 * k, 1.8 * k), "glow", rigid(B["chest"]), sides=6,
                   rings=4, axis=(1, 0, 0), smooth=False)
     return sk, mb
+
+
+def crest(mb, B, line, k):
+    """The nova dragon's crest: a sail of membrane on tall gold spines from the crown of
+    the head down the neck, tallest behind the head."""
+    heights = [10.0, 13.0, 11.0, 8.0, 4.5]
+    tops = []
+    for (p, bone), h in zip(line, heights):
+        top = p + np.array([-2.5, 0.0, h]) * k
+        tops.append(top)
+        mb.loft(p + np.array([0.0, 0.0, -0.8]) * k, top + np.array([-0.6, 0.0, 1.6]) * k,
+                [(0, 0.55 * k, 0.55 * k), (1, 0.05, 0.05)], 4, "gold", rigid(B[bone]))
+    for i in range(len(line) - 1):
+        (pa, ba), (pb, bb) = line[i], line[i + 1]
+        wa, wb = rigid(B[ba]), rigid(B[bb])
+        quad = [pa, pb, tops[i + 1], tops[i]]
+        uvs = [(0.1, 1.0), (0.9, 1.0), (0.9, 0.0), (0.1, 0.0)]
+        for tri in ((0, 1, 2), (0, 2, 3)):
+            mb.add_tri([quad[n] for n in tri], [uvs[n] for n in tri],
+                       tuple([wa, wb, wb, wa][n] for n in tri), "membrane", double=True)
+
+
+# ------------------------------------------------------------------ wings
+
+def _joint_weights(anchors):
+    """Skin weights blended by distance to a few (point, bone) anchors."""
+    def weights(p):
+        ws = []
+        for q, bone in anchors:
+            d = float(np.linalg.norm(np.asarray(p) - q))
+            ws.append((bone, 1.0 / (d * d + 4.0)))
+        ws.sort(key=lambda bw: -bw[1])
+        ws = ws[:3]
+        total = sum(x for _b, x in ws)
+        return [(b, x / total) for b, x in ws]
+    return weights
+
+
+def _membrane_panel(mb, inner, outer_a, outer_b, weights, scallop, billow, normal, uv_of,
+                    rows=4, cols=4):
+    """A sheet from the curve `inner` (a function of t in 0..1) out to a trailing edge that
+    runs from outer_a to outer_b and is drawn in towards the inner curve between them."""
+    grid = []
+    for i in range(rows + 1):
+        sr = i / rows
+        row = []
+        for j in range(cols + 1):
+            t = j / cols
+            edge = outer_a + (outer_b - outer_a) * t
+            base = inner(t)
+            edge = edge + (base - edge) * scallop * math.sin(math.pi * t)
+            p = base + (edge - base) * sr
+            p = p + normal * billow * math.sin(math.pi * sr) * (0.35 + 0.65 * math.sin(math.pi * t))
+            row.append(p)
+        grid.append(row)
+    for i in range(rows):
+        for j in range(cols):
+            q = [grid[i][j], grid[i][j + 1], grid[i + 1][j + 1], grid[i + 1][j]]
+            for tri in ((0, 1, 2), (0, 2, 3)):
+                ps = [q[n] for n in tri]
+                mb.add_tri(ps, [uv_of(x) for x in ps], tuple(weights(x) for x in ps), "membrane",
+                           double=True)
+
+
+def wing_mesh(mb, B, side, s, k, nova):
+    """A bat wing: arm bones to the wrist, finger spars fanning out from it and a cambered
+    membrane between them with scalloped trailing edges."""
+    w1, w2, w3 = B[side + "_wing1"], B[side + "_wing2"], B[side + "_wing3"]
+
+    def P(x, y, z):
+        return np.array([x * k, y * s * k, z * k])
+    A, Bp, C = P(4, 4, 25), P(2, 15, 34), P(-1, 26, 38)
+    G = P(-12, 5, 20)                         # where the membrane meets the flank
+    if nova:
+        tips = [P(-2, 44, 38), P(-8, 42, 27), P(-13, 35, 20), P(-16, 25, 16)]
+    else:
+        tips = [P(-3, 40, 34), P(-9, 35, 24), P(-13, 26, 18)]
+    rigid3 = rigid(w3)
+    inner_w = _joint_weights([((A + Bp) * 0.5, w1), ((Bp + C) * 0.5, w2), (C + P(-3, 3, -2), w3),
+                              (G, B["hips"]), (P(-6, 8, 21), B["hips"])])
+    # arm: upper arm and forearm in scales, fingers in horn
+    scaled_loft(mb, A, Bp, [(0, 1.6 * k, 1.6 * k), (1, 1.2 * k, 1.2 * k)], 6, "scales",
+                [rigid(w1), rigid(w2)], k)
+    scaled_loft(mb, Bp, C, [(0, 1.2 * k, 1.2 * k), (1, 0.9 * k, 0.9 * k)], 6, "scales",
+                [rigid(w2), rigid(w3)], k)
+    for n, tip in enumerate(tips):
+        thick = (0.85 if n == 0 else 0.6) * k
+        mb.loft(C, tip, [(0, thick, thick), (0.7, thick * 0.6, thick * 0.6), (1, 0.12, 0.12)], 5,
+                "horn", rigid3)
+    # wrist claw, a long spike on the nova dragon
+    claw = 7.5 if nova else 3.2
+    mb.loft(C, C + P(1.5, 0.5, claw), [(0, 0.8 * k, 0.8 * k), (1, 0.05, 0.05)], 5,
+            "gold" if nova else "horn", rigid3)
+    normal = np.array([0.0, 0.0, -1.0])       # the membrane sags below its spars
+
+    def uv(p):
+        q = p / k
+        return (min(max(abs(q[1]) / 46.0, 0.0), 1.0), min(max(1.0 - (q[2] - 14.0) / 28.0, 0.0), 1.0))
+    # panels between neighbouring fingers, all on the wrist bone
+    for a, b in zip(tips, tips[1:]):
+        _membrane_panel(mb, lambda t, a=a, b=b: C, a, b, lambda p: rigid3, 0.28, 1.6 * k, normal,
+                        uv, rows=3, cols=4)
+    # the inner panel: from the arm (wrist, elbow, shoulder) to the flank
+    arm = [C, Bp, A + (G - A) * 0.15]
+
+    def along_arm(t):
+        x = t * (len(arm) - 1)
+        i = min(int(x), len(arm) - 2)
+        return arm[i] + (arm[i + 1] - arm[i]) * (x - i)
+    _membrane_panel(mb, along_arm, tips[-1], G, inner_w, 0.22, 2.2 * k, normal, uv, rows=4, cols=5)
+    if nova:
+        # glowing knuckles along the leading finger and spikes at the finger tips
+        for n, tip in enumerate(tips):
+            mb.sphere(C + (tip - C) * 0.55, (0.7 * k, 0.7 * k, 0.7 * k), "glow", rigid3, sides=5,
+                      rings=3, smooth=False)
+            d = (tip - C) / np.linalg.norm(tip - C)
+            mb.loft(tip - d * 0.5 * k, tip + d * 3.0 * k, [(0, 0.6 * k, 0.6 * k), (1, 0.05, 0.05)],
+                    4, "gold", rigid3)
+        mb.sphere(C, (1.4 * k, 1.4 * k, 1.4 * k), "gold", rigid3, sides=6, rings=3)
 
 
 # ------------------------------------------------------------------ animation
@@ -392,7 +513,7 @@ def clip_motion(clip, u):
 def pose_function(clips=animclips.DRAGON_CLIPS, nova=False):
     ranges, total = animclips.layout(clips)
     base = base_pose()
-    k = 1.22 if nova else 1.0
+    k = size_factor(nova)
     frame_clip = {}
     for (cname, _length, _loops), (start, end) in zip(clips, ranges):
         frame_clip[start - 1] = (cname, 0.0)

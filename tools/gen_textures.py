@@ -144,13 +144,13 @@ def paint_cloth(team, look, seed, trim):
     n = 0.9 + 0.2 * value_noise(h, w, 6, seed + 1)
     img = shade(base, weave * folds * n)
     if trim:
-        band = (v > 0.80)
+        band = (v > 0.88)
         gold = paint_gold_array(h, w, seed + 2)
         img[band] = gold[band]
-        edge = (v > 0.78) & (v <= 0.80)
+        edge = (v > 0.86) & (v <= 0.88)
         img[edge] = col(team["dark"])
         # little diamonds along the hem
-        d = np.abs(((u * 8) % 1.0) - 0.5) + np.abs((v - 0.9) * 8)
+        d = np.abs(((u * 8) % 1.0) - 0.5) + np.abs((v - 0.94) * 10)
         img[(d < 0.28) & band] = col(team["dark"]) * 1.2
         top = v < 0.05
         img[top] = col(team["dark"])
@@ -260,11 +260,11 @@ def paint_glow(team, seed):
     return shade(img, streak)
 
 
-def paint_scales(team, seed, base_key="scales", dark_key="scales_dark", gold_rim=False):
+def paint_scales(team, seed, base_key="scales", dark_key="scales_dark", glow_rim=False):
     h = w = CELL
     u, v = grid_uv(h, w)
-    rows = 7
-    cols = 6
+    rows = 14
+    cols = 12
     vv = v * rows
     row = np.floor(vv)
     uu = u * cols + 0.5 * (row % 2)
@@ -279,9 +279,10 @@ def paint_scales(team, seed, base_key="scales", dark_key="scales_dark", gold_rim
               edge * 0.75)
     hi = smoothstep(0.25, 0.0, np.sqrt(cx * cx + (cy - 0.3) ** 2)) * 0.35
     img = mix(img, fill(h, w, (255, 240, 220)), hi)
-    if gold_rim:
-        rim = (d > 0.43) & (d < 0.49) & (cy < 0.75)
-        img[rim] = col((232, 186, 72))
+    if glow_rim:
+        # every third row of scales edged in the team's glow
+        rim = (d > 0.40) & (d < 0.5) & (cy < 0.7) & (row % 3 == 0)
+        img[rim] = col(team["glow"])
     return img
 
 
@@ -360,16 +361,16 @@ def unit_atlas(cls, team_name):
         "face": paint_face(look, team, seed + 150),
     }
     if cls == "NovaDragon":
-        # richer scales with gold-rimmed edges
-        cells["scales"] = paint_scales(team, seed + 110, gold_rim=True)
+        # scales and wings with glowing accents in the team's colour
+        cells["scales"] = paint_scales(team, seed + 110, glow_rim=True)
         mem = cells["membrane"]
         u, v = grid_uv(CELL, CELL)
         n = value_noise(CELL, CELL, 4, seed + 131)
-        veins = np.abs(np.sin((u * 3.0 + v * 0.6) * math.pi * 2 + 2 * n)) < 0.09
-        mem = mix(mem, np.ones_like(mem) * col(team["light"]), 0.25)
-        mem[veins] = col((226, 180, 70))
-        edge = v > 0.9
-        mem[edge] = col((226, 180, 70))
+        veins = np.abs(np.sin((u * 3.0 + v * 0.6) * math.pi * 2 + 2 * n)) < 0.07
+        mem = mix(mem, np.ones_like(mem) * col(team["light"]), 0.2)
+        mem[veins] = col(team["glow"])
+        edge = v > 0.92
+        mem[edge] = col(team["glow_core"]) * 0.5 + col(team["glow"]) * 0.5
         cells["membrane"] = mem
     if cls == "Crystal":
         cells["glow"] = paint_crystal(team, seed + 200)

@@ -357,9 +357,9 @@ def helmet(mb, bone, head_c, r, kind):
     if kind == "horned":
         mb.sphere(head_c + (-0.2, 0, 1.0), (r * 1.05, r * 1.07, r * 0.95), "iron", w,
                   sides=10, rings=6)
-        mb.loft(head_c + (0, 0, -0.5), head_c + (0, 0, 1.0), [(0, r * 1.1, r * 1.12),
+        mb.loft(head_c + (0, 0, -0.8), head_c + (0, 0, 2.2), [(0, r * 1.12, r * 1.14),
                                                               (1, r * 1.1, r * 1.12)], 10,
-                "gold", w)
+                "cloth", w)       # team band
         mb.box(head_c + (r * 1.02, 0, -1.6), (1.0, 1.3, 5.0), "iron", w)   # nose guard
         for s in (1.0, -1.0):
             pts = [head_c + (0.5, s * r * 0.9, 1.5), head_c + (0.8, s * (r + 4.5), 3.5),
@@ -374,6 +374,9 @@ def helmet(mb, bone, head_c, r, kind):
                 "steel", w, angle=-90.0, smooth=True)
         mb.sphere(head_c + (0, 0, r * 0.7), (r * 0.8, r * 0.8, r * 0.45), "steel", w,
                   sides=10, rings=4)
+        mb.loft(head_c + (0, 0, r * 0.25), head_c + (0, 0, r * 0.7),
+                [(0, r * 1.1, r * 1.1), (1, r * 1.02, r * 1.02)], 10, "cloth", w,
+                cap0=False, cap1=False)     # team band
         mb.box(head_c + (r * 0.98, 0, 0.4), (0.8, r * 1.5, 1.2), "iron", w)   # visor slit
         mb.box(head_c + (r * 0.8, 0, -2.2), (1.2, 0.8, r * 0.9), "gold", w)
         # plume
@@ -432,13 +435,13 @@ def hair(mb, bone, head_c, r):
               rings=5)
 
 
-def pauldron(mb, bone, center, side, size=4.2, material="steel", spikes=False):
+def pauldron(mb, bone, center, side, size=4.2, material="steel", spikes=False, rim="gold"):
     w = rigid(bone)
     c = np.asarray(center, dtype=float)
     mb.sphere(c + (0, side * 0.6, 0.6), (size * 1.05, size, size * 0.8), material, w, sides=8,
               rings=4)
     mb.loft(c + (0, side * 0.3, -size * 0.2), c + (0, side * 0.3, 0.3),
-            [(0, size * 1.1, size * 1.05), (1, size * 1.12, size * 1.07)], 8, "gold", w)
+            [(0, size * 1.1, size * 1.05), (1, size * 1.12, size * 1.07)], 8, rim, w)
     if spikes:
         for k in range(2):
             p = c + (1.5 - 3.0 * k, side * size * 0.6, size * 0.5)
@@ -464,38 +467,44 @@ def build_class(name):
     B = sk.index
     r = P["head_r"]
     if name == "Warrior":
-        look = dict(legs="leather", boots="leather", torso="cloth_trim", arms="skin",
+        look = dict(legs="cloth", boots="leather", torso="cloth_trim", arms="cloth",
                     forearms="leather", belt="leather")
         head_c = build_body(mb, sk, P, look)
-        skirt(mb, sk, P, P["hip_z"] + 1.0, P["knee_z"] + 1.5, 6.0, 7.6, "cloth_trim", sides=10)
+        skirt(mb, sk, P, P["hip_z"] + 1.0, P["knee_z"] + 1.0, 6.2, 8.2, "cloth_trim", sides=10)
         helmet(mb, B["head"], head_c, r, "horned")
-        beard(mb, B["head"], head_c, r, 6.0)
-        pauldron(mb, B["l_upperarm"], sk.pos("l_upperarm") + (0, 0.5, 0.8), 1.0, 3.6, "iron",
-                 spikes=True)
-        pauldron(mb, B["r_upperarm"], sk.pos("r_upperarm") + (0, -0.5, 0.8), -1.0, 3.6, "iron",
-                 spikes=True)
+        beard(mb, B["head"], head_c, r, 4.5)
+        pauldron(mb, B["l_upperarm"], sk.pos("l_upperarm") + (0, 0.5, 0.8), 1.0, 3.8, "cloth",
+                 spikes=True, rim="iron")
+        pauldron(mb, B["r_upperarm"], sk.pos("r_upperarm") + (0, -0.5, 0.8), -1.0, 3.8, "cloth",
+                 spikes=True, rim="iron")
         mb.box(sk.pos("chest") + (-0.5, 0, 1.0), (10.6, 3.0, 14.0), "leather", rigid(B["chest"]),
                rot=(38, 0, 0))   # baldric strap
         sz = P["shoulder_z"]
-        mb.loft((0, 0, sz - 2.0), (0, 0, sz + 2.6), [(0, 6.4, 9.4), (0.5, 6.6, 9.6), (1, 4.2, 5.6)],
-                10, "hair", rigid(B["chest"]), smooth=True, cap0=False)    # fur mantle
+        mb.loft((0, 0, sz - 1.0), (0, 0, sz + 2.2), [(0, 6.0, 8.8), (0.5, 6.2, 9.0), (1, 4.0, 5.4)],
+                10, "hair", rigid(B["chest"]), smooth=True, cap0=False)    # fur collar
+        cape(mb, sk, P, sz + 0.5, 7.0, 8.0, 11.5, "cloth", depth=3.0)
+        # round shield slung on the back, its face painted in the team's colours
+        back = sk.pos("chest") + (-6.6, 0, -1.0)
+        mb.loft(back, back + (-1.2, 0, 0), [(0, 6.5, 6.5), (1, 6.2, 6.2)], 12, "emblem",
+                rigid(B["chest"]), up=(0, 0, 1), angle=90.0)
         axe(mb, B["r_prop"], gear_grip(sk, "r"))
     elif name == "Knight":
-        look = dict(legs="steel", boots="iron", torso="steel", arms="steel", forearms="steel",
+        look = dict(legs="steel", boots="iron", torso="cloth_trim", arms="steel", forearms="steel",
                     hands="iron", belt="gold")
         head_c = build_body(mb, sk, P, look)
-        skirt(mb, sk, P, P["hip_z"] + 1.5, P["knee_z"] + 2.0, 7.4, 8.6, "cloth_trim", sides=10)
-        # tabard front panel over the breastplate
+        skirt(mb, sk, P, P["hip_z"] + 1.5, P["knee_z"] + 0.5, 7.6, 9.2, "cloth_trim", sides=10)
+        # tabard front panel over the surcoat
         mb.box(sk.pos("chest") + (5.9, 0, -1.5), (1.0, 8.5, 12.0), "emblem", rigid(B["chest"]))
         helmet(mb, B["head"], head_c, r, "greathelm")
-        pauldron(mb, B["l_upperarm"], sk.pos("l_upperarm") + (0, 0.8, 1.0), 1.0, 5.0)
-        pauldron(mb, B["r_upperarm"], sk.pos("r_upperarm") + (0, -0.8, 1.0), -1.0, 5.0)
+        pauldron(mb, B["l_upperarm"], sk.pos("l_upperarm") + (0, 0.8, 1.0), 1.0, 5.0, "cloth")
+        pauldron(mb, B["r_upperarm"], sk.pos("r_upperarm") + (0, -0.8, 1.0), -1.0, 5.0, "cloth")
+        cape(mb, sk, P, P["shoulder_z"] + 0.5, 5.0, 8.5, 12.0, "cloth_trim", depth=3.0)
         kite_shield(mb, B["l_prop"], sk.pos("l_forearm") * 0.4 + sk.pos("l_hand") * 0.6
                     + (1.0, 3.2, 0.0), 19.0, 13.0)
         lance(mb, B["r_prop"], gear_grip(sk, "r"))
     elif name == "General":
-        look = dict(legs="iron", boots="leather", torso="steel", arms="cloth", forearms="steel",
-                    hands="leather", belt="gold")
+        look = dict(legs="cloth", boots="leather", torso="cloth_trim", arms="cloth",
+                    forearms="steel", hands="leather", belt="gold")
         head_c = build_body(mb, sk, P, look)
         skirt(mb, sk, P, P["hip_z"] + 1.0, P["knee_z"] + 0.5, 6.2, 7.8, "cloth_trim", sides=10)
         mb.box(sk.pos("chest") + (5.0, 0, -1.0), (1.0, 7.5, 11.0), "emblem", rigid(B["chest"]))

@@ -423,8 +423,9 @@ def stone_face(seed, color, var=0.18, cracks=0.0, bevel=True, moss=0.0):
     speck = smoothstep(0.82, 0.95, value_noise(h, w, 40, seed + 1))
     img = mix(img, fill(h, w, color) * 0.6, speck * 0.5)
     if cracks > 0:
-        c = np.abs(value_noise(h, w, 4, seed + 2, octaves=2) - 0.5) < 0.012 * cracks
-        img[c] = img[c] * 0.45
+        dark, lit = crack_masks(seed + 2, cracks)
+        img = shade(img, 1 - 0.62 * dark)
+        img = mix(img, np.minimum(img * 1.25 + 12, 255), lit * 0.6)
     if moss > 0:
         m = smoothstep(0.55, 0.75, value_noise(h, w, 5, seed + 3)) * moss
         img = mix(img, fill(h, w, (70, 110, 50)) * (0.8 + 0.4 * n)[..., None], m)
@@ -439,6 +440,88 @@ def stone_face(seed, color, var=0.18, cracks=0.0, bevel=True, moss=0.0):
         grout = d < 0.012
         img[grout] = col((30, 28, 30))
     return img
+
+
+SUPER = 4   # supersampling of drawn strokes, so they come out anti-aliased
+
+
+def _stroke_canvas():
+    from PIL import ImageDraw
+    img = Image.new("L", (TILE * SUPER, TILE * SUPER), 0)
+    return img, ImageDraw.Draw(img)
+
+
+def _downsample(img):
+    return np.asarray(img.resize((TILE, TILE), Image.BOX), dtype=float) / 255.0
+
+
+def _tapered_polyline(draw, pts, w0, w1, fill=255):
+    """Quads along the polyline whose width runs from w0 to w1 (pixels of the big canvas)."""
+    n = len(pts) - 1
+    for i in range(n):
+        (x0, y0), (x1, y1) = pts[i], pts[i + 1]
+        a = w0 + (w1 - w0) * i / n
+        b = w0 + (w1 - w0) * (i + 1) / n
+        dx, dy = x1 - x0, y1 - y0
+        ln = math.hypot(dx, dy) or 1.0
+        nx, ny = -dy / ln, dx / ln
+        draw.polygon([(x0 + nx * a / 2, y0 + ny * a / 2), (x1 + nx * b / 2, y1 + ny * b / 2),
+                      (x1 - nx * b / 2, y1 - ny * b / 2), (x0 - nx * a / 2, y0 - ny * a / 2)],
+                     fill=fill)
+        draw.ellipse((x1 - b / 2, y1 - b / 2, x1 + b / 2, y1 + b / 2), fill=fill)
+
+
+def _crack_path(rng, start, heading, length, step):
+    pts = [start]
+    x, y = start
+    for _ in range(int(length / step)):
+        heading += rng.uniform(-0.55, 0.55)
+        x += math.cos(heading) * step
+        y += math.sin(heading) * step
+        pts.append((x, y))
+    return pts, heading
+
+
+def crack_masks(seed, amount):
+    """Cracks running in from the tile's edge: jagged, tapering to a point, with a branch
+    or two, and broken into pieces where the stone held. Returns (dark, lit) masks: the
+    crack itself and a faint lit lip beside it."""
+    rng = np.random.RandomState(seed)
+    dark_img, dark = _stroke_canvas()
+    lit_img, lit = _stroke_canvas()
+    size = TILE * SUPER
+    for _ in range(max(1, int(round(2 * amount + 0.5)))):
+        side = rng.randint(4)
+        t = rng.uniform(0.2, 0.8) * size
+        start, heading = [((t, 0), math.pi / 2), ((size, t), math.pi), ((t, size), -math.pi / 2),
+                          ((0, t), 0.0)][side]
+        heading += rng.uniform(-0.5, 0.5)
+        length = rng.uniform(0.45, 0.75) * size * (0.6 + 0.4 * amount)
+        pts, _h = _crack_path(rng, start, heading, length, size / 28.0)
+        width = rng.uniform(6.5, 9.0) * SUPER
+        # broken: leave out a short stretch or two
+        keep = np.ones(len(pts) - 1, dtype=bool)
+        for _g in range(rng.randint(1, 3)):
+            k = rng.randint(2, max(3, len(keep) - 1))
+            keep[k:k + 1] = False
+        n = len(pts) - 1
+        for i in range(n):
+            if not keep[i]:
+                continue
+            w_a = width * (1 - i / n) + 0.4 * SUPER
+            w_b = width * (1 - (i + 1) / n) + 0.4 * SUPER
+            seg = [pts[i], pts[i + 1]]
+            _tapered_polyline(dark, seg, w_a, w_b)
+            off = [(x + 2.0 * SUPER, y + 2.0 * SUPER) for x, y in seg]
+            _tapered_polyline(lit, off, w_a * 0.5, w_b * 0.5)
+        for _b in range(rng.randint(1, 3)):
+            k = rng.randint(1, max(2, n - 2))
+            bpts, _h = _crack_path(rng, pts[k], _h + rng.choice([-1.0, 1.0]) * rng.uniform(0.6, 1.1),
+                                   length * rng.uniform(0.2, 0.4), size / 34.0)
+            _tapered_polyline(dark, bpts, width * (1 - k / n) * 0.7 + 0.3 * SUPER, 0.2 * SUPER)
+    d = _downsample(dark_img)
+    l_mask = np.clip(_downsample(lit_img) - d, 0, 1)
+    return d, l_mask
 
 
 def sticker_rgba(draw):
@@ -501,15 +584,41 @@ def spawn_sticker(team):
 
 
 def rune_sticker(u, v, rgb, alpha):
-    x, y = u - 0.5, v - 0.5
-    r = np.sqrt(x * x + y * y)
-    a = np.arctan2(y, x)
-    ring = np.abs(r - 0.33) < 0.012
-    marks = (np.abs(r - 0.27) < 0.03) & (np.abs(np.sin(a * 6)) < 0.25)
-    cross = ((np.abs(x) < 0.012) | (np.abs(y) < 0.012)) & (r < 0.2)
-    shape = ring | marks | cross
-    rgb[:] = col((90, 200, 220))
-    alpha[shape] = 0.55
+    """A carved rune glowing in the stone: a stave with two pairs of branches and a
+    diamond eye, inside a ring broken into three arcs."""
+    from PIL import ImageDraw
+    big = TILE * SUPER
+    glyph = Image.new("L", (big, big), 0)
+    d = ImageDraw.Draw(glyph)
+    c = big / 2
+    sw = int(0.05 * big)
+
+    def line(p, q):
+        d.line([(c + p[0] * big, c + p[1] * big), (c + q[0] * big, c + q[1] * big)], fill=255,
+               width=sw)
+        for x, y in (p, q):
+            d.ellipse((c + x * big - sw / 2, c + y * big - sw / 2, c + x * big + sw / 2,
+                       c + y * big + sw / 2), fill=255)
+    line((0, -0.24), (0, 0.24))                       # the stave
+    line((0, -0.08), (-0.14, -0.22))                  # upper branches, reaching up
+    line((0, -0.08), (0.14, -0.22))
+    line((0, 0.1), (-0.13, 0.22))                     # lower branches, reaching down
+    line((0, 0.1), (0.13, 0.22))
+    d.polygon([(c, c - 0.05 * big), (c + 0.045 * big, c + 0.01 * big), (c, c + 0.07 * big),
+               (c - 0.045 * big, c + 0.01 * big)], outline=255, width=int(sw * 0.6))
+    r0, r1 = 0.33 * big, 0.36 * big
+    for k in range(3):
+        a0 = 120 * k + 20
+        d.arc((c - r1, c - r1, c + r1, c + r1), a0, a0 + 95, fill=255, width=int(r1 - r0))
+    mark = np.asarray(glyph.resize((TILE, TILE), Image.BOX), dtype=float) / 255.0
+    halo = np.asarray(glyph.resize((TILE, TILE), Image.BOX).filter(
+        __import__("PIL.ImageFilter", fromlist=["GaussianBlur"]).GaussianBlur(6)), dtype=float) / 255.0
+    core = col((200, 250, 255))
+    glow = col((70, 200, 230))
+    rgb[:] = glow
+    t = np.clip(mark * 1.4, 0, 1)[..., None]
+    rgb[:] = glow * (1 - t) + core * t
+    alpha[:] = np.clip(np.maximum(mark * 0.95, halo * 0.55), 0, 1)
 
 
 def tiles():
@@ -519,9 +628,9 @@ def tiles():
         ("Tile3", "tile_3.png", stone_face(13, (120, 118, 104), moss=0.8), None),
         ("Tile4", "tile_4.png", stone_face(14, (166, 138, 100), var=0.14), None),
         ("TileA", "tile_a.png", tile_border(15), None),
-        ("TileB", "tile_b.png", tile_cobbles(16), None),
+        ("TileB", "tile_b.png", tile_flagstone(16), None),
         ("TileC", "tile_c.png", stone_face(17, (70, 72, 84), var=0.2), "tile_rune_inlay.png"),
-        ("TileD", "tile_d.png", tile_checker(18), None),
+        ("TileD", "tile_d.png", tile_slate(18), None),
         ("TileDiamond", "tile_diamond.png", stone_face(19, (140, 136, 128), cracks=0.2),
          "tile_diamond_inlay.png"),
         ("RedSpawn", "tile_spawn_red.png", team_stone(20, "red"), "tile_spawn_red_sigil.png"),
@@ -529,6 +638,7 @@ def tiles():
     ]
     for _name, fname, arr, _sticker in specs:
         save(to_image(arr), fname)
+        save(to_image(side_face(arr, sum(map(ord, fname)))), side_name(fname))
     save(sticker_rgba(rune_sticker), "tile_rune_inlay.png")
     save(sticker_rgba(diamond_sticker), "tile_diamond_inlay.png")
     save(sticker_rgba(spawn_sticker("red")), "tile_spawn_red_sigil.png")
@@ -536,7 +646,8 @@ def tiles():
     lines = ['<?xml version="1.0" encoding="utf-8"?>', "<tiles>"]
     for name, fname, _arr, sticker in specs:
         extra = ' sticker="%s"' % sticker if sticker else ""
-        lines.append('    <tile name="%s" top="%s" top_side="%s"%s/>' % (name, fname, fname, extra))
+        lines.append('    <tile name="%s" top="%s" top_side="%s" side="%s"%s/>'
+                     % (name, fname, fname, side_name(fname), extra))
     lines.append("</tiles>")
     lines.append('<background src="board_background.png"/>')
     with open(os.path.join(XML_DIR, "default_tiles.xml"), "w", newline="\n") as f:
@@ -552,30 +663,47 @@ def tile_border(seed):
     return img
 
 
-def tile_cobbles(seed):
-    u, v = grid_uv(TILE, TILE)
-    img = stone_face(seed, (118, 112, 104), var=0.15)
-    gu = (u * 3) % 1.0
-    gv = (v * 3 + 0.5 * (np.floor(u * 3) % 2)) % 1.0
-    d = np.minimum(np.minimum(gu, 1 - gu), np.minimum(gv, 1 - gv))
-    cell = np.floor(u * 3) + 3 * np.floor(v * 3 + 0.5 * (np.floor(u * 3) % 2))
-    tint = 0.88 + 0.12 * np.sin(cell * 2.3)
-    img = shade(img, tint)
-    img[d < 0.04] = img[d < 0.04] * 0.5
+def side_name(face_file):
+    return face_file.replace(".png", "_side.png")
+
+
+def side_face(face, seed):
+    """The block's side below a face: the same stone, darker and in layers, a lit lip where
+    it meets the top and shadow towards the ground. Top edge at the first row."""
+    h, w = TILE // 2, TILE
+    u, v = grid_uv(h, w)
+    base = face.reshape(-1, 3).mean(axis=0) * 0.58
+    n = value_noise(h, w, 5, seed, octaves=4)
+    layers = 0.9 + 0.1 * np.sin(v * math.pi * 2 * 3.0 + 3.0 * value_noise(h, w, 3, seed + 1))
+    img = np.ones((h, w, 3)) * base * (0.85 + 0.3 * n)[..., None] * layers[..., None]
+    seams = np.abs(((v * 3.0 + 0.15 * value_noise(h, w, 4, seed + 2)) % 1.0) - 0.5) > 0.48
+    img[seams] = img[seams] * 0.6
+    img = shade(img, 1.0 - 0.45 * smoothstep(0.3, 1.0, v))
+    lip = v < 0.06
+    img[lip] = np.minimum(img[lip] * 1.6, 255)
+    edge = (u < 0.01) | (u > 0.99)
+    img[edge] = img[edge] * 0.55
     return img
 
 
-def tile_checker(seed):
+def tile_flagstone(seed):
+    """One worn sandstone slab: warm, rounded wear at the corners, a crack or two."""
+    img = stone_face(seed, (150, 128, 98), var=0.16, cracks=0.7)
     u, v = grid_uv(TILE, TILE)
-    light = stone_face(seed, (196, 190, 178), var=0.08, bevel=False)
-    dark = stone_face(seed + 1, (60, 58, 64), var=0.1, bevel=False)
-    q = ((u < 0.5) ^ (v < 0.5))
-    img = np.where(q[..., None], light, dark)
-    vein = np.abs(value_noise(TILE, TILE, 3, seed + 2) - 0.5) < 0.01
-    img[vein] = img[vein] * 0.7 + 60
     d = np.minimum(np.minimum(u, 1 - u), np.minimum(v, 1 - v))
-    img[d < 0.012] = col((30, 28, 30))
-    return img
+    worn = smoothstep(0.12, 0.0, d) * (0.5 + 0.5 * value_noise(TILE, TILE, 8, seed + 4))
+    return shade(img, 1 - 0.25 * worn)
+
+
+def tile_slate(seed):
+    """One polished slab of dark slate with pale veins and a carved groove near its rim."""
+    u, v = grid_uv(TILE, TILE)
+    img = stone_face(seed, (66, 66, 76), var=0.1)
+    veins, _lit = crack_masks(seed + 2, 0.5)
+    img = mix(img, fill(TILE, TILE, (168, 168, 182)), veins * 0.75)
+    d = np.minimum(np.minimum(u, 1 - u), np.minimum(v, 1 - v))
+    groove = smoothstep(0.012, 0.0, np.abs(d - 0.1))
+    return shade(img, 1 - 0.45 * groove)
 
 
 def team_stone(seed, team):

@@ -493,8 +493,9 @@ def board(out, clip=1, u=0.3):
     tiles_xml = ET.fromstring("<doc>" + text + "</doc>")
     kinds = {}
     for t in tiles_xml.iter("tile"):
-        kinds[t.get("name")] = (load_tex(t.get("top_side") or t.get("top")),
-                                load_tex(t.get("sticker")) if t.get("sticker") else None)
+        face = load_tex(t.get("top_side") or t.get("top"))
+        kinds[t.get("name")] = (face, load_tex(t.get("sticker")) if t.get("sticker") else None,
+                                load_tex(t.get("side")) if t.get("side") else face)
     names = ["Default", "Tile2", "Tile3", "Tile4", "TileA", "TileB", "TileC", "TileD",
              "TileDiamond", "RedSpawn", "BlueSpawn"]
     W = H = 13
@@ -522,12 +523,13 @@ def board(out, clip=1, u=0.3):
     for r in range(H):
         for c in range(W):
             x, z = c + 0.5 - W / 2, r + 0.5 - H / 2
-            face, sticker = kinds[names[layout[r, c]]]
+            face, sticker, side = kinds[names[layout[r, c]]]
             for corners in (
                 [(x + 0.5, 0.5, z - 0.5), (x + 0.5, 0.5, z + 0.5), (x + 0.5, 0, z + 0.5), (x + 0.5, 0, z - 0.5)],
                 [(x + 0.5, 0.5, z + 0.5), (x - 0.5, 0.5, z + 0.5), (x - 0.5, 0, z + 0.5), (x + 0.5, 0, z + 0.5)],
             ):
-                scene.add_quad(corners, [(0, 0), (1, 0), (1, 1), (0, 1)], face, 0.62)
+                scene.add_quad(corners, [(0, 0), (1, 0), (1, 1), (0, 1)], side,
+                               0.62 if side is face else 1.0)
             top = [(x - 0.5, 0.5, z - 0.5), (x - 0.5, 0.5, z + 0.5), (x + 0.5, 0.5, z + 0.5),
                    (x + 0.5, 0.5, z - 0.5)]
             uvs = [(0, 0), (0, 1), (1, 1), (1, 0)]

@@ -1,0 +1,94 @@
+#pragma once
+// Shared set-up of the HUD tests: the object manager fresh per test, the view and unit
+// classes in the factory, the resource folder at the repository's Resources/ and a board.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Engine/Config.h"
+#include "GameObjects/GameObjectManager.h"
+#include "MatchHudWidgets.h"
+#include "RuneCrystal.h"
+#include "RuneDragon.h"
+#include "RuneGeneral.h"
+#include "RuneIceBlock.h"
+#include "RuneKnight.h"
+#include "RuneMage.h"
+#include "RuneNovaDragon.h"
+#include "RuneSorcerer.h"
+#include "RuneWarrior.h"
+#include "UI/UIRoot.h"
+#include "UI/View.h"
+#include "UnitRoster.h"
+
+namespace hud_test {
+
+inline void RegisterHudClasses() {
+    static Bedrock::Creator<UI::View> view;
+    static Bedrock::Creator<UIPawnCondition> condition;
+    static Bedrock::Creator<UIPawnStack> stack;
+    static Bedrock::Creator<UIHealthBar> bar;
+    static Bedrock::Creator<UIMarbles> marbles;
+    static Bedrock::Creator<UIPawnProfileView> profile;
+    static Bedrock::Creator<RuneCrystal> crystal;
+    static Bedrock::Creator<RuneGeneral> general;
+    static Bedrock::Creator<RuneWarrior> warrior;
+    static Bedrock::Creator<RuneMage> mage;
+    static Bedrock::Creator<RuneDragon> dragon;
+    static Bedrock::Creator<RuneKnight> knight;
+    static Bedrock::Creator<RuneSorcerer> sorcerer;
+    static Bedrock::Creator<RuneNovaDragon> novaDragon;
+    static Bedrock::Creator<RuneIceBlock> iceBlock;
+    GameObjectManager::Register("UIView", &view);
+    GameObjectManager::Register("UIPawnCondition", &condition);
+    GameObjectManager::Register("UIPawnStack", &stack);
+    GameObjectManager::Register("UIHealthBar", &bar);
+    GameObjectManager::Register("UIMarbles", &marbles);
+    GameObjectManager::Register("UIPawnProfileView", &profile);
+    GameObjectManager::Register("RuneCrystal", &crystal);
+    GameObjectManager::Register("RuneGeneral", &general);
+    GameObjectManager::Register("RuneWarrior", &warrior);
+    GameObjectManager::Register("RuneMage", &mage);
+    GameObjectManager::Register("RuneDragon", &dragon);
+    GameObjectManager::Register("RuneKnight", &knight);
+    GameObjectManager::Register("RuneSorcerer", &sorcerer);
+    GameObjectManager::Register("RuneNovaDragon", &novaDragon);
+    GameObjectManager::Register("RuneIceBlock", &iceBlock);
+}
+
+inline std::string TextureFile(const std::string& name) { return TexturePath(name); }
+
+class HudTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        GameObjectManager::Init();
+        RegisterHudClasses();
+        folders.resourceDirectory = std::string(CLANGAMBIT_SOURCE_DIR) + "/Resources/";
+        roster.Resize(13, 13);
+    }
+    void TearDown() override {
+        roster.Clear();
+        GameObjectManager::Shutdown();
+    }
+
+    template <class T>
+    T* Make(const char* className) {
+        T* widget = GameObjectManager::CreateAs<T>(className);
+        EXPECT_NE(widget, nullptr) << className;
+        return widget;
+    }
+
+    UnitRoster roster;
+};
+
+// A frame as four numbers, for readable comparisons.
+struct Frame {
+    float x, y, w, h;
+    bool operator==(const Frame& o) const { return x == o.x && y == o.y && w == o.w && h == o.h; }
+};
+inline Frame FrameOf(const UI::View* v) { return v ? Frame{v->x, v->y, v->width, v->height} : Frame{-1, -1, -1, -1}; }
+inline std::ostream& operator<<(std::ostream& os, const Frame& f) {
+    return os << "(" << f.x << ", " << f.y << ", " << f.w << ", " << f.h << ")";
+}
+
+}  // namespace hud_test

@@ -3,12 +3,15 @@
 // mouse, the walk along a path and a status widget above every fighting unit.
 #pragma once
 #include <cstdint>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "Engine/Math.h"
 #include "Engine/StateMachine.h"
+#include "GameObjects/Name.h"
+#include "Graphics/AnimationSet.h"
 #include "LevelData.h"
 #include "UnitRoster.h"
 
@@ -83,6 +86,13 @@ public:
     void RefreshConditions();
     UIPawnCondition* ConditionOf(const RunePawn* pawn) const;
 
+    // Plays a clip from its start, even when it already plays. Writing the pawn's
+    // animation.currentAnimation switches clips too (at the next Step, without a restart
+    // when that clip already plays).
+    void PlayClip(RunePawn* pawn, int clip);
+    // The clip player of a pawn; null for pawns this drawer does not hold.
+    const AnimationSet* AnimationOf(const RunePawn* pawn) const;
+
     RunePawn* HoveredPawn() const { return hoveredPawn; }
     std::vector<uint8_t> BlockingMap(int team) const { return BlockingMapFor(team); }
 
@@ -116,6 +126,7 @@ public:
     GProgram* skinnedProgram = nullptr;
     UI::View* conditionLayer = nullptr;
     std::vector<std::pair<RunePawn*, UIPawnCondition*>> conditions;
+    std::map<const RunePawn*, AnimationSet> animations;
 
 protected:
     void OnPawnSpawned(RunePawn* pawn) override;
@@ -127,12 +138,19 @@ private:
     void RemoveCondition(RunePawn* pawn);
     ClassLook& LookFor(const std::string& className);
     void ResolveLook(ClassLook& look);
+    const AnimationSet& PrototypeFor(const std::string& animationSetFile);
     void DrawClass(ClassLook& look, GProgram& program);
     const std::vector<RunePawn*>* DrawList(const std::string& className, int team) const;
     Vec3 CellCentre(TileCoord cell) const;
     TileCoord CellOf(const Vec3& position) const;
 
+    bool ViewAlive(const UI::View* view, Name name) const;
+
+    float stepTime = 0;  // the frame time of the Step under way
     std::vector<ClassLook> looks;
+    std::map<std::string, AnimationSet> animationPrototypes;  // by animation-set file
+    Name conditionLayerName;
+    std::vector<Name> conditionNames;  // parallel to conditions
 };
 
 // The facing quaternion of a pawn (0 to 3): -90 degrees about X, then the facing's yaw.

@@ -162,6 +162,12 @@ RunePawn* UnitRoster::PawnAt(int column, int row) const {
 }
 
 TileCoord UnitRoster::TileOf(const RunePawn& pawn) const {
+    // The grid says where a pawn stands; its position only shows a walk under way.
+    auto cell = std::find(grid.begin(), grid.end(), &pawn);
+    if (cell != grid.end()) {
+        const size_t index = size_t(cell - grid.begin());
+        return {int(index % width), int(index / width)};
+    }
     return WorldToTile(pawn.position.x, pawn.position.z, width, height);
 }
 

@@ -30,6 +30,8 @@ public:
 
     RunePawn* PawnAt(int column, int row) const;
     RunePawn* PawnAt(TileCoord t) const { return PawnAt(t.x, t.y); }
+    // The cell holding the pawn in the grid (where it stands, also while it walks); for a
+    // pawn the grid does not hold, the cell under its position.
     TileCoord TileOf(const RunePawn& pawn) const;
     // Moves a pawn's grid entry and its position to another (empty) cell.
     void PlacePawn(RunePawn* pawn, TileCoord to);

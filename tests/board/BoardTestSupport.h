@@ -1,0 +1,104 @@
+#pragma once
+// Shared set-up of the board tests: the classes the drawers create registered with the
+// factory, a fresh object manager per test, the repository's Resources/ folder, the game's
+// unit definitions, the match level and tile set, and the board camera at the match angles.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Engine/Config.h"
+#include "GameObjects/GameObjectManager.h"
+#include "Graphics/PolarCam.h"
+#include "Graphics/Renderer.h"
+#include "LevelData.h"
+#include "MatchHudWidgets.h"
+#include "RuneCrystal.h"
+#include "RuneDragon.h"
+#include "RuneGeneral.h"
+#include "RuneIceBlock.h"
+#include "RuneKnight.h"
+#include "RuneMage.h"
+#include "RuneNovaDragon.h"
+#include "RuneSorcerer.h"
+#include "RuneWarrior.h"
+#include "TileDrawer.h"
+#include "UI/View.h"
+#include "UnitDefinition.h"
+#include "UnitDrawer.h"
+
+namespace BoardTests {
+
+inline void RegisterBoardClasses() {
+    static Bedrock::Creator<UI::View> view;
+    static Bedrock::Creator<UIPawnCondition> condition;
+    static Bedrock::Creator<RuneCrystal> crystal;
+    static Bedrock::Creator<RuneGeneral> general;
+    static Bedrock::Creator<RuneWarrior> warrior;
+    static Bedrock::Creator<RuneMage> mage;
+    static Bedrock::Creator<RuneDragon> dragon;
+    static Bedrock::Creator<RuneKnight> knight;
+    static Bedrock::Creator<RuneSorcerer> sorcerer;
+    static Bedrock::Creator<RuneNovaDragon> novaDragon;
+    static Bedrock::Creator<RuneIceBlock> iceBlock;
+    static Bedrock::Creator<TileDrawer::TileInstance> tile;
+    GameObjectManager::Register("UIView", &view);
+    GameObjectManager::Register("UIPawnCondition", &condition);
+    GameObjectManager::Register("RuneCrystal", &crystal);
+    GameObjectManager::Register("RuneGeneral", &general);
+    GameObjectManager::Register("RuneWarrior", &warrior);
+    GameObjectManager::Register("RuneMage", &mage);
+    GameObjectManager::Register("RuneDragon", &dragon);
+    GameObjectManager::Register("RuneKnight", &knight);
+    GameObjectManager::Register("RuneSorcerer", &sorcerer);
+    GameObjectManager::Register("RuneNovaDragon", &novaDragon);
+    GameObjectManager::Register("RuneIceBlock", &iceBlock);
+    GameObjectManager::Register("TileInstance", &tile);
+    RegisterGraphicsClasses();  // textures, meshes and programs (made on the GPU only when drawn)
+}
+
+inline std::string ResourcesFolder() { return std::string(CLANGAMBIT_SOURCE_DIR) + "/Resources/"; }
+
+// A level of the given size, every cell of kind code, no starting units.
+inline LevelData PlainLevel(uint32_t width, uint32_t height, int code = TILE_DEFAULT) {
+    LevelData level;
+    level.width = width;
+    level.height = height;
+    level.tiles.assign(size_t(width) * height, code);
+    return level;
+}
+
+// The camera of the match: 45 degrees about the vertical, 31.5 degrees above the board.
+inline void AimLikeTheMatch(PolarCam& camera, uint32_t viewportWidth = 1024, uint32_t viewportHeight = 768) {
+    camera.SetViewport(viewportWidth, viewportHeight);
+    camera.SetYaw(PolarCam::kBoardYaw);
+    camera.SetPitch(PolarCam::kBoardPitch);
+    camera.Update(0.016f);
+}
+
+}  // namespace BoardTests
+
+// A board of the match level with the game's tile set and unit definitions; nothing drawn.
+class BoardTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folders.resourceDirectory = BoardTests::ResourcesFolder();
+        GameObjectManager::Init();
+        BoardTests::RegisterBoardClasses();
+        LoadAllUnitDefinitions();
+        ASSERT_TRUE(LoadLevelXMLData(XMLPath("level_13x13.xml"), level));
+        BoardTests::AimLikeTheMatch(camera);
+        tiles.SetCamera(&camera);
+        units.SetTileDrawer(&tiles);
+        units.SetCamera(&camera);
+    }
+    void TearDown() override {
+        units.Clear();
+        tiles.ClearTiles();
+        GameObjectManager::Shutdown();
+    }
+
+    LevelData level;
+    PolarCam camera;
+    TileDrawer tiles;
+    UnitDrawer units;
+};

@@ -77,26 +77,26 @@ void Missing(const std::string& tag) {
     Log(LOG_WARNING, "No match handler is set for \"%s\".\r\n", tag.c_str());
 }
 
-// The handler of one binding: it calls the match's hook for its kind when it runs.
-ActionHandler MakeHandler(const HandlerBinding& b, const MatchHandlerHooks* hooks) {
+// The handler of one binding: a copy of the match's hook for its kind, called when it runs.
+ActionHandler MakeHandler(const HandlerBinding& b, const MatchHandlerHooks& hooks) {
     std::string tag = b.tag;
     std::string argument = b.argument ? b.argument : "";
     int buffType = b.buffType;
     switch (b.kind) {
         case HandlerKind::EnterState:
-            return [=] { hooks->enterState ? hooks->enterState(argument) : Missing(tag); };
+            return [tag, argument, hook = hooks.enterState] { hook ? hook(argument) : Missing(tag); };
         case HandlerKind::AttackTargeting:
-            return [=] { hooks->attackTargeting ? hooks->attackTargeting(tag) : Missing(tag); };
+            return [tag, hook = hooks.attackTargeting] { hook ? hook(tag) : Missing(tag); };
         case HandlerKind::CardSelection:
-            return [=] { hooks->enterCardSelection ? hooks->enterCardSelection() : Missing(tag); };
+            return [tag, hook = hooks.enterCardSelection] { hook ? hook() : Missing(tag); };
         case HandlerKind::Guardian:
-            return [=] { hooks->guardian ? hooks->guardian() : Missing(tag); };
+            return [tag, hook = hooks.guardian] { hook ? hook() : Missing(tag); };
         case HandlerKind::CrownBuffAction:
-            return [=] { hooks->crownBuffAction ? hooks->crownBuffAction(buffType, tag) : Missing(tag); };
+            return [tag, buffType, hook = hooks.crownBuffAction] { hook ? hook(buffType, tag) : Missing(tag); };
         case HandlerKind::CrownBuffCard:
-            return [=] { hooks->crownBuffCard ? hooks->crownBuffCard(buffType, tag) : Missing(tag); };
+            return [tag, buffType, hook = hooks.crownBuffCard] { hook ? hook(buffType, tag) : Missing(tag); };
         case HandlerKind::SummonSetup:
-            return [=] { hooks->summonSetup ? hooks->summonSetup(argument, tag) : Missing(tag); };
+            return [tag, argument, hook = hooks.summonSetup] { hook ? hook(argument, tag) : Missing(tag); };
     }
     return {};
 }
@@ -247,7 +247,7 @@ void GameData::BindActionHandlers(const MatchHandlerHooks& hooks) {
     for (const HandlerBinding& b : kActionBindings) {
         ActionPrototype& p = actions[b.tag];
         p.tag = b.tag;
-        p.handler = MakeHandler(b, &hooks);
+        p.handler = MakeHandler(b, hooks);
     }
 }
 
@@ -271,7 +271,7 @@ void GameData::BindCardHandlers(const MatchHandlerHooks& hooks) {
     for (const HandlerBinding& b : kCardBindings) {
         CardPrototype& p = cards[b.tag];
         p.tag = b.tag;
-        p.handler = MakeHandler(b, &hooks);
+        p.handler = MakeHandler(b, hooks);
     }
 }
 

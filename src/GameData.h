@@ -43,8 +43,8 @@ struct HandlerBinding {
 const std::vector<HandlerBinding>& ActionHandlerBindings();
 const std::vector<HandlerBinding>& CardHandlerBindings();
 
-// What the match does for each kind of handler. The handlers call these when they run,
-// so the match may fill them in after binding. An empty hook logs a warning.
+// What the match does for each kind of handler. Binding copies the hooks into the
+// handlers, so the hooks object may go away afterwards. An empty hook logs a warning.
 struct MatchHandlerHooks {
     std::function<void(const std::string& substate)> enterState;
     // "attack", "warrior_attack" or "dragon_attack": highlight, follow-up, target selection.

@@ -1,12 +1,609 @@
 #include "PlayingLevel.h"
 
-#include "Engine/Log.h"
+#include <SDL.h>
 
-// Not built yet: say so and go back to the main menu.
-void PlayingLevel::enter() {
-    Log(LOG_WARNING, "PlayingLevel is not available in this version.\n");
-    ChangeState("MainMenu");
+#include <algorithm>
+#include <cstdio>
+
+#include "AttackRules.h"
+#include "Engine/Config.h"
+#include "Engine/Engine.h"
+#include "Engine/Input.h"
+#include "Engine/Log.h"
+#include "EventLogger.h"
+#include "GameObjects/GameObjectManager.h"
+#include "Graphics/PolarCam.h"
+#include "MatchHudWidgets.h"
+#include "MatchRoles.h"
+#include "Network/EngineMessages.h"
+#include "Network/Session.h"
+#include "RuneKnight.h"
+#include "RunePawn.h"
+#include "UI/UIRoot.h"
+#include "UI/UISelectionList.h"
+#include "UnitDefinition.h"
+
+namespace {
+
+// Substates of the card, ability and buff actions: a later part of the game.
+const char* const kLaterStates[] = {
+    "PlayingLevel_SelectCardState",          "PlayingLevel_SwapCardState",
+    "PlayingLevel_UpgradeSelectState",       "PlayingLevel_UpgradeState",
+    "PlayingLevel_HealSelectState",          "PlayingLevel_HealState",
+    "PlayingLevel_AoEHealSelectState",       "PlayingLevel_AoEHealState",
+    "PlayingLevel_PlasmaBoltSelectState",    "PlayingLevel_PlasmaBoltState",
+    "PlayingLevel_MeteorStrikeSelectState",  "PlayingLevel_MeteorStrikeState",
+    "PlayingLevel_WingStrikeSelectState",    "PlayingLevel_WingStrikeState",
+    "PlayingLevel_TeleportSelectUnitState",  "PlayingLevel_TeleportSelectDestinationState",
+    "PlayingLevel_TeleportState",            "PlayingLevel_IceBlockSelectState",
+    "PlayingLevel_IceBlockState",            "PlayingLevel_HolyBringerSelectState",
+    "PlayingLevel_HolyBringerState",         "PlayingLevel_SkewerSelectState",
+    "PlayingLevel_SkewerState",              "PlayingLevel_GuardianState",
+    "PlayingLevel_FlameBiteSelectState",     "PlayingLevel_FlameBiteState",
+    "PlayingLevel_FuriousSwipeTargetState",  "PlayingLevel_FuriousSwipeState",
+    "PlayingLevel_HasteSelectState",         "PlayingLevel_HasteState",
+    "PlayingLevel_DisdainSelectState",       "PlayingLevel_DisdainState",
+    "PlayingLevel_WeakenSelectState",        "PlayingLevel_WeakenState",
+    "PlayingLevel_DispelSelectState",        "PlayingLevel_DispelState",
+};
+
+const char* const kTrackFiles[kTrackCount] = {"Prospectus.mp3", "29 - Critical Mass.mp3",
+                                              "45 - Blueprint To Concrete.mp3"};
+
+void NotYetInThisMatch(const std::string& what) {
+    Log(LOG_WARNING, "%s is not part of this match yet.\r\n", what.c_str());
 }
-void PlayingLevel::update(float) {}
-void PlayingLevel::exit() {}
-void PlayingLevel::Draw() {}
+
+// The match's general and crystal bars follow the damage rule.
+class HudHealthBars : public HealthBarListener {
+public:
+    explicit HudHealthBars(PlayingLevel& level) : level(level) {}
+    void SetGeneralHealth(int team, float fraction) override { Set(team - 1, fraction); }
+    void SetCrystalHealth(int team, float fraction) override { Set(team + 1, fraction); }
+
+private:
+    void Set(int slot, float fraction) {
+        if (slot >= 0 && slot < 4 && level.healthBars[slot]) level.healthBars[slot]->SetValue(fraction);
+    }
+    PlayingLevel& level;
+};
+
+void Hide(UI::View* view) {
+    if (view) view->Hide();
+}
+void Show(UI::View* view) {
+    if (view) view->Show();
+}
+
+}  // namespace
+
+void SetMatchButtonLook(UIButton* button) {
+    if (button == nullptr) return;
+    const UI::Color clear{0, 0, 0, 0}, white{1, 1, 1, 1}, black{0, 0, 0, 1};
+    button->color = clear;
+    button->textColor = white;
+    button->normalColor = clear;
+    button->normalTextColor = white;
+    button->hoverColor = button->clickedColor = white;
+    button->hoverTextColor = button->clickedTextColor = black;
+}
+
+PlayingLevel::PlayingLevel() = default;
+
+PlayingLevel::~PlayingLevel() {
+    EndSession(logSession);
+    machine.reset();
+    buffs.reset();
+    unitDrawer.reset();
+}
+
+// ---- enter ------------------------------------------------------------------------
+
+bool PlayingLevel::Enter() {
+    if (!presentation) presentation = MakeLiveMatchPresentation();
+    const int width = engine.windowSettings.width;
+    const int height = engine.windowSettings.height;
+    presentation->RegisterDrawObserver(this);
+    presentation->StartInterface(width, height, XMLPath("playinglevel_ui.xml"));
+    ui.LookUp();
+    LoadAllUnitDefinitions();
+    LoadLevelXMLData(XMLPath("level_13x13.xml"), level);
+    pathfinder.LoadFromFile(XMLPath("level_13x13.xml"));
+    stack.Reset();
+    CreateBoard();
+    LoadRules();
+    buffs = std::make_unique<BuffList>(unitDrawer.get());
+    hudBars = std::make_unique<HudHealthBars>(*this);
+    BuildHud();
+    LoadAudio();
+    if (ui.timer) {
+        ui.timer->color = {1, 1, 1, 1};
+        ui.timer->textColor = {1, 1, 1, 1};
+    }
+    turnTimer = std::make_unique<TurnTimer>([this] { return presentation->Counter(); },
+                                            presentation->CounterFrequency());
+    PrepareHealthBars();
+    SetMatchButtonLook(ui.closeCards);
+    if (ui.swapCards && !ui.swapCards->children.empty())
+        SetMatchButtonLook(Bedrock::Cast<UIButton>(ui.swapCards->children.front()));
+    pawnStack = GameObjectManager::CreateAs<UIPawnStack>("UIPawnStack");
+    if (pawnStack) {
+        pawnStack->Init(839, 120, 180, 340);
+        UI::AddChild(ui.main, pawnStack);
+        pawnStack->Hide();
+    }
+    machine = std::make_unique<StateMachine<PlayingLevel>>(this);
+    SetState(initState);
+    PrepareButtons();
+    presentation->LoadEffects();
+    return true;
+}
+
+void PlayingLevel::CreateBoard() {
+    const int width = engine.windowSettings.width;
+    const int height = engine.windowSettings.height;
+    camera = std::make_unique<PolarCam>();
+    camera->SetViewport(uint32_t(width), uint32_t(height));
+    camera->SetYaw(PolarCam::kBoardYaw);
+    camera->SetPitch(PolarCam::kBoardPitch);
+    camera->Update(0);
+    tileDrawer = std::make_unique<TileDrawer>();
+    presentation->LoadTileSet(*tileDrawer, XMLPath("default_tiles.xml"));
+    tileDrawer->SetCamera(camera.get());
+    tileDrawer->SetTileHovering(true);
+    unitDrawer = std::make_unique<UnitDrawer>();
+    unitDrawer->SetTileDrawer(tileDrawer.get());
+    unitDrawer->SetCamera(camera.get());
+    presentation->PrepareUnitDrawer(*unitDrawer);
+}
+
+void PlayingLevel::LoadRules() {
+    data.LoadActionPrototypes(XMLPath("prototype_actions.xml"));
+    data.LoadCardPrototypes(XMLPath("prototype_cards.xml"));
+    BindHandlers();
+}
+
+void PlayingLevel::BindHandlers() {
+    MatchHandlerHooks hooks;
+    hooks.enterState = [this](const std::string& name) { SetState(name); };
+    hooks.attackTargeting = [this](const std::string& tag) { BeginAttackTargeting(tag); };
+    hooks.enterCardSelection = [] { NotYetInThisMatch("PlayingLevel_SelectCardState"); };
+    hooks.guardian = [] { NotYetInThisMatch("PlayingLevel_GuardianState"); };
+    hooks.crownBuffAction = [](int, const std::string& tag) { NotYetInThisMatch("The crown buff " + tag); };
+    hooks.crownBuffCard = [](int, const std::string& tag) { NotYetInThisMatch("The crown buff card " + tag); };
+    hooks.summonSetup = [](const std::string&, const std::string& tag) { NotYetInThisMatch("The card " + tag); };
+    data.BindActionHandlers(hooks);
+    data.BindCardHandlers(hooks);
+}
+
+void PlayingLevel::BuildHud() {
+    const float profileY[2] = {584, 614};
+    for (int i = 0; i < 2; ++i) {
+        profileViews[i] = GameObjectManager::CreateAs<UIPawnProfileView>("UIPawnProfileView");
+        if (profileViews[i] == nullptr) continue;
+        profileViews[i]->SetFrame(10, profileY[i], 177, 144);
+        UI::AddChild(ui.main, profileViews[i]);
+        profileViews[i]->Hide();
+    }
+    marbles = GameObjectManager::CreateAs<UIMarbles>("UIMarbles");
+    if (marbles) {
+        marbles->SetFrame(36, 3.5f, 100, 20);
+        marbles->SetAvailableImage("marble-gold-icon.png");
+        marbles->SetSpentImage("marble-platinum-icon.png");
+        marbles->SetPreviewImage("marble-red-icon.png");
+        marbles->Build();
+        UI::AddChild(ui.apBackground, marbles);
+    }
+    apLabel = GameObjectManager::CreateAs<UI::View>("UIView");
+    if (apLabel) {
+        apLabel->SetFrame(5, 3.5f, 30, 20);
+        apLabel->label = "AP";
+        UI::AddChild(ui.apBackground, apLabel);
+    }
+}
+
+void PlayingLevel::LoadAudio() {
+    presentation->StopPlayingMusic();
+    for (int t = 0; t < kTrackCount; ++t) presentation->LoadMusic(t, kTrackFiles[t]);
+    if (presentation->HasMusic(kMatchMusic)) presentation->PlayMusic(kMatchMusic);
+    soundCount = presentation->LoadSounds(XMLPath("PlayingLevelSounds.xml"));
+    // The match goes on with the missing sounds silent.
+    if (soundCount < kMatchSoundCount) Log(LOG_WARNING, "Warning: Insufficient sound files in xml!\r\n");
+}
+
+void PlayingLevel::PrepareHealthBars() {
+    for (int i = 0; i < 4; ++i) {
+        UI::View* placeholder = ui.healthPlaceholders[i];
+        healthBars[i] = nullptr;
+        if (placeholder == nullptr) continue;
+        placeholder->color = {0, 0, 0, 0};
+        UIHealthBar* bar = GameObjectManager::CreateAs<UIHealthBar>("UIHealthBar");
+        if (bar == nullptr) continue;
+        bar->Init(UIHealthBar::kFromLeft, 0, 0, placeholder->width, placeholder->height);
+        bar->color = {0, 0, 0, 0};
+        bar->SetFillColor({206.0f / 255.0f, 11.0f / 255.0f, 11.0f / 255.0f, 1});
+        bar->SetValueNow(1.0f);
+        UI::AddChild(placeholder, bar);
+        healthBars[i] = bar;
+    }
+}
+
+void PlayingLevel::PrepareButtons() {
+    UIButton* buttons[] = {ui.optionsButton, ui.resetButton, ui.mainMenuButton,
+                           ui.cancelButton,  ui.confirmYes,  ui.confirmNo};
+    for (UIButton* b : buttons) {
+        if (b == nullptr) continue;
+        b->SetDelegate(this);
+        if (b != ui.optionsButton) SetMatchButtonLook(b);
+    }
+    if (Networked() && ui.resetButton) {
+        ui.resetButton->color = {1, 1, 1, 0.5f};
+        ui.resetButton->enabled = false;
+    }
+    if (ui.confirmQuestion) {
+        ui.confirmQuestion->color = {0, 0, 0, 0};
+        ui.confirmQuestion->textColor = {1, 1, 1, 1};
+    }
+}
+
+// ---- update, Draw, exit -----------------------------------------------------------
+
+void PlayingLevel::update(float dt) {
+    if (!machine) return;
+    frameTime = dt;
+    KeepGuardianEffects();
+    HandleConsoleCommand();
+    HandleMatchMessages();
+    UpdateTurnTimer();
+    camera->Update(0.016f);
+    machine->Update();
+    presentation->UpdateChat();
+}
+
+void PlayingLevel::KeepGuardianEffects() {
+    if (!unitDrawer) return;
+    for (const std::vector<RunePawn*>& list : unitDrawer->knights)
+        for (RunePawn* p : list) {
+            RuneKnight* knight = Bedrock::Cast<RuneKnight>(p);
+            if (knight == nullptr || !knight->guardianActive) continue;
+            Vec3 at = knight->position;
+            at.y += 0.5f;
+            presentation->KeepEffectAt("Guardian", knight->pawnID.key, at);
+        }
+}
+
+void PlayingLevel::HandleConsoleCommand() {
+    if (presentation->ConsoleCommandLine() != "endgame") return;
+    RunePawn* general = unitDrawer->General(2);
+    if (general == nullptr) return;
+    unitDyingState.dyingPawns.push_back(general);
+    SetState(unitDyingState);
+}
+
+void PlayingLevel::HandleMatchMessages() {
+    for (Bedrock::NetworkMessage* message : session.receivedMessages) {
+        if (message == nullptr) continue;
+        Log(LOG_STANDARD, "Received message %d.\r\n", message->id);
+        if (auto* deployed = dynamic_cast<RuneDeployedMessage*>(message)) {
+            Log(LOG_STANDARD, "Received deployed message.\n");
+            receivedDeployed = std::make_unique<RuneDeployedMessage>(*deployed);
+        } else if (auto* finalize = dynamic_cast<RuneServerDeployFinalizeMessage*>(message)) {
+            Log(LOG_STANDARD, "Received finalizedeployed message.\n");
+            receivedDeployFinalize = std::make_unique<RuneServerDeployFinalizeMessage>(*finalize);
+        } else if (auto* coin = dynamic_cast<RuneCoinTossMessage*>(message)) {
+            Log(LOG_STANDARD, "Received coin toss message.\n");
+            receivedCoinToss = std::make_unique<RuneCoinTossMessage>(*coin);
+        } else if (message->id == Bedrock::DisconnectMessage::kId) {
+            if (CurrentState() != &victoryState) SetState(disconnectedState);
+        }
+    }
+}
+
+void PlayingLevel::Draw() {
+    if (!tileDrawer || !unitDrawer) return;
+    presentation->DrawBoard(*tileDrawer, *unitDrawer);
+    presentation->DrawChat();
+}
+
+void PlayingLevel::exit() {
+    if (!presentation) return;
+    if (Networked() && CreateMessage(Bedrock::DisconnectMessage::kId) != nullptr) {
+        ServiceSession();
+        session.requestedSessionState = Disconnected;
+    }
+    EndMatchLogging(logSession);
+    machine.reset();
+    TearDownBoard();
+    presentation->UnregisterDrawObserver(this);
+    presentation->ClearEffects();
+    presentation->StopAllAudio();
+    presentation->RemoveInterface();
+    ui = MatchLayout();
+    profileViews[0] = profileViews[1] = nullptr;
+    marbles = nullptr;
+    apLabel = nullptr;
+    pawnStack = nullptr;
+    std::fill(std::begin(healthBars), std::end(healthBars), nullptr);
+    receivedDeployed.reset();
+    receivedDeployFinalize.reset();
+    receivedCoinToss.reset();
+    timerDelegate = nullptr;
+}
+
+void PlayingLevel::TearDownBoard() {
+    hudBars.reset();
+    buffs.reset();
+    unitDrawer.reset();
+    tileDrawer.reset();
+    camera.reset();
+    currentTurnState.currentPawn = nullptr;
+}
+
+// ---- Options menu -------------------------------------------------------------------
+
+void PlayingLevel::ShowOptions(bool shown) { shown ? Show(ui.options) : Hide(ui.options); }
+void PlayingLevel::ShowConfirm(bool shown) { shown ? Show(ui.confirm) : Hide(ui.confirm); }
+void PlayingLevel::SetMainInput(bool on) {
+    if (ui.main) ui.main->enabled = on;
+}
+
+void PlayingLevel::OnButtonClick(UIButton* button) {
+    if (button == nullptr) return;
+    if (button == ui.optionsButton) {
+        if (ui.options) {
+            bool open = !ui.options->hidden;
+            ShowOptions(!open);
+        }
+        if (ui.main) ui.main->enabled = !ui.main->enabled;
+        ShowConfirm(false);
+    } else if (button == ui.resetButton || button == ui.mainMenuButton) {
+        ShowOptions(false);
+        ShowConfirm(true);
+        pendingChoice = button == ui.resetButton ? PendingChoice::Restart : PendingChoice::MainMenu;
+    } else if (button == ui.cancelButton) {
+        ShowOptions(false);
+        SetMainInput(true);
+    } else if (button == ui.confirmYes) {
+        ShowConfirm(false);
+        SetMainInput(true);
+        if (pendingChoice == PendingChoice::Restart) SetState(initState);
+        else if (pendingChoice == PendingChoice::MainMenu) ChangeState("MainMenu");
+    } else if (button == ui.confirmNo) {
+        ShowConfirm(false);
+        SetMainInput(true);
+    }
+}
+
+// ---- Substate changes -----------------------------------------------------------------
+
+void PlayingLevel::SetState(State<PlayingLevel>& state) {
+    if (machine) machine->ChangeState(&state);
+}
+
+State<PlayingLevel>* PlayingLevel::FindState(const std::string& name) {
+    const std::pair<const char*, State<PlayingLevel>*> states[] = {
+        {"PlayingLevel_InitState", &initState},
+        {"PlayingLevel_ObjectiveState", &objectiveState},
+        {"PlayingLevel_PreDeploymentCheckState", &preDeploymentCheckState},
+        {"PlayingLevel_PreDeploymentDisplayState", &preDeploymentDisplayState},
+        {"PlayingLevel_PreDeploymentPhase", &preDeploymentPhase},
+        {"PlayingLevel_SelectSpawnPointState", &selectSpawnPointState},
+        {"PlayingLevel_UnitBeingSpawnedState", &unitBeingSpawnedState},
+        {"PlayingLevel_CoinTossState", &coinTossState},
+        {"PlayingLevel_TurnDisplayState", &turnDisplayState},
+        {"PlayingLevel_DetermineNextTurnState", &determineNextTurnState},
+        {"PlayingLevel_CurrentTurnState", &currentTurnState},
+        {"PlayingLevel_WaitingState", &waitingState},
+        {"PlayingLevel_DisconnectedState", &disconnectedState},
+        {"PlayingLevel_VictoryState", &victoryState},
+        {"PlayingLevel_SelectPathState", &selectPathState},
+        {"PlayingLevel_UnitMovingState", &unitMovingState},
+        {"PlayingLevel_SelectTargetState", &selectTargetState},
+        {"PlayingLevel_UnitAttackingState", &unitAttackingState},
+        {"PlayingLevel_WarriorAttackState", &warriorAttackState},
+        {"PlayingLevel_DragonAttackState", &dragonAttackState},
+        {"PlayingLevel_UnitDyingState", &unitDyingState},
+    };
+    for (const auto& [stateName, state] : states)
+        if (name == stateName) return state;
+    return nullptr;
+}
+
+bool PlayingLevel::SetState(const std::string& name) {
+    if (State<PlayingLevel>* state = FindState(name)) {
+        SetState(*state);
+        return true;
+    }
+    for (const char* later : kLaterStates)
+        if (name == later) {
+            NotYetInThisMatch(name);
+            return false;
+        }
+    Log(LOG_ERROR, "Error: the match has no state named \"%s\"; it stays where it is.\r\n", name.c_str());
+    return false;
+}
+
+void PlayingLevel::BeginAttackTargeting(const std::string& tag) {
+    RunePawn* pawn = CurrentPawn();
+    if (pawn == nullptr) return;
+    tileDrawer->ClearHighlights();
+    HighlightTiles(AttackTargetTiles(*pawn, *unitDrawer, AttackMinimumDistance(tag, *pawn)), 1, 0, 0, 0.5f);
+    switch (AttackFollowUpFor(tag, *pawn)) {
+        case AttackFollowUp::WarriorAttack: selectTargetState.nextState = &warriorAttackState; break;
+        case AttackFollowUp::DragonAttack: selectTargetState.nextState = &dragonAttackState; break;
+        case AttackFollowUp::UnitAttacking: selectTargetState.nextState = &unitAttackingState; break;
+    }
+    SetState(selectTargetState);
+}
+
+// ---- Shared operations ------------------------------------------------------------------
+
+bool PlayingLevel::Networked() const { return NetworkRole != ROLE_LOCAL; }
+
+int PlayingLevel::OwnTeam() const {
+    if (NetworkRole == ROLE_HOST) return 1;
+    if (NetworkRole == ROLE_CLIENT) return 2;
+    return 0;
+}
+
+bool PlayingLevel::Clicked() const { return Input.ButtonClicked(MOUSE_LEFT); }
+bool PlayingLevel::RightClicked() const { return Input.ButtonClicked(MOUSE_RIGHT); }
+
+bool PlayingLevel::HoveredTile(TileCoord& tile) const {
+    if (!tileDrawer || !tileDrawer->HoveredTileOnBoard(tile)) return false;
+    return InsideBoard(tile, unitDrawer->width, unitDrawer->height);
+}
+
+RunePawn* PlayingLevel::HoveredPawn() const { return unitDrawer ? unitDrawer->HoveredPawn() : nullptr; }
+
+TileCoord PlayingLevel::TileOf(const RunePawn& pawn) const { return unitDrawer->TileOf(pawn); }
+
+Vec3 PlayingLevel::ScreenPoint(const Vec3& world) const {
+    Vec3 screen;
+    if (camera) camera->WorldToScreen(world.x, world.y, world.z, screen.x, screen.y);
+    return screen;
+}
+
+PawnStats PlayingLevel::StatsAfterBuffs(const RunePawn& pawn) const {
+    return buffs ? buffs->EffectiveStats(pawn) : pawn.stats;
+}
+
+void PlayingLevel::PayForAction(RunePawn& pawn, const std::string& tag) {
+    auto action = data.actions.find(tag);
+    if (action != data.actions.end()) {
+        PayCost(pawn, action->second.ap, action->second.init);
+        return;
+    }
+    auto card = data.cards.find(tag);
+    if (card != data.cards.end()) PayCost(pawn, card->second.ap, card->second.init);
+}
+
+void PlayingLevel::PlayAnimation(RunePawn& pawn, int clip) {
+    pawn.animation.currentAnimation = clip;
+    pawn.animation.time = 0;
+}
+
+void PlayingLevel::FaceAttacker(RunePawn* target, RunePawn* attacker) {
+    ::FaceAttacker(target, attacker, *unitDrawer, [](RunePawn& p, int facing) { FacePawn(p, facing); });
+}
+
+void PlayingLevel::FaceEachOther(RunePawn* attacker, RunePawn* target) {
+    FaceAttacker(target, attacker);
+    FaceAttacker(attacker, target);
+}
+
+void PlayingLevel::RecordEvent(int team, const std::string& name) {
+    if (team == 1 || team == 2) ::RecordEvent(logSession, team, name);
+}
+
+void PlayingLevel::Attack(int attackValue, RunePawn* target) {
+    if (target == nullptr) return;
+    ResolveAttack(attackValue, {target}, *unitDrawer, buffs.get(), hudBars.get());
+}
+
+void PlayingLevel::PlaySound(int number) {
+    if (number >= 0 && number < soundCount) presentation->PlaySound(number);
+}
+
+void PlayingLevel::HighlightTiles(const std::vector<TileCoord>& tiles, float r, float g, float b, float a) {
+    tileDrawer->HighlightTiles(tiles, r, g, b, a);
+}
+
+// ---- Turn timer ---------------------------------------------------------------------------
+
+void PlayingLevel::StartTurnTimer() {
+    Show(ui.timer);
+    Show(ui.timerText);
+    turnTimer->Start();
+}
+
+void PlayingLevel::StopTurnTimer() {
+    Hide(ui.timer);
+    Hide(ui.timerText);
+    turnTimer->Stop();
+}
+
+void PlayingLevel::ResumeTurnTimer() {
+    Show(ui.timer);
+    Show(ui.timerText);
+    turnTimer->Resume();
+}
+
+void PlayingLevel::UpdateTurnTimer() {
+    if (turnTimer->Update()) {
+        Hide(ui.timer);
+        Hide(ui.timerText);
+        if (timerDelegate) timerDelegate->OnTimerReachedZero(this);
+    }
+    if (ui.timer && !ui.timer->hidden) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.0f\n", double(turnTimer->remaining));
+        ui.timer->label = text;
+    }
+}
+
+// ---- HUD helpers ----------------------------------------------------------------------------
+
+void PlayingLevel::ShowCurrentIndicator(RunePawn& pawn) {
+    UI::View* arrow = ui.currentIndicator;
+    if (arrow == nullptr) return;
+    arrow->image = TexturePath(pawn.Team() == 1 ? "arrow_red.png" : "arrow_blue.png");
+    Vec3 base = ScreenPoint(pawn.position);
+    Vec3 top = pawn.position;
+    top.y += 2.0f;
+    Vec3 above = ScreenPoint(top);
+    float px = 0, py = 0;
+    if (arrow->parent) arrow->parent->AbsolutePosition(px, py);
+    arrow->x = base.x - arrow->width / 2 - px;
+    arrow->y = above.y - arrow->height - py;
+    arrow->Show();
+}
+
+void PlayingLevel::ShowHoverProfile(RunePawn* pawn) {
+    UIPawnProfileView* view = profileViews[1];
+    if (view == nullptr) return;
+    view->Hide();
+    if (pawn == nullptr) return;
+    Vec3 top = pawn->position;
+    top.y += 2.0f;
+    Vec3 at = ScreenPoint(top);
+    float x = at.x + 20;
+    float y = at.y - view->height;
+    if (at.x > float(engine.windowSettings.width) / 2) x = at.x - 20 - view->width;
+    if (at.y < float(engine.windowSettings.height) / 2) y = at.y;
+    float px = 0, py = 0;
+    if (view->parent) view->parent->AbsolutePosition(px, py);
+    view->SetFrame(x - px, y - py, view->width, view->height);
+    view->Show(pawn, StatsAfterBuffs(*pawn), pawn->Team());
+    view->UI::View::Show();
+}
+
+void PlayingLevel::PrintStackOnKey() {
+    bool shift = Input.keys[SDLK_LSHIFT] || Input.keys[SDLK_RSHIFT];
+    if (!Input.KeyPressed(SDLK_s) || shift) return;
+    std::printf("\nCurrent Stack:\n");
+    for (size_t i = 0; i < stack.order.size(); ++i) {
+        const StackEntry& entry = stack.order[i];
+        if (i == 8) Log(LOG_STANDARD, "====================================================\r\n");
+        RunePawn* pawn = Bedrock::Cast<RunePawn>(GameObjectManager::Find(Name::FromString(entry.name)));
+        char team[8];
+        std::snprintf(team, sizeof team, "%s ", pawn && pawn->Team() == 2 ? "Blue" : "Red");
+        std::string label = pawn ? UnitLabel(*pawn) : entry.name;
+        Log(LOG_STANDARD, "%d\t%s\t%s\t%d\n", entry.round, team, label.c_str(), entry.value);
+    }
+    std::printf("\n");
+}
+
+void PlayingLevel::RefreshPawnStack() {
+    if (pawnStack == nullptr) return;
+    pawnStack->Refresh(stack.order);
+}
+
+// The auras follow the units; the icons over them come with the buff overlay.
+void PlayingLevel::RefreshBuffOverlay() {
+    if (buffs) buffs->RefreshBuffs();
+}
+
+void PlayingLevel::RefreshHealthBars() {
+    if (unitDrawer) unitDrawer->RefreshConditions();
+}

@@ -1,12 +1,213 @@
+// The match: the board, the rules data, the turn order, the HUD, sounds and music, the
+// turn timer, the event log and the state machine of its substates.
 #pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "AttackRules.h"
+#include "Buffs.h"
 #include "Engine/GameState.h"
+#include "Engine/StateMachine.h"
+#include "GameData.h"
 #include "Graphics/DrawObserver.h"
+#include "LevelData.h"
+#include "MatchLayout.h"
+#include "MatchPresentation.h"
+#include "MatchRules.h"
+#include "Network/Session.h"
+#include "Pathfinding.h"
+#include "PlayingLevel_CoinTossState.h"
+#include "PlayingLevel_CurrentTurnState.h"
+#include "PlayingLevel_DetermineNextTurnState.h"
+#include "PlayingLevel_DisconnectedState.h"
+#include "PlayingLevel_DragonAttackState.h"
+#include "PlayingLevel_InitState.h"
+#include "PlayingLevel_ObjectiveState.h"
+#include "PlayingLevel_PreDeploymentCheckState.h"
+#include "PlayingLevel_PreDeploymentDisplayState.h"
+#include "PlayingLevel_PreDeploymentPhase.h"
+#include "PlayingLevel_SelectPathState.h"
+#include "PlayingLevel_SelectSpawnPointState.h"
+#include "PlayingLevel_SelectTargetState.h"
+#include "PlayingLevel_TurnDisplayState.h"
+#include "PlayingLevel_UnitAttackingState.h"
+#include "PlayingLevel_UnitBeingSpawnedState.h"
+#include "PlayingLevel_UnitDyingState.h"
+#include "PlayingLevel_UnitMovingState.h"
+#include "PlayingLevel_VictoryState.h"
+#include "PlayingLevel_WaitingState.h"
+#include "PlayingLevel_WarriorAttackState.h"
+#include "RuneMessages.h"
+#include "StackManager.h"
+#include "TileDrawer.h"
 #include "UI/UIButton.h"
+#include "UnitDrawer.h"
+
+class PolarCam;
+class RunePawn;
+class Session;
+class UIHealthBar;
+class UIMarbles;
+class UIPawnProfileView;
+class UIPawnStack;
+struct PawnStats;
+
+// Music tracks by number.
+enum MatchTrack : int { kMatchMusic = 0, kVictoryMusic = 1, kDefeatMusic = 2, kTrackCount = 3 };
+constexpr int kMatchSoundCount = 32;
 
 class PlayingLevel : public Bedrock::GameState, public Bedrock::DrawObserver, public UIButton::Delegate {
 public:
-    void enter() override;
+    PlayingLevel();
+    ~PlayingLevel() override;
+
+    bool Enter();
+    void enter() override { Enter(); }
     void update(float dt) override;
     void exit() override;
     void Draw() override;
+    void OnButtonClick(UIButton* button) override;
+
+    // Tests replace the live presentation before enter.
+    void UsePresentation(std::unique_ptr<MatchPresentation> p) { presentation = std::move(p); }
+
+    // ---- Substate changes ----
+    void SetState(State<PlayingLevel>& state);
+    // A substate by its class name (the handlers' bindings); the substates of later
+    // abilities are not in this match yet and only log. False for a name that is unknown
+    // or not available; the current substate stays.
+    bool SetState(const std::string& stateName);
+    State<PlayingLevel>* CurrentState() const { return machine ? machine->current : nullptr; }
+
+    // ---- Shared operations of the substates ----
+    RunePawn* CurrentPawn() const { return currentTurnState.currentPawn; }
+    bool Networked() const;
+    // The team this machine plays (1 host, 2 client; 0 in a local match).
+    int OwnTeam() const;
+    bool Clicked() const;
+    bool RightClicked() const;
+    // The tile under the mouse when it is on the board and has a tile instance.
+    bool HoveredTile(TileCoord& tile) const;
+    RunePawn* HoveredPawn() const;
+    TileCoord TileOf(const RunePawn& pawn) const;
+    Vec3 ScreenPoint(const Vec3& world) const;
+    PawnStats StatsAfterBuffs(const RunePawn& pawn) const;
+    // Initiative and action points of an action or a card by tag (0 when unknown).
+    void PayForAction(RunePawn& pawn, const std::string& actionTag);
+    void PlayAnimation(RunePawn& pawn, int clip);
+    void FaceEachOther(RunePawn* attacker, RunePawn* target);
+    void FaceAttacker(RunePawn* target, RunePawn* attacker);
+    void RecordEvent(int team, const std::string& name);
+    // The damage rule against one target; the general and crystal bars follow.
+    void Attack(int attackValue, RunePawn* target);
+    void PlaySound(int number);
+    void HighlightTiles(const std::vector<TileCoord>& tiles, float r, float g, float b, float a);
+    // Guarding knights' "Guardian" effect follows them.
+    void KeepGuardianEffects();
+
+    // Turn timer: Start shows it with 60 s, Stop hides and halts it, Resume shows it and
+    // lets it run on from the time left.
+    void StartTurnTimer();
+    void StopTurnTimer();
+    void ResumeTurnTimer();
+    void UpdateTurnTimer();
+
+    // Current-pawn arrow, hover profile, the S key's turn order print-out.
+    void ShowCurrentIndicator(RunePawn& pawn);
+    void ShowHoverProfile(RunePawn* pawn);
+    void PrintStackOnKey();
+    void RefreshPawnStack();
+    // The buff icons (a later overlay) and the units' status widgets.
+    void RefreshBuffOverlay();
+    void RefreshHealthBars();
+
+    // A message to the peer in a network match; null in a local match.
+    template <class M>
+    M* QueueMessage() const {
+        if (!Networked()) return nullptr;
+        return dynamic_cast<M*>(CreateMessage(M::kId));
+    }
+
+    // ---- The match ----
+    std::unique_ptr<MatchPresentation> presentation;
+    MatchLayout ui;
+    std::unique_ptr<PolarCam> camera;
+    std::unique_ptr<TileDrawer> tileDrawer;
+    std::unique_ptr<UnitDrawer> unitDrawer;
+    std::unique_ptr<BuffList> buffs;
+    std::unique_ptr<HealthBarListener> hudBars;
+    LevelData level;
+    Pathfinder pathfinder;
+    StackManager stack;
+    GameData data;
+    Hand hands[2];
+    bool redDeployed = false;
+    bool blueDeployed = false;
+    std::unique_ptr<RuneDeployedMessage> receivedDeployed;
+    std::unique_ptr<RuneServerDeployFinalizeMessage> receivedDeployFinalize;
+    std::unique_ptr<RuneCoinTossMessage> receivedCoinToss;
+    Session* logSession = nullptr;
+    TimerDelegate* timerDelegate = nullptr;
+    std::unique_ptr<TurnTimer> turnTimer;
+    int soundCount = 0;
+    // The frame time handed to the last update, seconds.
+    float frameTime = 0;
+
+    // HUD made in code: the current pawn's and the hovered pawn's profiles.
+    UIPawnProfileView* profileViews[2] = {};
+    UIMarbles* marbles = nullptr;
+    UI::View* apLabel = nullptr;
+    // Team 1 general, team 2 general, team 1 crystals, team 2 crystals.
+    UIHealthBar* healthBars[4] = {};
+    UIPawnStack* pawnStack = nullptr;
+
+    enum class PendingChoice { None, Restart, MainMenu };
+    PendingChoice pendingChoice = PendingChoice::None;
+
+    // ---- Substates ----
+    PlayingLevel_InitState initState;
+    PlayingLevel_ObjectiveState objectiveState;
+    PlayingLevel_PreDeploymentCheckState preDeploymentCheckState;
+    PlayingLevel_PreDeploymentDisplayState preDeploymentDisplayState;
+    PlayingLevel_PreDeploymentPhase preDeploymentPhase;
+    PlayingLevel_SelectSpawnPointState selectSpawnPointState;
+    PlayingLevel_UnitBeingSpawnedState unitBeingSpawnedState;
+    PlayingLevel_CoinTossState coinTossState;
+    PlayingLevel_TurnDisplayState turnDisplayState;
+    PlayingLevel_DetermineNextTurnState determineNextTurnState;
+    PlayingLevel_CurrentTurnState currentTurnState;
+    PlayingLevel_WaitingState waitingState;
+    PlayingLevel_DisconnectedState disconnectedState;
+    PlayingLevel_VictoryState victoryState;
+    PlayingLevel_SelectPathState selectPathState;
+    PlayingLevel_UnitMovingState unitMovingState;
+    PlayingLevel_SelectTargetState selectTargetState;
+    PlayingLevel_UnitAttackingState unitAttackingState;
+    PlayingLevel_WarriorAttackState warriorAttackState;
+    PlayingLevel_DragonAttackState dragonAttackState;
+    PlayingLevel_UnitDyingState unitDyingState;
+    std::unique_ptr<StateMachine<PlayingLevel>> machine;
+
+    // The substates by class name, for the handlers and the tests.
+    State<PlayingLevel>* FindState(const std::string& stateName);
+
+private:
+    void CreateBoard();
+    void LoadRules();
+    void BindHandlers();
+    void BuildHud();
+    void LoadAudio();
+    void PrepareHealthBars();
+    void PrepareButtons();
+    void HandleMatchMessages();
+    void HandleConsoleCommand();
+    void BeginAttackTargeting(const std::string& actionTag);
+    void ShowOptions(bool shown);
+    void ShowConfirm(bool shown);
+    void SetMainInput(bool on);
+    void TearDownBoard();
 };
+
+// The button look of the match: white text on clear, black on white while hovered or held.
+void SetMatchButtonLook(UIButton* button);

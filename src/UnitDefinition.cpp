@@ -2,6 +2,10 @@
 
 #include <tinyxml2.h>
 
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+
 #include "Engine/Config.h"
 #include "Engine/Math.h"
 #include "RuneCrystal.h"
@@ -18,10 +22,15 @@ using tinyxml2::XMLElement;
 
 namespace {
 
+// Decimal only, like the costs and the board sizes: "0x10" reads as 0, not 16. Text without
+// a leading number leaves out unchanged.
 bool ReadInt(const XMLElement* e, int& out) {
-    int v = 0;
-    if (e->QueryIntText(&v) != tinyxml2::XML_SUCCESS) return false;
-    out = v;
+    const char* text = e->GetText();
+    if (text == nullptr) return false;
+    char* end = nullptr;
+    long v = std::strtol(text, &end, 10);
+    if (end == text) return false;
+    out = int(std::clamp<long>(v, INT_MIN, INT_MAX));
     return true;
 }
 

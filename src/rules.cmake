@@ -24,6 +24,8 @@ set(RULES_FILES
   Pathfinding.cpp
   StackManager.cpp
   EventLogger.cpp
+  CreatableClasses.cpp
+  MatchRules.cpp
 )
 set(RULES_SOURCES)
 foreach(f ${RULES_FILES})

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "CreatableClasses.h"
 #include "Engine/Config.h"
 #include "GameObjects/GameObjectManager.h"
 #include "RuneCrystal.h"
@@ -16,7 +17,7 @@
 #include "RuneWarrior.h"
 #include "UnitRoster.h"
 
-// The nine unit classes registered with the factory, the object manager fresh per test,
+// The nine unit classes registered with the factory through the class table, the object manager fresh per test,
 // the resource folder at the repository's Resources/.
 class RulesTest : public ::testing::Test {
 protected:
@@ -31,15 +32,16 @@ protected:
         static Bedrock::Creator<RuneSorcerer> sorcerer;
         static Bedrock::Creator<RuneNovaDragon> novaDragon;
         static Bedrock::Creator<RuneIceBlock> iceBlock;
-        GameObjectManager::Register("RuneCrystal", &crystal);
-        GameObjectManager::Register("RuneGeneral", &general);
-        GameObjectManager::Register("RuneWarrior", &warrior);
-        GameObjectManager::Register("RuneMage", &mage);
-        GameObjectManager::Register("RuneDragon", &dragon);
-        GameObjectManager::Register("RuneKnight", &knight);
-        GameObjectManager::Register("RuneSorcerer", &sorcerer);
-        GameObjectManager::Register("RuneNovaDragon", &novaDragon);
-        GameObjectManager::Register("RuneIceBlock", &iceBlock);
+        // The program's class table, with only the units' creators in these tests.
+        RegisterCreatableClasses({{"RuneCrystal", &crystal},
+                                  {"RuneGeneral", &general},
+                                  {"RuneWarrior", &warrior},
+                                  {"RuneMage", &mage},
+                                  {"RuneDragon", &dragon},
+                                  {"RuneKnight", &knight},
+                                  {"RuneSorcerer", &sorcerer},
+                                  {"RuneNovaDragon", &novaDragon},
+                                  {"RuneIceBlock", &iceBlock}});
         folders.resourceDirectory = std::string(CLANGAMBIT_SOURCE_DIR) + "/Resources/";
     }
     void TearDown() override {

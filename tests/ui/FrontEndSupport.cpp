@@ -4,16 +4,13 @@
 #include <fstream>
 #include <unistd.h>
 
+#include "CreatableClassCreators.h"
 #include "Graphics/GLContext.h"
 #include "UI/UIRoot.h"
 
 namespace frontend_test {
 namespace {
 
-Bedrock::Creator<UI::View> viewCreator;
-Bedrock::Creator<UIButton> buttonCreator;
-Bedrock::Creator<UISelectionList> listCreator;
-Bedrock::Creator<UISelectionList::Element> elementCreator;
 Bedrock::Creator<Texture> textureCreator;
 
 }  // namespace
@@ -40,10 +37,7 @@ void EnsureGLWindow() {
 void FrontEndFixture::SetUp() {
     EnsureGLWindow();
     GameObjectManager::Init();
-    GameObjectManager::Register("UIView", &viewCreator);
-    GameObjectManager::Register("UIButton", &buttonCreator);
-    GameObjectManager::Register("UISelectionList", &listCreator);
-    GameObjectManager::Register("UIElement", &elementCreator);
+    RegisterAllCreatableClasses();
     GameObjectManager::Register("Texture", &textureCreator);
     folders.resourceDirectory = std::string(CLANGAMBIT_SOURCE_DIR) + "/Resources/";
     folders.textures = "Textures/";

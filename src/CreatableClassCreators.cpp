@@ -1,0 +1,84 @@
+#include "CreatableClassCreators.h"
+
+#include <map>
+#include <string>
+
+#include "CreatableClasses.h"
+#include "CreditsScreen.h"
+#include "EventLogger.h"
+#include "GameObjects/Factory.h"
+#include "HostJoinState.h"
+#include "MainMenu.h"
+#include "MatchHudWidgets.h"
+#include "PlayingLevel.h"
+#include "RuneCrystal.h"
+#include "RuneDragon.h"
+#include "RuneGeneral.h"
+#include "RuneIceBlock.h"
+#include "RuneKnight.h"
+#include "RuneMage.h"
+#include "RuneNovaDragon.h"
+#include "RuneSorcerer.h"
+#include "RuneWarrior.h"
+#include "SplashScreen.h"
+#include "TileDrawer.h"
+#include "UI/UIButton.h"
+#include "UI/UISelectionList.h"
+#include "UI/View.h"
+
+using Bedrock::Creator;
+
+void RegisterAllCreatableClasses() {
+    static Creator<UI::View> view;
+    static Creator<UIButton> button;
+    static Creator<UISelectionList> selectionList;
+    static Creator<UISelectionList::Element> element;
+    static Creator<UIPawnCondition> pawnCondition;
+    static Creator<UIPawnStack> pawnStack;
+    static Creator<UIHealthBar> healthBar;
+    static Creator<UIMarbles> marbles;
+    static Creator<UIPawnProfileView> pawnProfile;
+    static Creator<RuneCrystal> crystal;
+    static Creator<RuneGeneral> general;
+    static Creator<RuneWarrior> warrior;
+    static Creator<RuneMage> mage;
+    static Creator<RuneDragon> dragon;
+    static Creator<RuneKnight> knight;
+    static Creator<RuneSorcerer> sorcerer;
+    static Creator<RuneNovaDragon> novaDragon;
+    static Creator<RuneIceBlock> iceBlock;
+    static Creator<TileDrawer::TileInstance> tileInstance;
+    static Creator<HostJoinState> hostJoin;
+    static Creator<PlayingLevel> playingLevel;
+    static Creator<SplashScreen> splash;
+    static Creator<MainMenu> mainMenu;
+    static Creator<CreditsScreen> credits;
+    static Creator<Session> loggingSession;
+    RegisterCreatableClasses({
+        {"UIView", &view},
+        {"UIButton", &button},
+        {"UISelectionList", &selectionList},
+        {"UIElement", &element},
+        {"UIPawnCondition", &pawnCondition},
+        {"UIPawnStack", &pawnStack},
+        {"UIHealthBar", &healthBar},
+        {"UIMarbles", &marbles},
+        {"UIPawnProfileView", &pawnProfile},
+        {"RuneCrystal", &crystal},
+        {"RuneGeneral", &general},
+        {"RuneWarrior", &warrior},
+        {"RuneMage", &mage},
+        {"RuneDragon", &dragon},
+        {"RuneKnight", &knight},
+        {"RuneSorcerer", &sorcerer},
+        {"RuneNovaDragon", &novaDragon},
+        {"RuneIceBlock", &iceBlock},
+        {"TileInstance", &tileInstance},
+        {"HostJoinState", &hostJoin},
+        {"PlayingLevel", &playingLevel},
+        {"SplashScreen", &splash},
+        {"MainMenu", &mainMenu},
+        {"CreditsScreen", &credits},
+        {"LoggingSession", &loggingSession},
+    });
+}

@@ -1,0 +1,7 @@
+// The creators of the 25 creatable classes, for the program and the tests that need the
+// screens, the interface widgets and the match.
+#pragma once
+
+// Registers every creatable class with the factory in the table's order (CreatableClasses.h).
+// Creators live for the whole process; registering again changes nothing.
+void RegisterAllCreatableClasses();

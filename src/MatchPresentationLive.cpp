@@ -1,0 +1,124 @@
+// The match's presentation on the engine's window, mixer, effect managers and console.
+#include <GL/glew.h>
+#include <tinyxml2.h>
+
+#include <vector>
+
+#include "Audio/AudioSystem.h"
+#include "Engine/Config.h"
+#include "Engine/Console.h"
+#include "Engine/Engine.h"
+#include "Engine/PerformanceCounter.h"
+#include "Graphics/AnimatedTextureManager.h"
+#include "Graphics/DrawObserver.h"
+#include "GameObjects/GameObjectManager.h"
+#include "Graphics/SpriteEffectManager.h"
+#include "MatchPresentation.h"
+#include "TileDrawer.h"
+#include "UI/UIRoot.h"
+#include "UnitDrawer.h"
+
+namespace {
+
+constexpr size_t kMaxSounds = 32;
+
+class LiveMatchPresentation : public MatchPresentation {
+public:
+    ~LiveMatchPresentation() override { StopAllAudio(); }
+
+    void StartInterface(int width, int height, const std::string& layoutFile) override {
+        UI::CreateUserInterface(width, height);
+        UI::LoadLayout(layoutFile);
+    }
+    void RemoveInterface() override { UI::ClearUserInterface(); }
+    void RegisterDrawObserver(Bedrock::DrawObserver* observer) override { AddDrawObserver(observer); }
+    void UnregisterDrawObserver(Bedrock::DrawObserver* observer) override { RemoveDrawObserver(observer); }
+
+    void LoadTileSet(TileDrawer& tiles, const std::string& file) override { tiles.LoadTiles(file); }
+    void PrepareUnitDrawer(UnitDrawer& units) override {
+        units.Init();
+        units.AttachConditionLayer();
+    }
+    void DrawBoard(TileDrawer& tiles, UnitDrawer& units) override {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        tiles.Draw();
+        units.Draw();
+    }
+
+    void StopPlayingMusic() override {
+        for (const Name& n : musicList)
+            if (auto* music = Bedrock::Cast<Music>(GameObjectManager::Find(n))) music->StopChannel();
+    }
+    bool LoadMusic(int track, const std::string& file) override {
+        if (track < 0 || track >= 3) return false;
+        DestroyMusic(tracks[track]);
+        tracks[track] = CreateMusic(file);
+        return tracks[track] != nullptr && tracks[track]->HasData();
+    }
+    bool HasMusic(int track) const override {
+        return track >= 0 && track < 3 && tracks[track] != nullptr && tracks[track]->HasData();
+    }
+    void PlayMusic(int track) override {
+        if (HasMusic(track)) Play(tracks[track]);
+    }
+    void StopMusic(int track) override {
+        if (HasMusic(track)) tracks[track]->StopChannel();
+    }
+    int LoadSounds(const std::string& listFile) override {
+        ReleaseSounds();
+        tinyxml2::XMLDocument document;
+        if (document.LoadFile(listFile.c_str()) != tinyxml2::XML_SUCCESS) return 0;
+        const tinyxml2::XMLElement* top = document.FirstChildElement("sound");
+        for (const tinyxml2::XMLElement* item = top ? top->FirstChildElement() : nullptr;
+             item != nullptr && sounds.size() < kMaxSounds; item = item->NextSiblingElement()) {
+            const char* file = item->GetText();
+            sounds.push_back(CreateSound(SoundPath(file ? file : "")));
+        }
+        return int(sounds.size());
+    }
+    void PlaySound(int number) override {
+        if (number >= 0 && size_t(number) < sounds.size() && sounds[size_t(number)]) Play(sounds[size_t(number)]);
+    }
+    void StopAllAudio() override {
+        for (Music*& music : tracks) {
+            if (music) music->StopChannel();
+            DestroyMusic(music);
+        }
+        ReleaseSounds();
+    }
+
+    // The effect managers draw nothing yet; the effects come with them.
+    void LoadEffects() override {}
+    void StartEffect(const std::string&, const Vec3&, float, uint32_t) override {}
+    void StopEffect(const std::string&, uint32_t) override {}
+    void KeepEffectAt(const std::string&, uint32_t, const Vec3&) override {}
+    void LaunchEffect(const std::string&, const Vec3&, const Vec3&, float) override {}
+    void ClearEffects() override {
+        if (engine.animatedTextures) engine.animatedTextures->DeactivateAll();
+        if (engine.spriteEffects) engine.spriteEffects->DeactivateAll();
+    }
+
+    std::string ConsoleCommandLine() const override { return console.commandLine; }
+    void UpdateChat() override {}
+    void DrawChat() override {}
+
+    int64_t Counter() const override { return QueryPerformanceCounter(); }
+    int64_t CounterFrequency() const override { return QueryPerformanceFrequency(); }
+
+private:
+    void ReleaseSounds() {
+        for (Sound*& sound : sounds) {
+            if (sound) sound->StopChannel();
+            DestroySound(sound);
+        }
+        sounds.clear();
+    }
+
+    Music* tracks[3] = {nullptr, nullptr, nullptr};
+    std::vector<Sound*> sounds;
+};
+
+}  // namespace
+
+std::unique_ptr<MatchPresentation> MakeLiveMatchPresentation() { return std::make_unique<LiveMatchPresentation>(); }

@@ -1,0 +1,124 @@
+#include "MatchRules.h"
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+
+#include "Engine/Config.h"
+#include "RuneCrystal.h"
+#include "RuneGeneral.h"
+#include "RuneIceBlock.h"
+#include "RunePawn.h"
+#include "UnitRoster.h"
+
+void ClearHand(Hand& hand) { hand.assign(kHandSize, std::string()); }
+
+void RefillHand(Hand& hand, std::vector<std::string>& deck) {
+    for (size_t i = 0; i < size_t(kHandSize); ++i) {
+        while (i < hand.size() && hand[i].empty() && !deck.empty()) {
+            hand.erase(hand.begin() + std::ptrdiff_t(i));
+            hand.push_back(deck.front());
+            deck.erase(deck.begin());
+        }
+    }
+}
+
+bool RoundIsOver(const std::vector<RunePawn*>& pawns) {
+    for (RunePawn* p : pawns)
+        if (Bedrock::Cast<RunePlayerCharacter>(p) && p->stats.actionPoints.Get(0) != 0) return false;
+    return true;
+}
+
+void BeginNewRound(const std::vector<RunePawn*>& pawns) {
+    for (RunePawn* p : pawns)
+        if (p != nullptr) p->stats.BeginNewRound();
+}
+
+void RefillActionPoints(const std::vector<RunePawn*>& pawns) {
+    for (RunePawn* p : pawns)
+        if (Bedrock::Cast<RunePlayerCharacter>(p)) p->stats.actionPoints = p->stats.maxActionPoints;
+}
+
+namespace {
+bool HasLost(int team, const std::vector<RunePawn*>& fallen, const int crystalCounts[2]) {
+    if (crystalCounts[team - 1] <= 0) return true;
+    return std::any_of(fallen.begin(), fallen.end(), [team](RunePawn* p) {
+        return Bedrock::Cast<RuneGeneral>(p) != nullptr && p->Team() == team;
+    });
+}
+}  // namespace
+
+int MatchWinner(const std::vector<RunePawn*>& fallen, const int crystalCounts[2]) {
+    bool redLost = HasLost(1, fallen, crystalCounts);
+    bool blueLost = HasLost(2, fallen, crystalCounts);
+    if (redLost && blueLost) return kDraw;
+    if (redLost) return 2;
+    if (blueLost) return 1;
+    return kMatchGoesOn;
+}
+
+int FacingTowards(TileCoord attacker, TileCoord target) {
+    int dColumn = attacker.x - target.x;
+    int dRow = attacker.y - target.y;
+    if (std::abs(dRow) < std::abs(dColumn)) return dColumn < 0 ? 2 : 3;
+    if (dRow < 0) return 0;
+    if (dRow > 0) return 1;
+    return -1;
+}
+
+void FaceAttacker(RunePawn* target, const RunePawn* attacker, const UnitRoster& roster,
+                  const std::function<void(RunePawn&, int)>& turn) {
+    if (target == nullptr || attacker == nullptr) return;
+    if (Bedrock::Cast<RuneCrystal>(target) || Bedrock::Cast<RuneIceBlock>(target)) return;
+    int facing = FacingTowards(roster.TileOf(*attacker), roster.TileOf(*target));
+    if (facing >= 0 && turn) turn(*target, facing);
+}
+
+void PayCost(RunePawn& pawn, int ap, int init) {
+    pawn.stats.initiative.value -= init;
+    pawn.stats.actionPoints.value -= ap;
+}
+
+int PreviewDamage(int attack, int defense) {
+    return int(std::ceil(double(attack) * 0.01 * double(100 - defense)));
+}
+
+uint32_t MatchRandomSeed(const std::string& gameIniPath) {
+    int seed = ReadInt(gameIniPath, "game", "randomSeed", 0);
+    if (seed != 0) return uint32_t(seed);
+    return uint32_t(std::time(nullptr));
+}
+
+TurnTimer::TurnTimer(std::function<int64_t()> c, int64_t f) : counter(std::move(c)), frequency(f > 0 ? f : 1) {}
+
+void TurnTimer::Start() {
+    remaining = kTurnSeconds;
+    running = false;
+    Resume();
+}
+
+void TurnTimer::Stop() { running = false; }
+
+void TurnTimer::Resume() {
+    if (running) return;
+    last = counter ? counter() : 0;
+    running = true;
+}
+
+bool TurnTimer::Update() {
+    if (!running) return false;
+    int64_t now = counter ? counter() : last;
+    remaining -= float(double(now - last) / double(frequency));
+    last = now;
+    if (remaining >= 0) return false;
+    remaining = 0;
+    running = false;
+    return true;
+}
+
+float BannerAlpha(float t, float fadeIn, float length, float fadeOut) {
+    if (t < fadeIn) return t / fadeIn;
+    if (t < length - fadeOut) return 1.0f;
+    if (t < length) return (length - t) / fadeOut;
+    return 0.0f;
+}

@@ -1,0 +1,89 @@
+// Rules of a match that need no window: hands, rounds, the end of the match, facing an
+// attacker, paying for actions, the turn timer and the fades of the banners.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "LevelData.h"
+
+class RunePawn;
+class UnitRoster;
+
+// ---- Hands -------------------------------------------------------------------------
+constexpr int kHandSize = 6;
+// Six card keys; an empty key marks an empty slot.
+using Hand = std::vector<std::string>;
+
+// Six empty slots.
+void ClearHand(Hand& hand);
+// Each empty slot, in order from 0 to 5, is dropped and the deck's first card is appended
+// at the end of the hand, until the slot holds a card or the deck is empty.
+void RefillHand(Hand& hand, std::vector<std::string>& deck);
+
+// ---- Rounds ------------------------------------------------------------------------
+// True when every player character in the list has exactly 0 current action points.
+bool RoundIsOver(const std::vector<RunePawn*>& pawns);
+// A new round for every pawn: modifiers age, action points refill, initiative recovers.
+void BeginNewRound(const std::vector<RunePawn*>& pawns);
+// Every player character's current action points back to its base action points.
+void RefillActionPoints(const std::vector<RunePawn*>& pawns);
+
+// ---- The end of the match -----------------------------------------------------------
+constexpr int kMatchGoesOn = -1;
+constexpr int kDraw = 0;
+// A side has lost when its general is among the pawns that just fell or it has no living
+// crystal left. kMatchGoesOn when neither lost, kDraw when both did, else the winner.
+int MatchWinner(const std::vector<RunePawn*>& fallen, const int crystalCounts[2]);
+
+// ---- Facing --------------------------------------------------------------------------
+// The facing (0 to 3) a target takes towards its attacker; -1 for equal tiles.
+int FacingTowards(TileCoord attacker, TileCoord target);
+// Turns target to face attacker; crystals, ice blocks and a missing attacker do not turn.
+// turn sets the facing and the orientation.
+void FaceAttacker(RunePawn* target, const RunePawn* attacker, const UnitRoster& roster,
+                  const std::function<void(RunePawn&, int)>& turn);
+
+// ---- Costs ---------------------------------------------------------------------------
+// Initiative value down by init, current action points down by ap.
+void PayCost(RunePawn& pawn, int ap, int init);
+// The damage the target selection previews: ceil(attack x 0.01 x (100 - defense)).
+int PreviewDamage(int attack, int defense);
+
+// ---- Clock ---------------------------------------------------------------------------
+// [game] randomSeed of the game settings; 0 or missing gives the current time in seconds.
+uint32_t MatchRandomSeed(const std::string& gameIniPath);
+
+// ---- The turn timer ------------------------------------------------------------------
+// Counts a turn's 60 seconds down on a high-resolution counter (not the frame time).
+class TurnTimer {
+public:
+    static constexpr float kTurnSeconds = 60.0f;
+
+    // counter() gives ticks, frequency ticks per second.
+    TurnTimer(std::function<int64_t()> counter, int64_t frequency);
+
+    // 60 s left, the counter sampled, running.
+    void Start();
+    // Stopped; the time left is kept.
+    void Stop();
+    // Running again from the time left, the counter sampled afresh; a running timer runs on.
+    void Resume();
+    // Subtracts the ticks since the last update; true once when the time runs out (the
+    // time left becomes 0 and the timer stops).
+    bool Update();
+
+    float remaining = kTurnSeconds;
+    bool running = false;
+
+private:
+    std::function<int64_t()> counter;
+    int64_t frequency;
+    int64_t last = 0;
+};
+
+// ---- Banner fades ---------------------------------------------------------------------
+// Alpha of a banner t seconds after it appeared: up in fadeIn, held, down in the last
+// fadeOut seconds before length.
+float BannerAlpha(float t, float fadeIn, float length, float fadeOut);

@@ -1,0 +1,33 @@
+#include "PlayingLevel_BannerState.h"
+
+#include "Engine/Config.h"
+#include "GameObjects/GameObjectManager.h"
+#include "PlayingLevel.h"
+#include "UI/UIRoot.h"
+#include "UI/View.h"
+
+void PlayingLevel_BannerState::ShowBanner(PlayingLevel* level, const std::string& texture, float x, float y,
+                                          float width, float height) {
+    RemoveBanner(level);
+    elapsed = 0;
+    banner = GameObjectManager::CreateAs<UI::View>("UIView");
+    if (banner == nullptr) return;
+    banner->SetFrame(x, y, width, height);
+    banner->image = TexturePath(texture);
+    banner->color = {1, 1, 1, 0};
+    UI::AddChild(level->ui.main, banner);
+    // Without "main" nobody else owns the banner.
+    if (banner->parent == nullptr) {
+        GameObjectManager::Delete(banner);
+        banner = nullptr;
+    }
+}
+
+void PlayingLevel_BannerState::SetBannerAlpha(float alpha) {
+    if (banner) banner->color.a = alpha;
+}
+
+void PlayingLevel_BannerState::RemoveBanner(PlayingLevel*) {
+    if (banner && banner->parent) UI::RemoveChild(banner->parent, banner);
+    banner = nullptr;
+}

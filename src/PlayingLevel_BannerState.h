@@ -1,0 +1,24 @@
+// Shared by the substates that show one picture across the screen for a while and fade
+// it in and out (objective, deployment, turn banners).
+#pragma once
+#include <string>
+
+#include "Engine/StateMachine.h"
+
+class PlayingLevel;
+namespace UI {
+class View;
+}
+
+class PlayingLevel_BannerState : public State<PlayingLevel> {
+protected:
+    // A "UIView" showing the texture, transparent at first, added as the last child of "main".
+    void ShowBanner(PlayingLevel* level, const std::string& texture, float x, float y, float width, float height);
+    void SetBannerAlpha(float alpha);
+    // Takes the banner out of "main" and destroys it.
+    void RemoveBanner(PlayingLevel* level);
+
+public:
+    UI::View* banner = nullptr;
+    float elapsed = 0;
+};

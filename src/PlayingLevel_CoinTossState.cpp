@@ -1,0 +1,116 @@
+#include "PlayingLevel_CoinTossState.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "Engine/Config.h"
+#include "Engine/Engine.h"
+#include "Engine/Log.h"
+#include "GameObjects/GameObjectManager.h"
+#include "MatchRoles.h"
+#include "PlayingLevel.h"
+#include "UI/UIRoot.h"
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+constexpr float kCoinSize = 256;
+constexpr float kLandedWait = 3.0f;
+
+UI::View* MakeCoin(PlayingLevel* level, const char* texture, float x, float y) {
+    UI::View* coin = GameObjectManager::CreateAs<UI::View>("UIView");
+    if (coin == nullptr) return nullptr;
+    coin->SetFrame(x, y, kCoinSize, kCoinSize);
+    coin->image = TexturePath(texture);
+    UI::AddChild(level->ui.main, coin);
+    if (coin->parent == nullptr) {
+        GameObjectManager::Delete(coin);
+        return nullptr;
+    }
+    return coin;
+}
+
+// The coin turned about the screen's horizontal axis and lifted above its resting place.
+void Pose(UI::View* coin, float angle, float lift, float restY) {
+    if (coin == nullptr) return;
+    coin->postTransform = Mat4::Rotation(Quat::FromAngleAxis(angle, Vec3(1, 0, 0)));
+    coin->postTransformIsIdentity = angle == 0;
+    coin->y = restY - lift;
+}
+
+void RemoveCoin(UI::View*& coin) {
+    if (coin && coin->parent) UI::RemoveChild(coin->parent, coin);
+    coin = nullptr;
+}
+
+}  // namespace
+
+void PlayingLevel_CoinTossState::enter(PlayingLevel* level) {
+    Log(LOG_STANDARD, "Entering PlayingLevel::CoinTossState.\r\n");
+    const float width = engine.windowSettings.width, height = engine.windowSettings.height;
+    restX = (width - kCoinSize) / 2;
+    restY = (height - kCoinSize) / 2;
+    redCoin = MakeCoin(level, "CG_Coin_Red.png", restX, restY);
+    blueCoin = MakeCoin(level, "CG_Coin_Blue.png", restX, restY);
+    arcHeight = height / 2;
+    duration = 2.0f;
+    arcSpeed = kPi / 2;
+    std::srand(MatchRandomSeed(GameIniPath()));
+    flipCount = 12 + std::rand() % 2;
+    startingTeam = flipCount % 2 == 1 ? 2 : 1;
+    spinSpeed = float(flipCount) * kPi / 2.0f;
+    awaitingCoinToss = false;
+    if (NetworkRole == ROLE_HOST) {
+        if (auto* toss = level->QueueMessage<RuneCoinTossMessage>()) toss->team = startingTeam;
+    } else if (NetworkRole == ROLE_CLIENT) {
+        awaitingCoinToss = true;
+    }
+    level->PlaySound(0);
+    elapsed = 0;
+}
+
+void PlayingLevel_CoinTossState::update(PlayingLevel* level) {
+    if (awaitingCoinToss) {
+        if (!level->receivedCoinToss) return;
+        startingTeam = level->receivedCoinToss->team == 2 ? 2 : 1;
+        level->receivedCoinToss.reset();
+        awaitingCoinToss = false;
+        return;
+    }
+    const bool skip = NetworkRole == ROLE_LOCAL && level->Clicked();
+    elapsed += level->frameTime;
+    if (elapsed < duration) {
+        Animate(elapsed);
+        if (skip) elapsed = duration;
+        return;
+    }
+    if (elapsed > duration) Land();
+    if (elapsed > kLandedWait || skip) Finish(level);
+}
+
+void PlayingLevel_CoinTossState::Animate(float t) {
+    float angle = t * spinSpeed;
+    float lift = std::sin(t * arcSpeed) * arcHeight;
+    Pose(redCoin, angle, lift, restY);
+    Pose(blueCoin, angle + kPi, lift, restY);
+}
+
+void PlayingLevel_CoinTossState::Land() {
+    UI::View* winner = startingTeam == 2 ? blueCoin : redCoin;
+    UI::View* loser = startingTeam == 2 ? redCoin : blueCoin;
+    Pose(winner, 0, 0, restY);
+    if (winner) winner->hidden = false;
+    if (loser) loser->hidden = true;
+}
+
+void PlayingLevel_CoinTossState::Finish(PlayingLevel* level) {
+    RefillActionPoints(level->unitDrawer->pawns);
+    level->SetState(level->determineNextTurnState);
+}
+
+void PlayingLevel_CoinTossState::exit(PlayingLevel* level) {
+    level->RecordEvent(startingTeam, "Started First");
+    level->RecordEvent(startingTeam == 1 ? 2 : 1, "Started Second");
+    RemoveCoin(redCoin);
+    RemoveCoin(blueCoin);
+}

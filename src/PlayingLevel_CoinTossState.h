@@ -1,0 +1,31 @@
+#pragma once
+#include "Engine/StateMachine.h"
+
+class PlayingLevel;
+namespace UI {
+class View;
+}
+
+// Two coins flip back to back and land on the side that plays first.
+class PlayingLevel_CoinTossState : public State<PlayingLevel> {
+public:
+    void enter(PlayingLevel* level) override;
+    void update(PlayingLevel* level) override;
+    void exit(PlayingLevel* level) override;
+
+    UI::View* redCoin = nullptr;
+    UI::View* blueCoin = nullptr;
+    int flipCount = 12;
+    float spinSpeed = 0;
+    float duration = 2.0f;
+    float arcSpeed = 0;
+    float arcHeight = 0;
+    float elapsed = 0;
+    bool awaitingCoinToss = false;
+
+private:
+    void Animate(float t);
+    void Land();
+    void Finish(PlayingLevel* level);
+    float restX = 0, restY = 0;
+};

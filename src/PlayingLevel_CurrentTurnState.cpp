@@ -1,0 +1,186 @@
+#include "PlayingLevel_CurrentTurnState.h"
+
+#include "Engine/Config.h"
+#include "Engine/Log.h"
+#include "MatchHudWidgets.h"
+#include "MatchRoles.h"
+#include "PlayingLevel.h"
+#include "RuneIceBlock.h"
+#include "RunePawn.h"
+
+namespace {
+constexpr int kEndTurnPreview = 5;
+
+int ActionPointsOf(const RunePawn* pawn) { return pawn ? pawn->stats.actionPoints.Get(0) : 0; }
+}  // namespace
+
+void PlayingLevel_CurrentTurnState::enter(PlayingLevel* level) {
+    Log(LOG_STANDARD, "Entering PlayingLevel::CurrentTurnState.\r\n");
+    owner = level;
+    commandWindow = level->ui.commandWindow;
+    RunePawn* pawn = currentPawn;
+    if (pawn == nullptr) {
+        level->SetState(level->determineNextTurnState);
+        return;
+    }
+    SendSync(level);
+    level->stack.Compute(20, 120, pawn, false, level->unitDrawer->pawns);
+    level->RefreshPawnStack();
+    if (level->pawnStack) level->pawnStack->Show();
+    if (ActionPointsOf(pawn) <= 0) {
+        Log(LOG_STANDARD, "%s has 0 AP remaining. Ending turn.\r\n", pawn->name.ToString().c_str());
+        level->SetState(level->determineNextTurnState);
+        return;
+    }
+    if (!IsLocallyControlled(pawn)) {
+        level->SetState(level->waitingState);
+        return;
+    }
+    ShowCommands(level);
+}
+
+void PlayingLevel_CurrentTurnState::SendSync(PlayingLevel* level) {
+    if (!IsLocallyControlled(currentPawn)) return;
+    auto* sync = level->QueueMessage<RuneSyncPawnMessage>();
+    if (sync == nullptr) return;
+    TileCoord tile = level->TileOf(*currentPawn);
+    sync->pawnKey = currentPawn->pawnID.key;
+    sync->column = tile.x;
+    sync->row = tile.y;
+    sync->health = currentPawn->stats.health.Get(0);
+    sync->SetActionPoints(ActionPointsOf(currentPawn));
+}
+
+void PlayingLevel_CurrentTurnState::ShowCommands(PlayingLevel* level) {
+    MatchLayout& ui = level->ui;
+    RunePawn& pawn = *currentPawn;
+    level->tileDrawer->SetTileHovering(false);
+    if (commandWindow) {
+        commandWindow->SetDelegate(this);
+        commandWindow->Show();
+        commandWindow->Reload();
+        for (int i = 0; i < ActionCount(); ++i) {
+            UISelectionList::Element* row = commandWindow->Row(i);
+            const ActionPrototype* action = ActionAt(i);
+            if (row == nullptr || action == nullptr || ActionPointsOf(&pawn) >= action->ap) continue;
+            const UI::Color dim{0.5f, 0.5f, 0.5f, 1};
+            row->textColor = row->normalTextColor = row->hoverTextColor = row->clickedTextColor = dim;
+        }
+    }
+    if (ui.commandBox) ui.commandBox->Show();
+    level->ShowCurrentIndicator(pawn);
+    if (ui.smallTurnLabel) {
+        ui.smallTurnLabel->image = TexturePath(pawn.Team() == 1 ? "redturnsmall.png" : "blueturnsmall.png");
+        ui.smallTurnLabel->Show();
+    }
+    if (UIPawnProfileView* profile = level->profileViews[0]) {
+        profile->Show(&pawn, level->StatsAfterBuffs(pawn), pawn.Team());
+        profile->UI::View::Show();
+    }
+    if (level->marbles) level->marbles->SetAvailable(unsigned(std::max(0, ActionPointsOf(&pawn))));
+    if (ui.apBackground) {
+        ui.apBackground->y = 548;
+        ui.apBackground->Show();
+    }
+    level->presentation->StartEffect("CurrentPlayer", pawn.position, 0.5f);
+    level->ResumeTurnTimer();
+    if (ui.descriptionBar) ui.descriptionBar->Show();
+    if (ui.descriptionText) ui.descriptionText->label.clear();
+    level->RefreshBuffOverlay();
+    level->RefreshHealthBars();
+}
+
+void PlayingLevel_CurrentTurnState::update(PlayingLevel* level) {
+    RunePawn* hovered = level->HoveredPawn();
+    if (hovered == currentPawn || Bedrock::Cast<RuneIceBlock>(hovered)) hovered = nullptr;
+    level->ShowHoverProfile(hovered);
+    level->PrintStackOnKey();
+}
+
+void PlayingLevel_CurrentTurnState::exit(PlayingLevel* level) {
+    MatchLayout& ui = level->ui;
+    if (commandWindow) {
+        commandWindow->SetDelegate(nullptr);
+        commandWindow->Hide();
+    }
+    if (ui.commandBox) ui.commandBox->Hide();
+    if (ui.currentIndicator) ui.currentIndicator->Hide();
+    if (ui.apBackground) ui.apBackground->Hide();
+    level->presentation->StopEffect("CurrentPlayer", 0);
+    if (ui.descriptionBar) ui.descriptionBar->Hide();
+    if (level->profileViews[1]) level->profileViews[1]->Hide();
+}
+
+// ---- The command list ----
+
+int PlayingLevel_CurrentTurnState::ActionCount() const {
+    if (owner == nullptr || currentPawn == nullptr) return 0;
+    auto list = owner->data.unitActions.find(currentPawn->ClassName());
+    return list == owner->data.unitActions.end() ? 0 : int(list->second.size());
+}
+
+const ActionPrototype* PlayingLevel_CurrentTurnState::ActionAt(int index) const {
+    if (index < 0 || index >= ActionCount()) return nullptr;
+    const std::string& tag = owner->data.unitActions.at(currentPawn->ClassName())[size_t(index)];
+    auto action = owner->data.actions.find(tag);
+    return action == owner->data.actions.end() ? nullptr : &action->second;
+}
+
+int PlayingLevel_CurrentTurnState::GetCount(UISelectionList* list) {
+    if (list != commandWindow) return 1;
+    return ActionCount() + 1;
+}
+
+std::string PlayingLevel_CurrentTurnState::GetLabel(UISelectionList* list, int index) {
+    if (list != commandWindow) return "Fail";
+    if (index == ActionCount()) return "End Turn";
+    const ActionPrototype* action = ActionAt(index);
+    return action ? action->label : std::string();
+}
+
+bool PlayingLevel_CurrentTurnState::CanHover(UISelectionList* list, int index) {
+    if (list != commandWindow || index < 0 || index > ActionCount()) return false;
+    if (index == ActionCount()) return true;
+    const ActionPrototype* action = ActionAt(index);
+    return action != nullptr && ActionPointsOf(currentPawn) >= action->ap;
+}
+
+void PlayingLevel_CurrentTurnState::OnHoverChanged(UISelectionList* list, int, int now) {
+    if (list != commandWindow || owner == nullptr || currentPawn == nullptr) return;
+    PlayingLevel* level = owner;
+    const int points = std::max(0, ActionPointsOf(currentPawn));
+    const ActionPrototype* action = ActionAt(now);
+    const bool affordable = action && points >= action->ap;
+    if (affordable) {
+        level->stack.Preview(currentPawn->name.ToString(), action->init, currentPawn);
+        if (level->pawnStack) level->pawnStack->Refresh(level->stack.previewOrder);
+    } else {
+        level->RefreshPawnStack();
+    }
+    if (level->marbles) {
+        level->marbles->SetAvailable(unsigned(points));
+        if (affordable) level->marbles->SetPreview(unsigned(std::max(0, action->ap)));
+        else if (now == ActionCount()) level->marbles->SetPreview(kEndTurnPreview);
+    }
+    if (level->ui.descriptionText) level->ui.descriptionText->label = action ? action->desc : std::string();
+}
+
+void PlayingLevel_CurrentTurnState::OnSelect(UISelectionList* list, int index) {
+    if (list != commandWindow || owner == nullptr || currentPawn == nullptr) return;
+    if (owner->CurrentState() != this) return;
+    if (index == ActionCount()) {
+        EndTurn(owner);
+        return;
+    }
+    const ActionPrototype* action = ActionAt(index);
+    if (action && ActionPointsOf(currentPawn) >= action->ap && action->handler) action->handler();
+}
+
+void PlayingLevel_CurrentTurnState::EndTurn(PlayingLevel* level) {
+    currentPawn->stats.actionPoints.value = 0;
+    if (level->Networked()) {
+        Log(LOG_STANDARD, "Sending end turn message.\r\n");
+        level->QueueMessage<RuneEndTurnMessage>();
+    }
+    level->SetState(level->determineNextTurnState);
+}

@@ -1,0 +1,36 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "Engine/StateMachine.h"
+#include "UI/UISelectionList.h"
+
+class PlayingLevel;
+class RunePawn;
+struct ActionPrototype;
+
+// The turn of a pawn: its command list, entered anew after every action.
+class PlayingLevel_CurrentTurnState : public State<PlayingLevel>, public UISelectionList::Delegate {
+public:
+    void enter(PlayingLevel* level) override;
+    void update(PlayingLevel* level) override;
+    void exit(PlayingLevel* level) override;
+
+    int GetCount(UISelectionList* list) override;
+    std::string GetLabel(UISelectionList* list, int index) override;
+    void OnSelect(UISelectionList* list, int index) override;
+    bool CanHover(UISelectionList* list, int index) override;
+    void OnHoverChanged(UISelectionList* list, int previous, int now) override;
+
+    RunePawn* currentPawn = nullptr;
+    PlayingLevel* owner = nullptr;
+    UISelectionList* commandWindow = nullptr;
+
+private:
+    void SendSync(PlayingLevel* level);
+    void ShowCommands(PlayingLevel* level);
+    // The action of row index, or null for "End Turn" and rows beyond the list.
+    const ActionPrototype* ActionAt(int index) const;
+    int ActionCount() const;
+    void EndTurn(PlayingLevel* level);
+};

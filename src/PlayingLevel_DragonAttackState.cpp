@@ -1,0 +1,61 @@
+#include "PlayingLevel_DragonAttackState.h"
+
+#include "Engine/Log.h"
+#include "PlayingLevel.h"
+#include "RuneNovaDragon.h"
+
+namespace {
+constexpr float kLength = 2.7f;
+constexpr float kLaunchAngle = 60.0f;
+
+Vec3 Above(const RunePawn& pawn, float lift) {
+    Vec3 p = pawn.position;
+    p.y += lift;
+    return p;
+}
+}  // namespace
+
+void PlayingLevel_DragonAttackState::enter(PlayingLevel* level) {
+    Log(LOG_STANDARD, "Entering PlayingLevel::DragonAttackState.\r\n");
+    level->StopTurnTimer();
+    target = level->selectTargetState.attackTarget;
+    hitShown = false;
+    elapsed = 0;
+    RunePawn* dragon = level->CurrentPawn();
+    if (dragon == nullptr || target == nullptr) return;
+    melee = ManhattanDistance(level->TileOf(*dragon), level->TileOf(*target)) == 1;
+    int attack = melee ? Bite(level, *dragon) : BreatheFire(level, *dragon);
+    ShowHealthBar(level);
+    level->Attack(attack, target);
+    AnimateHealthBar();
+    level->PayForAction(*dragon, "dragon_attack");
+    level->FaceEachOther(dragon, target);
+}
+
+int PlayingLevel_DragonAttackState::Bite(PlayingLevel* level, RunePawn& dragon) {
+    level->presentation->StartEffect("dragonbite", Above(*target, 0.5f), 0.5f);
+    level->RecordEvent(dragon.Team(), "Dragon Melee Attack");
+    level->PlayAnimation(dragon, 2);
+    level->PlayAnimation(*target, 4);
+    level->PlaySound(8);
+    return level->StatsAfterBuffs(dragon).attack.Get(0) / 2;
+}
+
+int PlayingLevel_DragonAttackState::BreatheFire(PlayingLevel* level, RunePawn& dragon) {
+    level->RecordEvent(dragon.Team(), "Dragon Range Attack");
+    level->PlaySound(10);
+    level->PlayAnimation(dragon, 3);
+    const char* fire = Bedrock::Cast<RuneNovaDragon>(&dragon) ? "NovaFireBall" : "FireBall";
+    level->presentation->LaunchEffect(fire, Above(dragon, 1.0f), Above(*target, 0.5f), kLaunchAngle);
+    return level->StatsAfterBuffs(dragon).attack.Get(0);
+}
+
+void PlayingLevel_DragonAttackState::update(PlayingLevel* level) {
+    elapsed += level->frameTime;
+    if (elapsed > kLength) Finish(level);
+}
+
+void PlayingLevel_DragonAttackState::exit(PlayingLevel* level) {
+    RemoveHealthBar(level);
+    level->ResumeTurnTimer();
+}

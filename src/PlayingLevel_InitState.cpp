@@ -1,0 +1,62 @@
+#include "PlayingLevel_InitState.h"
+
+#include "Engine/Config.h"
+#include "Engine/Log.h"
+#include "EventLogger.h"
+#include "MatchHudWidgets.h"
+#include "MatchRoles.h"
+#include "PlayingLevel.h"
+
+namespace {
+
+void ForgetPawnsOfLastMatch(PlayingLevel* level) {
+    level->currentTurnState.currentPawn = nullptr;
+    level->selectSpawnPointState.delegate = nullptr;
+    level->selectSpawnPointState.returnState = nullptr;
+    level->unitBeingSpawnedState.spawned = nullptr;
+    level->selectTargetState.attackTarget = nullptr;
+    level->unitMovingState.walker = nullptr;
+    level->unitMovingState.path.clear();
+    level->unitDyingState.dyingPawns.clear();
+    level->unitAttackingState.target = nullptr;
+    level->warriorAttackState.target = nullptr;
+    level->dragonAttackState.target = nullptr;
+}
+
+void ResetHud(PlayingLevel* level) {
+    MatchLayout& ui = level->ui;
+    if (level->profileViews[0]) level->profileViews[0]->Hide();
+    for (UIHealthBar* bar : level->healthBars)
+        if (bar) bar->SetValueNow(1.0f);
+    if (ui.smallTurnLabel) ui.smallTurnLabel->Hide();
+    if (ui.options) ui.options->Hide();
+    if (ui.confirm) ui.confirm->Hide();
+    if (ui.descriptionText) ui.descriptionText->color = {0, 0, 0, 0};
+    if (ui.cardsCountValue) {
+        ui.cardsCountValue->color = {0, 0, 0, 0};
+        ui.cardsCountValue->textColor = {1, 1, 1, 1};
+    }
+}
+
+}  // namespace
+
+void PlayingLevel_InitState::enter(PlayingLevel* level) {
+    Log(LOG_STANDARD, "Entering PlayingLevel::InitState.\r\n");
+    ForgetPawnsOfLastMatch(level);
+    LoadLevelXMLData(XMLPath("level_13x13.xml"), level->level);
+    level->tileDrawer->ReadLevelXMLData(&level->level);
+    level->unitDrawer->ReadLevelXMLData(&level->level);
+    level->data.BuildDecks(XMLPath("prototype_cards.xml"));
+    for (int team = 0; team < 2; ++team) {
+        ClearHand(level->hands[team]);
+        RefillHand(level->hands[team], level->data.decks[team]);
+    }
+    level->redDeployed = level->blueDeployed = false;
+    ResetHud(level);
+    startingTeam = 1;
+    StartMatchLogging(level->logSession);
+    level->buffs->Clear();
+    level->RefreshBuffOverlay();
+}
+
+void PlayingLevel_InitState::update(PlayingLevel* level) { level->SetState(level->objectiveState); }

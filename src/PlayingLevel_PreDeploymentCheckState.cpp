@@ -1,0 +1,141 @@
+#include "PlayingLevel_PreDeploymentCheckState.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "Engine/Log.h"
+#include "GameObjects/Name.h"
+#include "MatchRoles.h"
+#include "PlayingLevel.h"
+#include "RuneCrystal.h"
+#include "RuneGeneral.h"
+#include "RunePawn.h"
+
+namespace {
+
+constexpr size_t kMaxReported = 4;
+constexpr size_t kKeyListSize = 14;
+
+struct Deployment {
+    RunePawn* pawn;
+    TileCoord tile;
+};
+
+// The units a team placed itself: everything but its general and crystals, in the
+// unit drawer's order; a message has room for four.
+std::vector<Deployment> DeployedUnits(PlayingLevel* level, int team) {
+    std::vector<Deployment> units;
+    for (RunePawn* p : level->unitDrawer->pawns) {
+        if (p->Team() != team || Bedrock::Cast<RuneGeneral>(p) || Bedrock::Cast<RuneCrystal>(p)) continue;
+        if (units.size() == kMaxReported) {
+            Log(LOG_ERROR, "Error: pawnIDsToReport.size() <= 4 does not hold; the fifth unit is not reported.\r\n");
+            break;
+        }
+        units.push_back({p, level->unitDrawer->TileOf(*p)});
+    }
+    return units;
+}
+
+template <class M>
+void FillDeployment(M& message, const std::vector<Deployment>& units) {
+    for (size_t i = 0; i < units.size() && i < kMaxReported; ++i) {
+        message.keys[i] = units[i].pawn->pawnID.key;
+        message.columns[i] = uint8_t(units[i].tile.x);
+        message.rows[i] = uint8_t(units[i].tile.y);
+    }
+}
+
+// The peer's units, each spawned from its key (class and team) on its tile.
+template <class M>
+void SpawnDeployment(PlayingLevel* level, const M& message) {
+    for (size_t i = 0; i < kMaxReported; ++i) {
+        uint32_t key = message.keys[i];
+        if (key == 0) continue;
+        const std::string* className = NameTable::Get(ClassIndexOfKey(key));
+        if (className == nullptr ||
+            !level->unitDrawer->SpawnPawn(*className, TeamOfKey(key), message.columns[i], message.rows[i]))
+            Log(LOG_WARNING, "A deployed unit with key %d could not be placed.\r\n", int(key));
+    }
+}
+
+void PrintKeys(const std::array<uint32_t, kKeyListSize>& keys) {
+    for (uint32_t key : keys) std::printf("%d\n", int(key));
+}
+
+}  // namespace
+
+void PlayingLevel_PreDeploymentCheckState::enter(PlayingLevel* level) {
+    Log(LOG_STANDARD, "Entering PlayingLevel::PredeploymentCheckState.\r\n");
+    owner = level;
+    level->StopTurnTimer();
+    switch (NetworkRole) {
+        case ROLE_HOST:
+            if (level->redDeployed) return;
+            level->preDeploymentPhase.team = 1;
+            level->SetState(level->preDeploymentDisplayState);
+            return;
+        case ROLE_CLIENT:
+            if (level->blueDeployed) {
+                ReportClientDeployment(level);
+                return;
+            }
+            level->preDeploymentPhase.team = 2;
+            level->SetState(level->preDeploymentDisplayState);
+            return;
+        default:
+            if (level->redDeployed && level->blueDeployed) {
+                level->SetState(level->coinTossState);
+                return;
+            }
+            level->preDeploymentPhase.team = level->redDeployed ? 2 : 1;
+            level->SetState(level->preDeploymentDisplayState);
+    }
+}
+
+void PlayingLevel_PreDeploymentCheckState::ReportClientDeployment(PlayingLevel* level) {
+    std::vector<Deployment> units = DeployedUnits(level, 2);
+    RuneDeployedMessage report;
+    FillDeployment(report, units);
+    if (RuneDeployedMessage* message = level->QueueMessage<RuneDeployedMessage>()) *message = report;
+    for (size_t i = 0; i < kMaxReported; ++i) {
+        uint32_t key = report.keys[i];
+        std::printf("%d %d %d %d %d\n", int32_t(key) < 0 ? 2 : 1, int(ClassIndexOfKey(key)), int(PositionOfKey(key)),
+                    int(report.columns[i]), int(report.rows[i]));
+    }
+}
+
+void PlayingLevel_PreDeploymentCheckState::update(PlayingLevel* level) {
+    if (NetworkRole == ROLE_HOST && level->receivedDeployed) ApplyClientDeployment(level);
+    else if (NetworkRole == ROLE_CLIENT && level->receivedDeployFinalize) ApplyHostDeployment(level);
+}
+
+void PlayingLevel_PreDeploymentCheckState::ApplyClientDeployment(PlayingLevel* level) {
+    SpawnDeployment(level, *level->receivedDeployed);
+    level->receivedDeployed.reset();
+    RuneServerDeployFinalizeMessage answer;
+    FillDeployment(answer, DeployedUnits(level, 1));
+    const std::vector<RunePawn*>& pawns = level->unitDrawer->pawns;
+    for (size_t i = 0; i < pawns.size() && i < kKeyListSize; ++i) answer.allKeys[i] = pawns[i]->pawnID.key;
+    if (auto* message = level->QueueMessage<RuneServerDeployFinalizeMessage>()) *message = answer;
+    std::printf("server sending these id keys: \n");
+    PrintKeys(answer.allKeys);
+    level->SetState(level->coinTossState);
+}
+
+void PlayingLevel_PreDeploymentCheckState::ApplyHostDeployment(PlayingLevel* level) {
+    const RuneServerDeployFinalizeMessage& finalize = *level->receivedDeployFinalize;
+    SpawnDeployment(level, finalize);
+    std::printf("received pawn id keys:\n");
+    PrintKeys(finalize.allKeys);
+    std::vector<RunePawn*> ordered;
+    for (uint32_t key : finalize.allKeys) {
+        if (key == 0) break;
+        if (RunePawn* p = level->unitDrawer->GetPawn(key)) ordered.push_back(p);
+    }
+    std::printf("temp pawns size %d\n", int(ordered.size()));
+    std::printf("temp pawn id keys:\n");
+    for (RunePawn* p : ordered) std::printf("%d\n", int(p->pawnID.key));
+    level->unitDrawer->pawns = ordered;
+    level->receivedDeployFinalize.reset();
+    level->SetState(level->coinTossState);
+}

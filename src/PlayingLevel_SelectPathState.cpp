@@ -1,0 +1,49 @@
+#include "PlayingLevel_SelectPathState.h"
+
+#include <algorithm>
+
+#include "Engine/Log.h"
+#include "PlayingLevel.h"
+#include "RunePawn.h"
+
+void PlayingLevel_SelectPathState::enter(PlayingLevel* level) {
+    Log(LOG_STANDARD, "Entering PlayingLevel::SelectPathState.\r\n");
+    reachableTiles.clear();
+    RunePawn* pawn = level->CurrentPawn();
+    if (pawn == nullptr) return;
+    TileCoord start = level->TileOf(*pawn);
+    startColumn = start.x;
+    startRow = start.y;
+    level->pathfinder.SetWeights(level->unitDrawer->BlockingMap(pawn->Team()));
+    Path reach = level->pathfinder.FindReachable(startColumn, startRow, pawn->stats.movementRange.Get(0));
+    for (const Cell* cell : reach.cells)
+        if (cell && level->unitDrawer->PawnAt(cell->x, cell->y) == nullptr) reachableTiles.push_back({cell->x, cell->y});
+    level->HighlightTiles(reachableTiles, 0, 0, 1, 0.5f);
+    level->tileDrawer->SetTileHovering(true);
+}
+
+void PlayingLevel_SelectPathState::update(PlayingLevel* level) {
+    if (level->RightClicked()) {
+        level->SetState(level->currentTurnState);
+        return;
+    }
+    TileCoord tile;
+    if (!level->Clicked() || !level->HoveredTile(tile)) return;
+    if (std::find(reachableTiles.begin(), reachableTiles.end(), tile) == reachableTiles.end()) return;
+    Path path = level->pathfinder.FindPath(startColumn, startRow, tile.x, tile.y);
+    std::vector<TileCoord> cells = PathCells(path);
+    if (cells.empty()) return;
+    level->unitMovingState.path = cells;
+    if (session.Connected()) {
+        if (auto* move = level->QueueMessage<RuneMoveMessage>()) {
+            move->column = uint16_t(tile.x);
+            move->row = uint16_t(tile.y);
+        }
+    }
+    level->SetState(level->unitMovingState);
+}
+
+void PlayingLevel_SelectPathState::exit(PlayingLevel* level) {
+    level->tileDrawer->ClearHighlights();
+    level->tileDrawer->SetTileHovering(false);
+}

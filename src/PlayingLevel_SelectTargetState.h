@@ -1,0 +1,20 @@
+#pragma once
+#include "Engine/StateMachine.h"
+
+class PlayingLevel;
+class RunePawn;
+
+// The player picks an enemy in reach of the chosen attack.
+class PlayingLevel_SelectTargetState : public State<PlayingLevel> {
+public:
+    void enter(PlayingLevel* level) override;
+    void update(PlayingLevel* level) override;
+    void exit(PlayingLevel* level) override;
+
+    State<PlayingLevel>* nextState = nullptr;
+    RunePawn* attackTarget = nullptr;
+
+private:
+    void PreviewAttack(PlayingLevel* level, RunePawn* hovered);
+    void ClickOn(PlayingLevel* level);
+};

@@ -1,0 +1,43 @@
+#include "PlayingLevel_TurnDisplayState.h"
+
+#include "Engine/Log.h"
+#include "MatchHudWidgets.h"
+#include "MatchRoles.h"
+#include "MatchRules.h"
+#include "PlayingLevel.h"
+#include "RunePawn.h"
+
+namespace {
+constexpr float kLength = 2.0f, kFade = 0.5f;
+// The banner keeps its own pace, not the frame time.
+constexpr float kStep = 0.016f;
+}  // namespace
+
+void PlayingLevel_TurnDisplayState::enter(PlayingLevel* level) {
+    Log(LOG_STANDARD, "Entering PlayingLevel::TurnDisplayState.\r\n");
+    RunePawn* pawn = level->CurrentPawn();
+    ShowBanner(level, pawn && pawn->Team() == 2 ? "blueTurn.png" : "redTurn.png", 0, 234, 1024, 300);
+    if (level->profileViews[0]) level->profileViews[0]->Hide();
+    if (level->ui.smallTurnLabel) level->ui.smallTurnLabel->Hide();
+    level->RefreshPawnStack();
+}
+
+void PlayingLevel_TurnDisplayState::update(PlayingLevel* level) {
+    level->waitingState.update(level);
+    if (level->CurrentState() != this) return;
+    if (!level->Clicked()) {
+        elapsed += kStep;
+        SetBannerAlpha(BannerAlpha(elapsed, kFade, kLength, kFade));
+        if (elapsed < kLength) return;
+    }
+    RunePawn* pawn = level->CurrentPawn();
+    if (NetworkRole == ROLE_LOCAL || (pawn && pawn->Team() == level->OwnTeam()))
+        level->SetState(level->currentTurnState);
+    else
+        level->SetState(level->waitingState);
+}
+
+void PlayingLevel_TurnDisplayState::exit(PlayingLevel* level) {
+    RemoveBanner(level);
+    level->StartTurnTimer();
+}

@@ -1,0 +1,93 @@
+#include "PlayingLevel_UnitDyingState.h"
+
+#include <algorithm>
+
+#include "Engine/Log.h"
+#include "PlayingLevel.h"
+#include "RuneCrystal.h"
+#include "RuneDragon.h"
+#include "RuneKnight.h"
+#include "RuneMage.h"
+#include "RuneNovaDragon.h"
+#include "RuneSorcerer.h"
+#include "RuneWarrior.h"
+
+namespace {
+constexpr float kLength = 1.5f;
+// The dying keep their own pace, not the frame time.
+constexpr float kStep = 0.016f;
+constexpr int kDeathClip = 5;
+
+struct Death {
+    int sound;
+    const char* counter;
+};
+
+Death DeathOf(RunePawn& pawn) {
+    if (Bedrock::Cast<RuneNovaDragon>(&pawn)) return {11, "NovaDragon Killed"};
+    if (Bedrock::Cast<RuneDragon>(&pawn)) return {11, "Dragon Killed"};
+    if (Bedrock::Cast<RuneSorcerer>(&pawn)) return {19, "Sorcerer Killed"};
+    if (Bedrock::Cast<RuneMage>(&pawn)) return {19, "Mage Killed"};
+    if (Bedrock::Cast<RuneKnight>(&pawn)) return {26, "Knight Killed"};
+    if (Bedrock::Cast<RuneWarrior>(&pawn)) return {26, "Warrior Killed"};
+    return {-1, nullptr};
+}
+
+int CurrentTeam(PlayingLevel* level) { return level->CurrentPawn() ? level->CurrentPawn()->Team() : 0; }
+}  // namespace
+
+void PlayingLevel_UnitDyingState::enter(PlayingLevel* level) {
+    Log(LOG_STANDARD, "Entering PlayingLevel::UnitDyingState.\r\n");
+    level->StopTurnTimer();
+    elapsed = 0;
+    // A pawn dies once, however often it was listed.
+    std::vector<RunePawn*> unique;
+    for (RunePawn* p : dyingPawns)
+        if (p && std::find(unique.begin(), unique.end(), p) == unique.end()) unique.push_back(p);
+    dyingPawns = unique;
+    for (RunePawn* p : dyingPawns) {
+        if (Bedrock::Cast<RuneCrystal>(p)) ShatterCrystal(level, *p);
+        else KillUnit(level, *p);
+    }
+}
+
+void PlayingLevel_UnitDyingState::ShatterCrystal(PlayingLevel* level, RunePawn& crystal) {
+    int team = crystal.Team();
+    if (team == 1 || team == 2) --level->unitDrawer->crystalCounts[team - 1];
+    level->PlaySound(30);
+    Vec3 at = crystal.position;
+    at.y += 0.7f;
+    level->presentation->StartEffect(team == 1 ? "RedTeamExplosion" : "BlueTeamExplosion", at, 3.0f);
+    level->RecordEvent(CurrentTeam(level), "Crystal Killed");
+}
+
+void PlayingLevel_UnitDyingState::KillUnit(PlayingLevel* level, RunePawn& pawn) {
+    if (pawn.animation.currentAnimation != kDeathClip) level->PlayAnimation(pawn, kDeathClip);
+    Death death = DeathOf(pawn);
+    level->PlaySound(death.sound);
+    if (death.counter) level->RecordEvent(CurrentTeam(level), death.counter);
+    if (Bedrock::Cast<RuneKnight>(&pawn)) level->presentation->StopEffect("Guardian", pawn.pawnID.key);
+}
+
+void PlayingLevel_UnitDyingState::update(PlayingLevel* level) {
+    elapsed += kStep;
+    if (elapsed <= kLength) return;
+    int winner = MatchWinner(dyingPawns, level->unitDrawer->crystalCounts);
+    if (winner == kMatchGoesOn) {
+        level->SetState(level->currentTurnState);
+        return;
+    }
+    level->victoryState.winner = winner;
+    level->SetState(level->victoryState);
+}
+
+void PlayingLevel_UnitDyingState::exit(PlayingLevel* level) {
+    for (RunePawn* p : dyingPawns) {
+        if (level->currentTurnState.currentPawn == p) level->currentTurnState.currentPawn = nullptr;
+        level->stack.RemovePawn(p->name.ToString());
+        level->unitDrawer->DespawnPawn(p);
+    }
+    dyingPawns.clear();
+    level->RefreshBuffOverlay();
+    level->ResumeTurnTimer();
+}

@@ -1,0 +1,22 @@
+#pragma once
+#include <vector>
+
+#include "Engine/StateMachine.h"
+
+class PlayingLevel;
+class RunePawn;
+
+// Fallen pawns die, then leave the board; the end-of-match rule decides what follows.
+class PlayingLevel_UnitDyingState : public State<PlayingLevel> {
+public:
+    void enter(PlayingLevel* level) override;
+    void update(PlayingLevel* level) override;
+    void exit(PlayingLevel* level) override;
+
+    std::vector<RunePawn*> dyingPawns;
+    float elapsed = 0;
+
+private:
+    void ShatterCrystal(PlayingLevel* level, RunePawn& crystal);
+    void KillUnit(PlayingLevel* level, RunePawn& pawn);
+};

@@ -1,0 +1,74 @@
+#include "PlayingLevel_VictoryState.h"
+
+#include <cstdlib>
+
+#include "Engine/Config.h"
+#include "Engine/Engine.h"
+#include "Engine/Log.h"
+#include "MatchHudWidgets.h"
+#include "PlayingLevel.h"
+#include "RunePawn.h"
+
+namespace {
+constexpr int kCheerClip = 11, kSulkClip = 13;
+
+bool Celebrating(const RunePawn& pawn) {
+    int clip = pawn.animation.currentAnimation;
+    return clip >= 11 && clip <= 14;
+}
+}  // namespace
+
+void PlayingLevel_VictoryState::enter(PlayingLevel* level) {
+    Log(LOG_STANDARD, "Entering PlayingLevel::VictoryState.\r\n");
+    if (UI::View* message = level->ui.victoryMessage) {
+        message->x = (float(engine.windowSettings.width) - message->width) / 2;
+        message->y = (float(engine.windowSettings.height) - message->height) / 2;
+        message->Show();
+    }
+    if (winner == 1 || winner == 2) {
+        level->RecordEvent(winner, "Victory");
+        level->RecordEvent(winner == 1 ? 2 : 1, "Defeat");
+    }
+    ChooseMusicAndPicture(level);
+    level->StopTurnTimer();
+    if (level->pawnStack) level->pawnStack->Hide();
+}
+
+void PlayingLevel_VictoryState::ChooseMusicAndPicture(PlayingLevel* level) {
+    MatchPresentation& p = *level->presentation;
+    UI::View* message = level->ui.victoryMessage;
+    bool won = winner == 1 || winner == 2;
+    int track = -1;
+    if (won && !level->Networked()) {
+        track = kVictoryMusic;
+    } else if (won) {
+        won = winner == level->OwnTeam();
+        track = won ? kVictoryMusic : kDefeatMusic;
+    }
+    if (message) message->image = TexturePath(won ? "victoryText.png" : "defeatText.png");
+    if (track < 0 || !p.HasMusic(kMatchMusic) || !p.HasMusic(track)) return;
+    p.StopMusic(kMatchMusic);
+    p.PlayMusic(track);
+}
+
+void PlayingLevel_VictoryState::update(PlayingLevel* level) {
+    Celebrate(level);
+    if (!level->Clicked()) return;
+    MatchPresentation& p = *level->presentation;
+    p.StopMusic(kVictoryMusic);
+    p.StopMusic(kDefeatMusic);
+    if (p.HasMusic(kMatchMusic)) p.PlayMusic(kMatchMusic);
+    level->ChangeState("MainMenu");
+}
+
+void PlayingLevel_VictoryState::Celebrate(PlayingLevel* level) {
+    for (RunePawn* pawn : level->unitDrawer->pawns) {
+        if (!Bedrock::Cast<RunePlayerCharacter>(pawn) || Celebrating(*pawn)) continue;
+        if (std::rand() % 32 != 0) continue;
+        level->PlayAnimation(*pawn, pawn->Team() == winner ? kCheerClip : kSulkClip);
+    }
+}
+
+void PlayingLevel_VictoryState::exit(PlayingLevel* level) {
+    if (level->ui.victoryMessage) level->ui.victoryMessage->Hide();
+}

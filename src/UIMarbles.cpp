@@ -23,6 +23,7 @@ void UIMarbles::Build() {
     old.swap(children);
     for (UI::View* child : old) GameObjectManager::Delete(child);
     marbles.clear();
+    color = {0, 0, 0, 0};  // a holder: only the marbles show
     const float gap = (width - float(kMarbleCount) * height) / float(kMarbleCount - 1);
     for (unsigned i = 0; i < kMarbleCount; ++i) {
         UI::View* marble = GameObjectManager::CreateAs<UI::View>("UIView");

@@ -66,6 +66,7 @@ void UIPawnStack::Init(float x_, float y_, float width_, float height_) {
     for (UI::View* child : old) GameObjectManager::Delete(child);
 
     SetFrame(x_, y_, width_, height_);
+    color = kClear;  // a holder: only its panel, entries and arrows show
     currentPanel = MakeView(this, 0, 0, 180, 96);
     currentEntry = MakeEntry(this, 40, 24, 120, 48, 45, 14, 70, 20);
     for (int i = 0; i < kEntryCount; ++i)

@@ -68,7 +68,18 @@ protected:
     }
     void TearDown() override {
         roster.Clear();
+        DeleteViewTrees();
         GameObjectManager::Shutdown();
+    }
+    // As the game does before the object manager shuts down (the interface is torn down
+    // first): every view without a parent is deleted, and with it its children. The
+    // shutdown deletes objects in slot order, which would reach children made in their
+    // parent's constructor before the parent.
+    static void DeleteViewTrees() {
+        std::vector<UI::View*> roots;
+        for (Bedrock::Object* o : GameObjectManager::Objects())
+            if (UI::View* v = Bedrock::Cast<UI::View>(o); v && v->parent == nullptr) roots.push_back(v);
+        for (UI::View* v : roots) GameObjectManager::Delete(v);
     }
 
     template <class T>

@@ -54,6 +54,7 @@ TEST_F(MarblesTest, BuildSpreadsFiveSquareMarblesOverTheWidth) {
         EXPECT_EQ(Pattern(), "AAAAA");
         EXPECT_EQ(marbles->available, 5u);
         EXPECT_EQ(marbles->preview, 0u);
+        EXPECT_EQ(marbles->color.a, 0) << "the holder itself draws nothing";
     }
 }
 

@@ -38,6 +38,7 @@ protected:
 
 TEST_F(PawnStackTest, InitBuildsPanelEntriesAndArrows) {
     EXPECT_EQ(FrameOf(stack), (Frame{839, 120, 180, 340}));
+    EXPECT_EQ(stack->color.a, 0) << "the holder itself draws nothing";
     EXPECT_EQ(FrameOf(stack->currentPanel), (Frame{0, 0, 180, 96}));
     EXPECT_EQ(FrameOf(stack->currentEntry), (Frame{40, 24, 120, 48}));
     EXPECT_EQ(FrameOf(UIPawnStack::PortraitOf(stack->currentEntry)), (Frame{0, 0, 120, 48}));

@@ -47,3 +47,6 @@ if(NOT CLANGAMBIT_FUZZ)
   add_executable(clangambit ${SRC}/main.cpp)
   target_link_libraries(clangambit PRIVATE clangambit_game)
 endif()
+
+set_source_files_properties(${SRC}/Engine/CommandLine.cpp PROPERTIES
+  COMPILE_DEFINITIONS CLANGAMBIT_VERSION="${PROJECT_VERSION}")

@@ -7,7 +7,13 @@
 
 void CreditsScreen::enter() {
     UI::CreateUserInterface(engine.windowSettings.width, engine.windowSettings.height);
-    UI::LoadLayout(XMLPath("CreditsScreen.xml"));
+    if (UI::LoadLayout(XMLPath("CreditsScreen.xml")) == nullptr) {
+        // Without its layout the screen has no way back: it goes back at once.
+        Log(LOG_ERROR, "Error: the credits cannot be shown: their layout %s cannot be loaded.\n",
+            XMLPath("CreditsScreen.xml").c_str());
+        ChangeState("MainMenu");
+        return;
+    }
     if (UIButton* back = Bedrock::Cast<UIButton>(UI::FindView("Back"))) {
         back->Show();
         back->SetDelegate(this);

@@ -58,7 +58,11 @@ void SetMenuButtonColors(UIButton* button) {
 void MainMenu::enter() {
     SDL_ShowCursor(1);
     UI::CreateUserInterface(engine.windowSettings.width, engine.windowSettings.height);
-    UI::LoadLayout(XMLPath("MainMenu.xml"));
+    if (UI::LoadLayout(XMLPath("MainMenu.xml")) == nullptr) {
+        EndGameWithError("Error: the main menu cannot be shown: its layout %s cannot be loaded.\n",
+                         XMLPath("MainMenu.xml").c_str());
+        return;
+    }
     if (UI::View* overlay = UI::FindView("overlay"))
         overlay->color = menuFadePending ? UI::Color{0, 0, 0, 1} : UI::Color{0, 0, 0, 0};
     for (const char* tag : kMainButtons) {

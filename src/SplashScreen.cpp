@@ -40,7 +40,11 @@ void SplashScreen::enter() {
     SDL_ShowCursor(0);
     AddDrawObserver(this);
     UI::CreateUserInterface(engine.windowSettings.width, engine.windowSettings.height);
-    UI::LoadLayout(XMLPath("SplashScreen.xml"));
+    if (UI::LoadLayout(XMLPath("SplashScreen.xml")) == nullptr) {
+        EndGameWithError("Error: the splash screen cannot be shown: its layout %s cannot be loaded.\n",
+                         XMLPath("SplashScreen.xml").c_str());
+        return;
+    }
     if (splashMusic == nullptr) {
         splashMusic = CreateMusic("25 - Twin Towers.mp3");
         // A track that could not be read leaves the handle empty: the front end is silent.

@@ -1,10 +1,14 @@
 #include "Engine/Config.h"
 
-#include <cerrno>
-#include <cstdlib>
-#include <fstream>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <vector>
 
 #include "Engine/IniFile.h"
 #include "Engine/Log.h"
@@ -55,31 +59,81 @@ std::string XdgDocumentsDir(const std::string& home) {
     return {};
 }
 
-// Creates a folder; false unless it now exists.
-bool MakeFolder(const std::string& path) { return mkdir(path.c_str(), 0755) == 0 || errno == EEXIST; }
+std::string HomeFolder() {
+    const char* home = getenv("HOME");
+    if (home && *home) return home;
+    const passwd* entry = getpwuid(getuid());
+    return entry && entry->pw_dir ? entry->pw_dir : "";
+}
+
+// Creates a folder and every missing parent; false unless it now exists as a folder.
+bool MakeFolders(const std::string& path) {
+    for (size_t slash = path.find('/', 1); ; slash = path.find('/', slash + 1)) {
+        const std::string part = path.substr(0, slash);
+        if (!part.empty() && mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) return false;
+        if (slash == std::string::npos) break;
+    }
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::string ExistingFolder(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) ? path : "";
+}
+
+// Where the game's data may be, in the order they are tried.
+std::vector<std::string> ResourceDirectoryCandidates() {
+    std::vector<std::string> candidates;
+    const std::string cwd = WorkingDirectory();
+    if (!cwd.empty()) candidates.push_back(cwd + (cwd.back() == '/' ? "" : "/") + "Resources/");
+    return candidates;
+}
+
+void ReportMissingResources(const std::vector<std::string>& tried) {
+    std::fputs("Error: the game's data cannot be found. Looked for the folder Resources in:\n", stderr);
+    for (const std::string& place : tried) std::fprintf(stderr, "  %s\n", place.c_str());
+    if (tried.empty()) std::fputs("  (no place: the working directory cannot be read)\n", stderr);
+}
 
 }  // namespace
 
-std::string FindDocumentsFolder() {
-    const char* home = getenv("HOME");
-    if (home == nullptr || *home == '\0') return {};
-    std::string documents = XdgDocumentsDir(home);
-    if (!documents.empty()) return documents;
-    return std::string(home) + "/Documents";
-}
-
-std::string MakeUserDirectory(const std::string& documentsFolder) {
-    if (documentsFolder.empty()) return "/";
-    std::string path = documentsFolder + "/Kestrel/";
-    if (!MakeFolder(path)) return {};
-    path += "Clan Gambit/";
-    if (!MakeFolder(path)) return {};
+std::string WorkingDirectory() {
+    char* cwd = getcwd(nullptr, 0);  // allocates a buffer of the length needed
+    if (cwd == nullptr) return {};
+    std::string path = cwd;
+    std::free(cwd);
     return path;
 }
 
-void ResolveFolders() {
-    char cwd[260];
-    folders.resourceDirectory = getcwd(cwd, sizeof cwd) ? std::string(cwd) + "/Resources/" : "/Resources/";
+std::string FindDocumentsFolder() {
+    const char* xdg = getenv("XDG_DOCUMENTS_DIR");
+    if (xdg && *xdg) return xdg;
+    const std::string home = HomeFolder();
+    if (home.empty()) return {};
+    std::string documents = XdgDocumentsDir(home);
+    if (!documents.empty()) return documents;
+    return home + "/Documents";
+}
+
+std::string MakeUserDirectory(const std::string& documentsFolder) {
+    if (documentsFolder.empty()) return {};
+    const std::string path = documentsFolder + "/Kestrel/Clan Gambit/";
+    if (!MakeFolders(path.substr(0, path.size() - 1))) return {};
+    return access(path.c_str(), W_OK | X_OK) == 0 ? path : "";
+}
+
+bool ResolveFolders() {
+    const std::vector<std::string> candidates = ResourceDirectoryCandidates();
+    folders.resourceDirectory.clear();
+    for (const std::string& candidate : candidates) {
+        folders.resourceDirectory = ExistingFolder(candidate);
+        if (!folders.resourceDirectory.empty()) break;
+    }
+    if (folders.resourceDirectory.empty()) {
+        ReportMissingResources(candidates);
+        return false;
+    }
     Log(LOG_STANDARD, "Setting Resource directory to: %s\n", folders.resourceDirectory.c_str());
     const std::string ini = EngineIniPath();
     folders.shaders = ReadString(ini, "folders", "shaders", "Shaders/");
@@ -87,7 +141,13 @@ void ResolveFolders() {
     folders.meshes = ReadString(ini, "folders", "meshes", "Meshes/");
     folders.xml = ReadString(ini, "folders", "xml", "XML/");
     folders.sounds = ReadString(ini, "folders", "sounds", "Sound/");
-    folders.userDirectory = MakeUserDirectory(FindDocumentsFolder());
+    const std::string documents = FindDocumentsFolder();
+    folders.userDirectory = MakeUserDirectory(documents);
+    if (folders.userDirectory.empty())
+        std::fprintf(stderr, "Warning: no user folder can be written (%s); the game runs without a log file.\n",
+                     documents.empty() ? "no documents folder is known"
+                                       : (documents + "/Kestrel/Clan Gambit/").c_str());
+    return true;
 }
 
 std::string ResourcePath(const std::string& name) { return folders.resourceDirectory + name; }
@@ -96,4 +156,7 @@ std::string TexturePath(const std::string& name) { return folders.resourceDirect
 std::string MeshPath(const std::string& name) { return folders.resourceDirectory + folders.meshes + name; }
 std::string XMLPath(const std::string& name) { return folders.resourceDirectory + folders.xml + name; }
 std::string SoundPath(const std::string& name) { return folders.resourceDirectory + folders.sounds + name; }
-std::string UserPath(const std::string& name) { return folders.userDirectory + name; }
+// Without a user folder nothing is written: not into the working directory, not into "/".
+std::string UserPath(const std::string& name) {
+    return folders.userDirectory.empty() ? std::string() : folders.userDirectory + name;
+}

@@ -11,21 +11,26 @@ std::string ReadString(const std::string& iniPath, const char* section, const ch
 
 // Engine-wide folders, resolved once at start-up by ResolveFolders.
 struct ResourceFolders {
-    std::string resourceDirectory;  // working directory + "/Resources/"
+    std::string resourceDirectory;  // the working directory's "Resources/", or the installed one
     std::string shaders = "Shaders/";
     std::string textures = "Textures/";
     std::string meshes = "Meshes/";
     std::string xml = "XML/";
     std::string sounds = "Sound/";
-    std::string userDirectory;      // documents folder + "/Kestrel/Clan Gambit/", "" or "/"
+    std::string userDirectory;      // documents folder + "/Kestrel/Clan Gambit/", or ""
 };
 extern ResourceFolders folders;
 
-// Start-up: resource directory, the five asset folders, the per-user folder.
-void ResolveFolders();
-// The documents folder: XDG documents directory, else $HOME/Documents; "" when unknown.
+// Start-up: resource directory, the five asset folders, the per-user folder. False when no
+// resource directory exists; the places tried are then listed on standard error.
+bool ResolveFolders();
+// The process's working directory, whatever its length; "" when it cannot be read.
+std::string WorkingDirectory();
+// The documents folder: $XDG_DOCUMENTS_DIR, else the XDG user-dirs entry, else
+// $HOME/Documents (HOME from the password database when unset); "" when unknown.
 std::string FindDocumentsFolder();
-// Appends "Kestrel/" and "Clan Gambit/" to a documents folder, creating both.
+// Makes documentsFolder/Kestrel/Clan Gambit/ (and any missing parent); "" unless it can be
+// written.
 std::string MakeUserDirectory(const std::string& documentsFolder);
 
 std::string ResourcePath(const std::string& name);
@@ -34,6 +39,7 @@ std::string TexturePath(const std::string& name);
 std::string MeshPath(const std::string& name);
 std::string XMLPath(const std::string& name);
 std::string SoundPath(const std::string& name);
+// "" when there is no user folder.
 std::string UserPath(const std::string& name);
 
 inline std::string EngineIniPath() { return ResourcePath("DefaultEngine.ini"); }

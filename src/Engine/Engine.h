@@ -58,8 +58,34 @@ void EngineRunFrame();
 void SetState(const std::string& name);
 WindowSettings GetWindowSettings();
 
-// Reads [network] port and the [window] keys into the settings record.
+// Reads [network] port and the [window] keys into the settings record. The size is checked
+// against the screen SDL reports (CheckedWindowSize), the frame rate by CheckedFrameRate.
 void ReadWindowSettings(WindowSettings& settings);
+
+// Window sizes the game can show: at least 320 x 240 and no larger than the screen. Any
+// other size falls back to 1024 x 768 with a warning. A screen size of 0 is unknown and
+// limits nothing.
+constexpr int kMinWindowWidth = 320;
+constexpr int kMinWindowHeight = 240;
+constexpr int kFallbackWindowWidth = 1024;
+constexpr int kFallbackWindowHeight = 768;
+struct WindowSize {
+    int width;
+    int height;
+};
+WindowSize CheckedWindowSize(int width, int height, int screenWidth, int screenHeight);
+// Frame rates from 1 to 9 become 10 with a warning: below that the frame time cap of 2/15 s
+// would slow the game's clock down. 0 or less means no cap and is kept.
+constexpr int kMinFrameRate = 10;
+int CheckedFrameRate(int frameRate);
+
+// The program's exit status: 0, or 1 once start-up failed or the game was ended by an error.
+int EngineExitStatus();
+void SetEngineExitStatus(int status);
+// Ends the game for an error a player must see: the message (with its own line ending)
+// goes to standard error and the log file, the frame loop stops after this frame and the
+// exit status becomes 1.
+void EndGameWithError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Frame timing.
 constexpr double kMaxFrameTime = 2.0 / 15.0;

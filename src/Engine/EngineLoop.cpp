@@ -1,6 +1,8 @@
 // Start-up, the frame loop and shutdown: the order in which every subsystem runs.
 #include <GL/glew.h>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <thread>
 
@@ -36,10 +38,27 @@ void InstallStopSignals() {
 }
 
 // SDL 1.2 fails as a whole when one subsystem (often audio) has no device; the game
-// then still starts with video and timers, and runs silent.
+// then still starts with video and timers, and runs silent. Without an X display SDL
+// would fall back to a frame-buffer or text-mode driver, where no OpenGL window opens:
+// unless the player chose a driver, the X11 one is asked for.
 bool StartSDL() {
+    setenv("SDL_VIDEODRIVER", "x11", 0);
     if (SDL_Init(0xFFFF) == 0) return true;
-    return SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) == 0;
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) == 0) return true;
+    const char* display = getenv("DISPLAY");
+    if (display && *display)
+        std::fprintf(stderr, "Error: cannot open the display \"%s\": %s\n", display, SDL_GetError());
+    else
+        std::fprintf(stderr, "Error: cannot open the display (DISPLAY is not set): %s\n", SDL_GetError());
+    return false;
+}
+
+// Start-up ends here: what was started is stopped, and the program exits with status 1.
+bool StartFailed() {
+    engine.debugWriter.Close();
+    SDL_Quit();
+    SetEngineExitStatus(1);
+    return false;
 }
 
 void RestartCurrentState() {
@@ -51,8 +70,7 @@ void RestartCurrentState() {
 void ToggleFullscreen() {
     WindowSettings& s = engine.windowSettings;
     s.rebuildPending = !s.rebuildPending;
-    s.fullscreen = !s.fullscreen;
-    SetVideoMode(s.width, s.height);
+    SwitchFullscreen();
 }
 
 void InstallConsoleHooks() {
@@ -135,19 +153,22 @@ void EngineRunFrame() {
 }
 
 bool EngineInit() {
-    if (!StartSDL()) return false;
+    if (!StartSDL()) {
+        SetEngineExitStatus(1);
+        return false;
+    }
     InstallStopSignals();
-    ResolveFolders();
+    if (!ResolveFolders()) return StartFailed();
     const std::string engineIni = EngineIniPath();
     Bedrock::AttachLogWriter(&engine.consoleWriter);
-    engine.debugWriter.Open(UserPath("log.txt"));
+    if (!UserPath("log.txt").empty()) engine.debugWriter.Open(UserPath("log.txt"));
     Bedrock::AttachLogWriter(&engine.debugWriter);
     Bedrock::ReadLogChannelSwitches(engineIni);
     GameObjectManager::Init();
     ClearInput();
     engine.currentState = nullptr;
     ReadWindowSettings(engine.windowSettings);
-    CreateWindow();
+    if (!CreateWindow()) return StartFailed();
     engine.quitRequested = 0;
     glewInit();
     renderer.width = engine.windowSettings.width;
@@ -181,10 +202,15 @@ void SetState(const std::string& requestedName) {
     }
     engine.currentState = GameObjectManager::CreateAs<Bedrock::GameState>(name);
     if (engine.currentState) engine.currentState->enter();
+    else if (!name.empty()) Log(LOG_ERROR, "Error: there is no game state named \"%s\".\n", name.c_str());
 }
 
 void EngineRun() {
-    SetState(ReadString(GameIniPath(), "game", "initialState", ""));
+    const std::string initialState = ReadString(GameIniPath(), "game", "initialState", "");
+    if (initialState.empty())
+        Log(LOG_ERROR, "Error: %s names no initial state ([game] initialState is empty).\n",
+            GameIniPath().c_str());
+    SetState(initialState);
     while (engine.quitRequested == 0) EngineRunFrame();
     if (engine.currentState) engine.currentState->exit();
 }

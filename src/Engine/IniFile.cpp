@@ -1,10 +1,14 @@
 #include "Engine/IniFile.h"
 
+#include <cerrno>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
+#include <cstdio>
+#include <cstring>
 #include <optional>
+#include <set>
 #include <vector>
+
+#include "Engine/Log.h"
 
 namespace Ini {
 
@@ -106,10 +110,36 @@ std::string DefaultText(const char* defaultText, unsigned bufferSize) {
     return CopyEntry(text, bufferSize);
 }
 
+// Settings are read afresh on every call: a file that cannot be read is reported the first
+// time only, and then reads as a file in which every key is missing.
+void WarnOnce(const std::string& path, int error) {
+    static std::set<std::string> reported;
+    if (!reported.insert(path).second) return;
+    Log(LOG_WARNING, "Warning: the settings file %s cannot be read (%s); its defaults are used.\n",
+        path.c_str(), std::strerror(error));
+}
+
 std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {};
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        WarnOnce(path, errno);
+        return {};
+    }
+    std::string text;
+    char chunk[4096];
+    size_t got;
+    // A settings file is a few hundred bytes; a device or a runaway file is not read to its end.
+    constexpr size_t kMaxSettingsBytes = size_t(1) << 20;
+    while (text.size() <= kMaxSettingsBytes && (got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+        text.append(chunk, got);
+    int error = std::ferror(file) ? errno : 0;
+    if (error == 0 && text.size() > kMaxSettingsBytes) error = EFBIG;
+    std::fclose(file);
+    if (error != 0) {
+        WarnOnce(path, error);
+        return {};
+    }
+    return text;
 }
 
 int ParseProfileInt(const std::string& text) {

@@ -35,9 +35,15 @@ private:
 
 extern Renderer renderer;
 
-// Window: caption, video mode and native window information.
-void CreateWindow();
-void SetVideoMode(int width, int height);
+// Window: caption, video mode and native window information. When the window asked for
+// cannot be opened, 1024 x 768 windowed is tried once; false (with the reason on standard
+// error) when that fails too.
+bool CreateWindow();
+// Opens or re-opens the window surface; the settings keep the size only when it opened.
+bool SetVideoMode(int width, int height);
+// Toggles between windowed and full screen. When the new mode cannot be set the old one
+// is restored (false); when neither can, the game ends with the reason.
+bool SwitchFullscreen();
 
 // Registers the eight graphics resource classes with the object factory, in their fixed
 // order ("Material", "Mesh", "Model", "Texture", "AnimatedTexture", "Shader",

@@ -2,9 +2,16 @@
 
 #include <GL/glew.h>
 #include <IL/il.h>
+#include <IL/ilu.h>
+
+#include <cstdio>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "Engine/Log.h"
 #include "Graphics/GLContext.h"
+#include "Graphics/PngCheck.h"
 #include "Graphics/ResourceManager.h"
 
 BEDROCK_DEFINE_CLASS(Texture, Bedrock::Object)
@@ -17,6 +24,35 @@ bool NeedsConversion(ILint format, ILint type) {
     bool glFormat = format == IL_RGB || format == IL_RGBA || format == IL_BGR || format == IL_BGRA ||
                     format == IL_LUMINANCE || format == IL_LUMINANCE_ALPHA;
     return !glFormat || type != IL_UNSIGNED_BYTE;
+}
+
+// The first error DevIL holds, in its own words; the rest of its error stack is emptied.
+const char* DevILErrorText() {
+    ILenum first = ilGetError();
+    for (ILenum next = first; next != IL_NO_ERROR;) next = ilGetError();
+    if (first == IL_NO_ERROR) return "unknown error";
+    const char* text = iluErrorString(first);
+    return text ? text : "unknown error";
+}
+
+// A file with the PNG signature goes to DevIL only when it is whole; other files are
+// DevIL's to judge. refusal says why a file was kept from DevIL.
+bool PngIsAcceptable(const std::string& path, std::string& refusal) {
+    constexpr size_t kMaxCheckedBytes = size_t(64) << 20;
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return true;  // DevIL reports the missing file
+    std::vector<uint8_t> bytes(8);
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
+    bool acceptable = true;
+    if (HasPngSignature(bytes.data(), bytes.size())) {
+        uint8_t chunk[65536];
+        size_t got;
+        while (bytes.size() <= kMaxCheckedBytes && (got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+            bytes.insert(bytes.end(), chunk, chunk + got);
+        if (bytes.size() <= kMaxCheckedBytes) acceptable = PngIsWhole(bytes.data(), bytes.size(), refusal);
+    }
+    std::fclose(file);
+    return acceptable;
 }
 
 }  // namespace
@@ -35,14 +71,29 @@ bool Texture::Load(const std::string& path) {
     if (ilImage != 0) ilDeleteImages(1, &ilImage);
     ilGenImages(1, &ilImage);
     ilBindImage(ilImage);
-    loaded = ilLoadImage(path.c_str()) == IL_TRUE;
+    std::string refusal;
+    loaded = PngIsAcceptable(path, refusal) && ilLoadImage(path.c_str()) == IL_TRUE;
     if (loaded && NeedsConversion(ilGetInteger(IL_IMAGE_FORMAT), ilGetInteger(IL_IMAGE_TYPE)))
         loaded = ilConvertImage(IL_RGBA, IL_UNSIGNED_BYTE) == IL_TRUE;
     width = ilGetInteger(IL_IMAGE_WIDTH);
     height = ilGetInteger(IL_IMAGE_HEIGHT);
     Log(LOG_GRAPHICS, "%s: Loading image from %s.\n", ObjectName().c_str(), path.c_str());
     ilBindImage(0);
+    if (!loaded) DropUndecodedImage(path, refusal);
     return loaded;
+}
+
+// DevIL keeps whatever a failed decode left in the image: it is freed at once, and the
+// texture stays empty. Screens load their images again each time they are entered, so a
+// file is reported the first time only.
+void Texture::DropUndecodedImage(const std::string& path, const std::string& refusal) {
+    const std::string reason = refusal.empty() ? DevILErrorText() : refusal;
+    static std::set<std::string> reported;
+    if (reported.insert(path).second)
+        Log(LOG_ERROR, "Error: image %s cannot be decoded: %s.\n", path.c_str(), reason.c_str());
+    ilDeleteImages(1, &ilImage);
+    ilImage = 0;
+    width = height = 0;
 }
 
 void Texture::Unload() {

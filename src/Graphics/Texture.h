@@ -35,6 +35,7 @@ public:
 
 private:
     void Upload();
+    void DropUndecodedImage(const std::string& path, const std::string& refusal);
     bool loaded = false;
     bool uploadPending = false;
 };

@@ -30,14 +30,21 @@ bool uiFontLoaded = false;
 
 const char* const kUIFontFile = "font22.glf";
 
+// Every screen loads the font again; a font file that failed once is not tried (nor
+// reported) again.
+std::string failedFontPath;
+
 void LoadUIFont() {
+    const std::string path = TexturePath(kUIFontFile);
+    if (path == failedFontPath) return;
     GLuint name = 0;
     glGenTextures(1, &name);
-    uiFontLoaded = uiFont.Create(TexturePath(kUIFontFile), name);
+    uiFontLoaded = uiFont.Create(path, name);
     if (!uiFontLoaded) {
         glDeleteTextures(1, &name);
+        failedFontPath = path;
         Log(LOG_ERROR, "Error: the interface font %s could not be loaded; labels are not drawn.\n",
-            TexturePath(kUIFontFile).c_str());
+            path.c_str());
     }
 }
 
@@ -148,11 +155,16 @@ View* LoadLayout(const std::string& path) {
     if (root == nullptr) return nullptr;
     tinyxml2::XMLDocument document;
     if (document.LoadFile(path.c_str()) != tinyxml2::XML_SUCCESS) {
-        Log(LOG_WARNING, "Unable to load layout %s.\n", path.c_str());
+        Log(LOG_WARNING, "Unable to load layout %s: %s (line %d).\n", path.c_str(), document.ErrorName(),
+            document.ErrorLineNum());
         return nullptr;
     }
     const tinyxml2::XMLElement* top = document.RootElement();
-    if (top == nullptr || std::strcmp(top->Name(), "ui") != 0) return nullptr;
+    if (top == nullptr || std::strcmp(top->Name(), "ui") != 0) {
+        Log(LOG_WARNING, "Unable to load layout %s: its root element is <%s>, not <ui>.\n", path.c_str(),
+            top ? top->Name() : "");
+        return nullptr;
+    }
     return BuildView(top, root);
 }
 

@@ -78,10 +78,11 @@ protected:
 TEST_F(Folders, DefaultsWithoutIniFiles) {
     std::string cwd = root + "/noini";
     mkdir(cwd.c_str(), 0755);
+    mkdir((cwd + "/Resources").c_str(), 0755);  // the folder exists, the INI files do not
     char old[4096];
     ASSERT_NE(getcwd(old, sizeof old), nullptr);
     ASSERT_EQ(chdir(cwd.c_str()), 0);
-    ResolveFolders();
+    ASSERT_TRUE(ResolveFolders());
     WindowSettings s;
     s.fullscreen = false;
     ReadWindowSettings(s);
@@ -131,8 +132,11 @@ TEST_F(Folders, UserDirectoryIsCreatedOrEmpty) {
     struct stat st;
     EXPECT_EQ(stat((docs + "/Kestrel/Clan Gambit").c_str(), &st), 0);
     EXPECT_EQ(MakeUserDirectory(docs), docs + "/Kestrel/Clan Gambit/") << "existing folders are fine";
-    EXPECT_EQ(MakeUserDirectory(root + "/missing/deeper"), "");
-    EXPECT_EQ(MakeUserDirectory(""), "/");
+    EXPECT_EQ(MakeUserDirectory(root + "/missing/deeper"), root + "/missing/deeper/Kestrel/Clan Gambit/")
+        << "a missing documents folder is created";
+    std::ofstream(root + "/plain-file") << "x";
+    EXPECT_EQ(MakeUserDirectory(root + "/plain-file/docs"), "") << "no folder can be made under a file";
+    EXPECT_EQ(MakeUserDirectory(""), "") << "never the root folder";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@ import tempfile
 import time
 
 from Xlib import display as xdisplay
+from Xlib import error as xerror
 
 
 class Xvfb:
@@ -76,9 +77,12 @@ class Game:
             d = xdisplay.Display(self.xvfb.name)
             try:
                 for w in d.screen().root.query_tree().children:
-                    if w.get_wm_name() != title:
-                        continue
-                    geometry = w.get_geometry()
+                    try:
+                        if w.get_wm_name() != title:
+                            continue
+                        geometry = w.get_geometry()
+                    except (xerror.BadWindow, xerror.BadDrawable):
+                        continue  # SDL replaced the window while it was looked at
                     if geometry.width > 64 and geometry.height > 64:
                         return w.id, geometry.width, geometry.height
             finally:

@@ -61,6 +61,7 @@ def stopped_by_sigterm(checks, xvfb, binary):
 
 def without_ini_files(checks, xvfb, binary, artifacts):
     empty = tempfile.mkdtemp(prefix="clangambit-noini-")
+    os.mkdir(os.path.join(empty, "Resources"))  # the data folder exists, the INI files do not
     game = Game(xvfb, binary, cwd=empty)
     window = game.find_window("STU300/350")
     checks.check(window is not None, "with no INI files the window is titled 'STU300/350'")

@@ -186,7 +186,9 @@ bool EngineInit() {
     AudioInit();
     CreateOverlay();
     OverlayWindowSize(engine.windowSettings.width, engine.windowSettings.height);
-    std::srand(uint32_t(std::time(nullptr)));
+    // [game] randomSeed replays a match exactly; 0 or missing seeds from the clock.
+    const int seed = ReadInt(GameIniPath(), "game", "randomSeed", 0);
+    std::srand(seed != 0 ? uint32_t(seed) : uint32_t(std::time(nullptr)));
     engine.deltaTime = 0;
     InstallConsoleHooks();
     return true;
@@ -195,14 +197,20 @@ bool EngineInit() {
 void SetState(const std::string& requestedName) {
     // The name usually lives in the state that is deleted below.
     const std::string name = requestedName;
+    // An unknown name keeps the current state rather than leaving none.
+    Bedrock::GameState* next = GameObjectManager::CreateAs<Bedrock::GameState>(name);
+    if (next == nullptr) {
+        if (!name.empty()) Log(LOG_ERROR, "Error: there is no game state named \"%s\".\n", name.c_str());
+        if (engine.currentState) engine.currentState->pending = false;
+        return;
+    }
     if (engine.currentState) {
         engine.currentState->exit();
         engine.animatedTextures->DeactivateAll();
         GameObjectManager::Delete(engine.currentState);
     }
-    engine.currentState = GameObjectManager::CreateAs<Bedrock::GameState>(name);
-    if (engine.currentState) engine.currentState->enter();
-    else if (!name.empty()) Log(LOG_ERROR, "Error: there is no game state named \"%s\".\n", name.c_str());
+    engine.currentState = next;
+    engine.currentState->enter();
 }
 
 void EngineRun() {

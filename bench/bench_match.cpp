@@ -1,0 +1,302 @@
+// A local match scene through the engine's own frame loop: the match level with the tile
+// set, every starting unit and eight summoned ones (some walking, one highlighted area, the
+// cursor on the board), the match layout with the turn-order strip, health bars, action
+// marbles, a profile panel and the units' status widgets. Seeded, so every run shows the
+// same scene. bench_match.sh runs it beside bench_board_reference.
+//
+//   bench_match uncapped   frame cap lifted: milliseconds per frame, wall and CPU
+//   bench_match capped     cap at 60: frames per second, 99th-percentile frame interval
+//
+// Both print the peak resident memory. Run from the repository root under a display.
+#include <SDL.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "Engine/Config.h"
+#include "Engine/Engine.h"
+#include "Engine/GameState.h"
+#include "GameObjects/GameObjectManager.h"
+#include "Graphics/DrawObserver.h"
+#include "Graphics/PolarCam.h"
+#include "LevelData.h"
+#include "RuneCrystal.h"
+#include "RuneDragon.h"
+#include "RuneGeneral.h"
+#include "RuneIceBlock.h"
+#include "RuneKnight.h"
+#include "RuneMage.h"
+#include "RuneNovaDragon.h"
+#include "RuneSorcerer.h"
+#include "RuneWarrior.h"
+#include "StackManager.h"
+#include "TileDrawer.h"
+#include "UI/UIButton.h"
+#include "UI/UIRoot.h"
+#include "UI/UISelectionList.h"
+#include "UI/View.h"
+#include "UIHealthBar.h"
+#include "UIMarbles.h"
+#include "UIPawnCondition.h"
+#include "UIPawnProfileView.h"
+#include "UIPawnStack.h"
+#include "UnitDefinition.h"
+#include "UnitDrawer.h"
+#include "Graphics/ModelPreview.h"
+#include "bench_board_scene.h"
+
+namespace {
+
+constexpr unsigned kSeed = 20261221;
+constexpr int kSummoned = 8;
+constexpr int kCappedFrames = 600;  // ten seconds at 60 frames per second
+
+// The scene as a game state, drawn by the frame loop like the match.
+class BenchMatchScene : public Bedrock::GameState, public Bedrock::DrawObserver {
+public:
+    BEDROCK_DECLARE_CLASS()
+    BenchMatchScene() { BEDROCK_SET_CLASS(BenchMatchScene); }
+
+    void enter() override {
+        UI::CreateUserInterface(engine.windowSettings.width, engine.windowSettings.height);
+        UI::LoadLayout(XMLPath("playinglevel_ui.xml"));
+        LoadAllUnitDefinitions();
+        LoadLevelXMLData(XMLPath("level_13x13.xml"), level);
+        camera.SetViewport(engine.windowSettings.width, engine.windowSettings.height);
+        camera.SetYaw(PolarCam::kBoardYaw);
+        camera.SetPitch(PolarCam::kBoardPitch);
+        camera.Update(0.016f);
+        tiles.LoadTiles(XMLPath("default_tiles.xml"));
+        tiles.ReadLevelXMLData(&level);
+        tiles.SetCamera(&camera);
+        tiles.SetTileHovering(true);
+        units.Init();
+        units.SetTileDrawer(&tiles);
+        units.SetCamera(&camera);
+        units.ReadLevelXMLData(&level);
+        units.AttachConditionLayer();
+        Summon();
+        BuildHud();
+        tiles.HighlightTiles(ReachOf(walkers.empty() ? TileCoord{6, 6} : units.TileOf(*walkers[0]), 3), 0, 0, 1, 0.5f);
+        tiles.AddRangeOutline(2, 6, 6, 1, 1, 0, 1);
+        AddDrawObserver(this);
+    }
+
+    void update(float dt) override {
+        camera.Update(0.016f);
+        if (!units.IsMoving()) WalkNext();
+        for (UIHealthBar* bar : bars) bar->SetValue(0.25f + 0.75f * float((frame / 30) % 4) / 3.0f);
+        ++frame;
+        (void)dt;
+    }
+
+    void exit() override {
+        RemoveDrawObserver(this);
+        units.Clear();
+        tiles.ClearTiles();
+        UI::ClearUserInterface();
+    }
+
+    void Draw() override {
+        tiles.Draw();
+        units.Draw();
+    }
+
+private:
+    void Summon() {
+        static const char* const kClasses[] = {"RuneWarrior", "RuneMage", "RuneDragon",
+                                               "RuneKnight",  "RuneSorcerer", "RuneNovaDragon"};
+        std::mt19937 random(kSeed);
+        int placed = 0;
+        for (int attempt = 0; placed < kSummoned && attempt < 1000; ++attempt) {
+            const int team = 1 + placed % 2;
+            const int column = int(random() % level.width);
+            const int row = int(random() % level.height);
+            if (units.PawnAt(column, row) != nullptr) continue;
+            RunePawn* pawn = units.SpawnPawn(kClasses[random() % std::size(kClasses)], team, column, row);
+            if (pawn == nullptr) continue;
+            ++placed;
+            if (placed % 3 == 1) walkers.push_back(pawn);
+        }
+    }
+
+    std::vector<TileCoord> ReachOf(TileCoord from, int radius) const {
+        std::vector<TileCoord> cells;
+        for (int r = 0; r < int(level.height); ++r)
+            for (int c = 0; c < int(level.width); ++c)
+                if (ManhattanDistance(from, {c, r}) <= radius) cells.push_back({c, r});
+        return cells;
+    }
+
+    // The walkers take turns: one step along the row and back again, with the walk clip.
+    void WalkNext() {
+        if (walkers.empty()) return;
+        RunePawn* pawn = walkers[size_t(frame) % walkers.size()];
+        const TileCoord at = units.TileOf(*pawn);
+        for (int dx : {1, -1}) {
+            const TileCoord to{at.x + dx, at.y};
+            if (!InsideBoard(to, level.width, level.height) || units.PawnAt(to) != nullptr) continue;
+            pawn->animation.currentAnimation = 7;
+            units.MoveUnit(pawn, std::vector<TileCoord>{at, to});
+            return;
+        }
+    }
+
+    void BuildHud() {
+        UI::View* main = UI::FindView("main");
+        if (main == nullptr) main = UI::GetRoot();
+        if (auto* stack = GameObjectManager::CreateAs<UIPawnStack>("UIPawnStack")) {
+            UI::AddChild(main, stack);
+            stack->Init(0, 120, 180, 400);
+            std::vector<StackEntry> order;
+            for (size_t i = 0; order.size() < 7 && !units.pawns.empty(); ++i) {
+                const RunePawn* p = units.pawns[i % units.pawns.size()];
+                if (units.ConditionOf(p) || p == units.General(1) || p == units.General(2))
+                    order.push_back({p->name.ToString(), 10, 0, 0});
+                if (i > 100) break;
+            }
+            stack->Refresh(order);
+        }
+        const char* barTags[] = {"p1_general_health", "p1_crystal_health", "p2_general_health", "p2_crystal_health"};
+        for (int i = 0; i < 4; ++i) {
+            UI::View* holder = UI::FindView(barTags[i]);
+            auto* bar = GameObjectManager::CreateAs<UIHealthBar>("UIHealthBar");
+            if (holder == nullptr || bar == nullptr) continue;
+            UI::AddChild(holder, bar);
+            bar->Init(i < 2 ? 0 : 1, 0, 0, holder->width, holder->height);
+            bar->SetValueNow(1);
+            bars.push_back(bar);
+        }
+        if (auto* marbles = GameObjectManager::CreateAs<UIMarbles>("UIMarbles")) {
+            UI::AddChild(main, marbles);
+            marbles->SetFrame(400, 700, 200, 32);
+            marbles->SetAvailableImage("marble-gold-icon.png");
+            marbles->SetSpentImage("marble-platinum-icon.png");
+            marbles->SetPreviewImage("marble-red-icon.png");
+            marbles->Build();
+            marbles->SetAvailable(3);
+            marbles->SetPreview(1);
+        }
+        if (auto* profile = GameObjectManager::CreateAs<UIPawnProfileView>("UIPawnProfileView")) {
+            UI::AddChild(main, profile);
+            profile->SetFrame(780, 520, 220, 120);
+            if (RunePawn* general = units.General(2)) profile->Show(general, general->stats, 2);
+        }
+        units.RefreshConditions();
+    }
+
+    LevelData level;
+    PolarCam camera;
+    TileDrawer tiles;
+    UnitDrawer units;
+    std::vector<RunePawn*> walkers;
+    std::vector<UIHealthBar*> bars;
+    long frame = 0;
+};
+
+BEDROCK_DEFINE_CLASS(BenchMatchScene, Bedrock::GameState)
+
+void RegisterClasses() {
+    using Bedrock::Creator;
+    static Creator<UI::View> view;
+    static Creator<UIButton> button;
+    static Creator<UISelectionList> selectionList;
+    static Creator<UISelectionList::Element> element;
+    static Creator<UIPawnCondition> condition;
+    static Creator<UIPawnStack> stack;
+    static Creator<UIHealthBar> bar;
+    static Creator<UIMarbles> marbles;
+    static Creator<UIPawnProfileView> profile;
+    static Creator<RuneCrystal> crystal;
+    static Creator<RuneGeneral> general;
+    static Creator<RuneWarrior> warrior;
+    static Creator<RuneMage> mage;
+    static Creator<RuneDragon> dragon;
+    static Creator<RuneKnight> knight;
+    static Creator<RuneSorcerer> sorcerer;
+    static Creator<RuneNovaDragon> novaDragon;
+    static Creator<RuneIceBlock> iceBlock;
+    static Creator<TileDrawer::TileInstance> tile;
+    static Creator<BenchMatchScene> scene;
+    GameObjectManager::Register("UIView", &view);
+    GameObjectManager::Register("UIButton", &button);
+    GameObjectManager::Register("UISelectionList", &selectionList);
+    GameObjectManager::Register("UIElement", &element);
+    GameObjectManager::Register("UIPawnCondition", &condition);
+    GameObjectManager::Register("UIPawnStack", &stack);
+    GameObjectManager::Register("UIHealthBar", &bar);
+    GameObjectManager::Register("UIMarbles", &marbles);
+    GameObjectManager::Register("UIPawnProfileView", &profile);
+    GameObjectManager::Register("RuneCrystal", &crystal);
+    GameObjectManager::Register("RuneGeneral", &general);
+    GameObjectManager::Register("RuneWarrior", &warrior);
+    GameObjectManager::Register("RuneMage", &mage);
+    GameObjectManager::Register("RuneDragon", &dragon);
+    GameObjectManager::Register("RuneKnight", &knight);
+    GameObjectManager::Register("RuneSorcerer", &sorcerer);
+    GameObjectManager::Register("RuneNovaDragon", &novaDragon);
+    GameObjectManager::Register("RuneIceBlock", &iceBlock);
+    GameObjectManager::Register("TileInstance", &tile);
+    GameObjectManager::Register("BenchMatchScene", &scene);
+}
+
+double PeakMegabytes() {
+    rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+// Frames per second and the 99th-percentile interval between frame ends, cap at 60.
+void MeasureCapped() {
+    using Clock = std::chrono::steady_clock;
+    for (int f = 0; f < BenchBoard::kWarmupFrames; ++f) EngineRunFrame();
+    std::vector<double> intervals;
+    intervals.reserve(kCappedFrames);
+    Clock::time_point last = Clock::now();
+    const Clock::time_point start = last;
+    for (int f = 0; f < kCappedFrames; ++f) {
+        EngineRunFrame();
+        const Clock::time_point now = Clock::now();
+        intervals.push_back(std::chrono::duration<double, std::milli>(now - last).count());
+        last = now;
+    }
+    const double seconds = std::chrono::duration<double>(last - start).count();
+    std::sort(intervals.begin(), intervals.end());
+    const double p99 = intervals[size_t(double(intervals.size()) * 0.99) - 1];
+    std::printf("match60    %7.2f fps   p99 interval %6.2f ms   peak memory %6.1f MB\n", kCappedFrames / seconds, p99,
+                PeakMegabytes());
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const bool capped = argc > 1 && std::strcmp(argv[1], "capped") == 0;
+    RegisterClasses();
+    if (!EngineInit()) {
+        std::fprintf(stderr, "bench_match: the engine did not start\n");
+        return 1;
+    }
+    engine.windowSettings.frameRate = capped ? 60 : 0;
+    engine.windowSettings.framePeriod = capped ? 1.0f / 60.0f : 0.0f;
+    SetState("BenchMatchScene");
+    if (capped) {
+        MeasureCapped();
+    } else {
+        BenchBoard::Print("match", BenchBoard::Measure([](int) { EngineRunFrame(); }));
+    }
+    if (const char* shot = std::getenv("BENCH_MATCH_SCREENSHOT")) {
+        EngineRunFrame();
+        WritePng(shot, ReadWindowPixels(1024, 768), 1024, 768);
+    }
+    EngineShutdown();
+    return 0;
+}

@@ -155,7 +155,7 @@ private:
         if (main == nullptr) main = UI::GetRoot();
         if (auto* stack = GameObjectManager::CreateAs<UIPawnStack>("UIPawnStack")) {
             UI::AddChild(main, stack);
-            stack->Init(0, 120, 180, 400);
+            stack->Init(839, 120, 180, 400);
             std::vector<StackEntry> order;
             for (size_t i = 0; order.size() < 7 && !units.pawns.empty(); ++i) {
                 const RunePawn* p = units.pawns[i % units.pawns.size()];
@@ -175,9 +175,14 @@ private:
             bar->SetValueNow(1);
             bars.push_back(bar);
         }
+        // What a turn shows: the timer, the action points and the command window.
+        for (const char* tag : {"timer_text", "timer", "ap_bg", "command_box"})
+            if (UI::View* v = UI::FindView(tag)) v->Show();
+        UI::View* apHolder = UI::FindView("ap_bg");
         if (auto* marbles = GameObjectManager::CreateAs<UIMarbles>("UIMarbles")) {
-            UI::AddChild(main, marbles);
-            marbles->SetFrame(400, 700, 200, 32);
+            UI::AddChild(apHolder ? apHolder : main, marbles);
+            marbles->SetFrame(40, 2, 105, 23);
+            marbles->color = {0, 0, 0, 0};
             marbles->SetAvailableImage("marble-gold-icon.png");
             marbles->SetSpentImage("marble-platinum-icon.png");
             marbles->SetPreviewImage("marble-red-icon.png");
@@ -187,7 +192,7 @@ private:
         }
         if (auto* profile = GameObjectManager::CreateAs<UIPawnProfileView>("UIPawnProfileView")) {
             UI::AddChild(main, profile);
-            profile->SetFrame(780, 520, 220, 120);
+            profile->SetFrame(10, 584, 177, 144);
             if (RunePawn* general = units.General(2)) profile->Show(general, general->stats, 2);
         }
         units.RefreshConditions();

@@ -7,6 +7,7 @@
 #include "Engine/Config.h"
 #include "Engine/Engine.h"
 #include "Engine/Input.h"
+#include "UI/InterfaceLook.h"
 #include "UI/UIRoot.h"
 
 float splashTimer = 0;
@@ -72,6 +73,8 @@ void SplashScreen::exit() {
     RemoveDrawObserver(this);
     UI::ClearUserInterface();
 }
+
+bool SplashScreen::DrawsThisFrame() const { return UI::OpaqueCover() == nullptr; }
 
 void SplashScreen::Draw() {
     glClearColor(1, 1, 1, 1);

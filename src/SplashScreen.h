@@ -14,6 +14,8 @@ public:
     void update(float dt) override;
     void exit() override;
     void Draw() override;
+    // The white page of the layout hides the white clear; it only shows without one.
+    bool DrawsThisFrame() const override;
 };
 
 // What the splash shows at time t, and where a click in that phase jumps to.

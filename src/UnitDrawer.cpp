@@ -201,8 +201,7 @@ bool UnitDrawer::AttachConditionLayer(UI::View* main) {
     }
     UI::View* layer = GameObjectManager::CreateAs<UI::View>("UIView");
     if (layer == nullptr) return false;
-    // Over the same rectangle of the window as "main", whose child it is.
-    layer->SetFrame(0, 0, main->width, main->height);
+    layer->SetFrame(main->x, main->y, main->width, main->height);
     layer->color = {0, 0, 0, 0};
     UI::AddChild(main, layer);
     conditionLayer = layer;

@@ -11,6 +11,7 @@
 #include "Engine/Console.h"
 #include "Engine/ConsoleCommands.h"
 #include "Engine/Engine.h"
+#include "Engine/FramePresenter.h"
 #include "Engine/GameState.h"
 #include "Engine/Input.h"
 #include "Engine/Overlay.h"
@@ -89,6 +90,7 @@ void SleepSeconds(double seconds) {
 
 void PumpEvents() {
     while (SDL_PollEvent(&engine.event)) {
+        NoteFrameEvent(engine.event);
         if (HandleEvent(engine.event) == 1) engine.quitRequested = 1;
         // The close button ends the game like "quit".
         if (engine.event.type == SDL_QUIT) engine.quitRequested = 1;
@@ -105,20 +107,6 @@ void RebuildAfterVideoModeChange() {
     UI::ReloadFont();
 }
 
-void DrawScene() {
-    renderer.BeginScene();
-    for (Bedrock::DrawObserver* observer : drawObservers) observer->Draw();
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    engine.animatedTextures->Draw();
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    engine.spriteEffects->Draw();
-    if (glBindFramebuffer) glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glPopAttrib();
-    glFlush();
-    renderer.DrawFinalPass();
-}
-
 void RestartOnReceivedMessages() {
     for (Bedrock::NetworkMessage* message : session.receivedMessages)
         if (message && message->id == kRestartStateMessageId) RestartCurrentState();
@@ -130,6 +118,8 @@ void EngineRunFrame() {
     engine.frequency = QueryPerformanceFrequency();
     engine.frameStart = QueryPerformanceCounter();
     BeginInputFrame();
+    // Opaque black: what shows where neither the scene nor the interface draws.
+    glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     PumpEvents();
     if (engine.windowSettings.rebuildPending) RebuildAfterVideoModeChange();
@@ -137,16 +127,15 @@ void EngineRunFrame() {
     engine.spriteEffects->Update(engine.deltaTime);
     engine.animatedTextures->Update(engine.deltaTime);
     ServiceSession();
-    DrawScene();
-    if (glUseProgram) glUseProgram(0);
-    UI::DrawRoot();
+    // A still front-end picture is neither drawn nor swapped; the rest of the frame runs.
+    const bool drawn = PresentFrame();
     engine.windowSettings.rebuildPending = false;
     RestartOnReceivedMessages();
     if (engine.currentState && engine.currentState->pending) SetState(engine.currentState->nextStateName);
     UpdateConsole();
-    DrawConsole();
+    if (drawn) DrawConsole();
     if (!console.commandLine.empty()) ExecuteConsoleCommand(console.commandLine);
-    SDL_GL_SwapBuffers();
+    if (drawn) SDL_GL_SwapBuffers();
     engine.deltaTime = WaitForFrameEnd(engine.frameStart, engine.frequency,
                                        MinimumFramePeriod(engine.windowSettings),
                                        QueryPerformanceCounter, SleepSeconds);

@@ -3,3 +3,4 @@
 void AnimatedTextureManager::Update(double) {}
 void AnimatedTextureManager::Draw() {}
 void AnimatedTextureManager::DeactivateAll() {}
+bool AnimatedTextureManager::AnyActive() const { return false; }

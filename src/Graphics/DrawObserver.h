@@ -7,6 +7,9 @@ namespace Bedrock {
 class DrawObserver {
 public:
     virtual void Draw() = 0;
+    // Whether Draw would change a pixel this frame. When no observer would and no effect is
+    // alive, the frame leaves out the off-screen target and the final pass.
+    virtual bool DrawsThisFrame() const { return true; }
     virtual ~DrawObserver() = default;
 };
 

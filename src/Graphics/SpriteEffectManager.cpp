@@ -3,3 +3,4 @@
 void SpriteEffectManager::Update(double) {}
 void SpriteEffectManager::Draw() {}
 void SpriteEffectManager::DeactivateAll() {}
+bool SpriteEffectManager::AnyActive() const { return false; }

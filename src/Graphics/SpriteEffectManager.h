@@ -6,4 +6,6 @@ public:
     void Update(double dt);
     void Draw();
     void DeactivateAll();
+    // Whether any effect is alive and would draw this frame.
+    bool AnyActive() const;
 };

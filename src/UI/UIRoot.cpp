@@ -15,6 +15,7 @@
 #include "GameObjects/GameObjectManager.h"
 #include "Graphics/Texture.h"
 #include "Graphics/ResourceManager.h"
+#include "UI/InterfaceLook.h"
 #include "UI/UIButton.h"
 #include "UI/UISelectionList.h"
 #include "UI/View.h"
@@ -190,10 +191,22 @@ void RemoveChild(View* parent, View* child) {
 void UpdateAndDrawUserInterface() {
     if (root == nullptr) return;
     BeginInterfacePass();
+    UpdateUserInterface();
+    DrawViewTree(root);
+    glPopAttrib();
+}
+
+void UpdateUserInterface() {
+    if (root == nullptr) return;
     int mouseX = 0, mouseY = 0;
     int buttons = SDL_GetMouseState(&mouseX, &mouseY);
     root->Update(float(mouseX), float(mouseY), buttons);
-    if (root) root->Draw();
+}
+
+void DrawUserInterface() {
+    if (root == nullptr) return;
+    BeginInterfacePass();
+    DrawViewTree(root);
     glPopAttrib();
 }
 

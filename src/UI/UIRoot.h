@@ -21,6 +21,9 @@ void AddChild(View* parent, View* child);
 void RemoveChild(View* parent, View* child);
 // The per-frame pass: mouse into the tree, then the tree onto the window.
 void UpdateAndDrawUserInterface();
+// The two halves of that pass, for frames that update the interface without drawing it.
+void UpdateUserInterface();
+void DrawUserInterface();
 // Re-creates the UI font's texture after the GL context was rebuilt.
 void ReloadFont();
 

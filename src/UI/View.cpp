@@ -4,6 +4,7 @@
 
 #include "GameObjects/GameObjectManager.h"
 #include "Graphics/Texture.h"
+#include "UI/InterfaceLook.h"
 #include "UI/UIRoot.h"
 
 namespace UI {
@@ -74,6 +75,9 @@ void View::DrawQuad(float ax, float ay) {
     glScalef(width, height, 0);
     if (!postTransformIsIdentity) glMultMatrixf(postTransform.m);
     glColor4f(color.r, color.g, color.b, color.a);
+    // An opaque quad replaces what is under it: blending would read every pixel for nothing.
+    const bool skipBlend = drawShortcuts && glIsEnabled(GL_BLEND) && QuadIsOpaque(*this);
+    if (skipBlend) glDisable(GL_BLEND);
     glBegin(GL_QUADS);
     glTexCoord2f(0, 0);
     glVertex2f(-0.5f, 0.5f);
@@ -84,6 +88,7 @@ void View::DrawQuad(float ax, float ay) {
     glTexCoord2f(texExtentU, 0);
     glVertex2f(0.5f, 0.5f);
     glEnd();
+    if (skipBlend) glEnable(GL_BLEND);
     glPopMatrix();
     glBindTexture(GL_TEXTURE_2D, 0);
     glDisable(GL_CULL_FACE);

@@ -1,0 +1,290 @@
+// What the frame loop puts on screen, read back from the X server like a screenshot: the
+// front-end pictures drawn with the frame's shortcuts match the full composition (scene
+// target, final pass, every view blended), and a still menu answers a hover, a click and
+// an expose event in the very next frame.
+#include <gtest/gtest.h>
+
+#include <GL/glew.h>
+#include <SDL.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "CreatableClassCreators.h"
+#include "CreditsScreen.h"
+#include "Engine/Engine.h"
+#include "Engine/FramePresenter.h"
+#include "Graphics/DrawObserver.h"
+#include "Graphics/ModelPreview.h"
+#include "MainMenu.h"
+#include "SplashScreen.h"
+#include "UI/UIButton.h"
+#include "UI/UIRoot.h"
+#include "XScreen.h"
+
+namespace {
+
+using xscreen::Picture;
+
+unsigned long GameWindow() { return engine.windowSettings.nativeWindow.window; }
+
+Picture Screenshot() {
+    glFinish();
+    return xscreen::Screenshot(GameWindow());
+}
+
+int LargestDifference(const Picture& a, const Picture& b) {
+    if (a.rgb.size() != b.rgb.size() || a.rgb.empty()) return 256;
+    int largest = 0;
+    for (size_t i = 0; i < a.rgb.size(); ++i) largest = std::max(largest, std::abs(int(a.rgb[i]) - int(b.rgb[i])));
+    return largest;
+}
+
+// Mean brightness (0 to 255) of a rectangle.
+double MeanLevel(const Picture& p, int x0, int y0, int x1, int y1) {
+    double sum = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const uint8_t* c = p.At(x, y);
+            sum += (c[0] + c[1] + c[2]) / 3.0;
+        }
+    return sum / double((x1 - x0) * (y1 - y0));
+}
+
+bool Uniform(const Picture& p) {
+    for (size_t i = 3; i < p.rgb.size(); ++i)
+        if (p.rgb[i] != p.rgb[i % 3]) return false;
+    return true;
+}
+
+// With FRAME_TEST_PICTURES naming a folder, the pictures compared are left there as PNG.
+void KeepForInspection(const std::string& what, const Picture& picture) {
+    const char* folder = std::getenv("FRAME_TEST_PICTURES");
+    if (folder == nullptr || picture.rgb.empty()) return;
+    std::string file = what;
+    for (char& c : file)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    WritePng(std::string(folder) + "/" + file + ".png", picture.rgb, picture.width, picture.height);
+}
+
+void SendPointerTo(int x, int y) { xscreen::MovePointer(GameWindow(), x, y); }
+
+// One frame of the game at a fixed splash time: its update adds nothing to the timer.
+void FrameAtSplashTime(float t) {
+    splashTimer = t;
+    engine.deltaTime = 0;
+    EngineRunFrame();
+}
+
+void Frame() { EngineRunFrame(); }
+
+// Frames until the picture is still (a frame that draws nothing); false when it never is.
+bool RunUntilStill(int limit = 20) {
+    for (int i = 0; i < limit; ++i) {
+        Frame();
+        if (!framePresenter.lastFrameDrawn) return true;
+    }
+    return false;
+}
+
+void CentreOf(const char* tag, int& x, int& y) {
+    UI::View* view = UI::FindView(tag);
+    ASSERT_NE(view, nullptr) << tag;
+    float ax, ay;
+    view->AbsolutePosition(ax, ay);
+    x = int(ax + view->width / 2);
+    y = int(ay + view->height / 2);
+}
+
+void PressButton(const char* tag) {
+    MainMenu* menu = dynamic_cast<MainMenu*>(engine.currentState);
+    UIButton* button = Bedrock::Cast<UIButton>(UI::FindView(tag));
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(button, nullptr) << tag;
+    menu->OnButtonClick(button);
+}
+
+class FramePresentation : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static std::string home = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") +
+                                  "/clangambit-frames-XXXXXX";
+        if (mkdtemp(home.data())) setenv("HOME", home.c_str(), 1);
+        RegisterAllCreatableClasses();
+        ASSERT_TRUE(EngineInit());
+        ASSERT_TRUE(xscreen::Connect());
+    }
+    static void TearDownTestSuite() {
+        SetState("");
+        EngineShutdown();
+    }
+    void SetUp() override {
+        framePresenter.fullComposition = false;
+        menuFadePending = false;
+        engine.quitRequested = 0;
+        // The pointer rests where no button is.
+        SendPointerTo(1010, 5);
+    }
+    void TearDown() override { framePresenter.fullComposition = false; }
+
+    // The picture a frame leaves on screen, drawn the full way and with the shortcuts.
+    template <class Frame>
+    void ComparePaths(const char* what, Frame frame, bool varied = true) {
+        SCOPED_TRACE(what);
+        framePresenter.fullComposition = true;
+        frame();
+        ASSERT_TRUE(framePresenter.lastFrameHadScene);
+        const Picture full = Screenshot();
+        framePresenter.fullComposition = false;
+        RequestRepaint();
+        frame();
+        ASSERT_TRUE(framePresenter.lastFrameDrawn);
+        EXPECT_FALSE(framePresenter.lastFrameHadScene) << "the front end needs no off-screen target";
+        const Picture fast = Screenshot();
+        KeepForInspection(what, fast);
+        ASSERT_EQ(full.width, 1024);
+        ASSERT_EQ(full.height, 768);
+        if (varied) {
+            EXPECT_FALSE(Uniform(full)) << "the reference picture shows something";
+        }
+        EXPECT_LE(LargestDifference(full, fast), 1);
+    }
+};
+
+TEST_F(FramePresentation, SplashPicturesAtFixedTimesMatchTheFullComposition) {
+    SetState("SplashScreen");
+    // Through every phase of the splash table: fades, still logos, the fade to black.
+    const float times[] = {0.0f, 0.4f, 0.75f, 1.5f, 2.5f, 3.5f, 4.25f, 5.0f, 6.0f, 7.0f, 8.0f, 8.5f, 9.25f, 9.9f};
+    for (float t : times) {
+        const std::string label = "splash at " + std::to_string(t) + " s";
+        // Fully opaque white and nearly opaque black overlays leave one colour on screen.
+        const bool varied = t != 0.0f && t != 5.0f && t < 9.5f;
+        ComparePaths(label.c_str(), [t] { FrameAtSplashTime(t); }, varied);
+    }
+}
+
+TEST_F(FramePresentation, MenuInstructionPagesAndCreditsMatchTheFullComposition) {
+    SetState("MainMenu");
+    ComparePaths("main menu", Frame);
+    PressButton("help");
+    ComparePaths("instructions as opened", Frame);
+    for (const char* tab : {"inst_objective", "inst_ap", "inst_turns", "inst_cards", "inst_controls"}) {
+        PressButton(tab);
+        ComparePaths(tab, Frame);
+    }
+    PressButton("close");
+    SetState("CreditsScreen");
+    ComparePaths("credits", Frame);
+}
+
+TEST_F(FramePresentation, APartialLayoutOverTheClearedWindowMatchesTheFullComposition) {
+    SetState("");
+    ComparePaths("no screen at all", Frame, false);
+    UI::CreateUserInterface(1024, 768);
+    ASSERT_NE(UI::LoadLayout(std::string(CLANGAMBIT_TEST_DATA) + "/frames/partial.xml"), nullptr);
+    UI::FindView("page")->color = {0, 0, 0, 0};
+    UI::FindView("translucent_picture")->color = {1, 1, 1, 0.6f};
+    UI::FindView("panel")->color = {0.2f, 0.5f, 0.9f, 0.5f};
+    UI::FindView("caption")->textColor = {1, 1, 0.5f, 1};
+    ComparePaths("partial layout", Frame);
+    UI::ClearUserInterface();
+}
+
+TEST_F(FramePresentation, AMenuFadeDrawsEveryFrameThenTheStillMenuIsNotDrawnAgain) {
+    menuFadePending = true;
+    SetState("MainMenu");
+    for (int i = 0; i < 10; ++i) {
+        Frame();
+        EXPECT_TRUE(framePresenter.lastFrameDrawn) << "frame " << i << " of the fade";
+    }
+    menuFadePending = false;
+    Frame();
+    ASSERT_TRUE(RunUntilStill());
+    const uint64_t drawn = framePresenter.framesDrawn;
+    const Picture before = Screenshot();
+    for (int i = 0; i < 5; ++i) Frame();
+    EXPECT_EQ(framePresenter.framesDrawn, drawn) << "a still menu is not drawn again";
+    // Still frames keep the pace: no faster than the frame period.
+    EXPECT_GE(engine.deltaTime, 0.016666668f * 0.999);
+    EXPECT_EQ(LargestDifference(before, Screenshot()), 0) << "and the picture stays on screen";
+}
+
+TEST_F(FramePresentation, AHoverAfterTheMenuWentStillShowsInTheNextFrame) {
+    SetState("MainMenu");
+    ASSERT_TRUE(RunUntilStill());
+    int x, y;
+    CentreOf("Local", x, y);
+    EXPECT_LT(MeanLevel(Screenshot(), x - 40, y - 10, x + 40, y + 10), 150) << "white text on the dark backdrop";
+    SendPointerTo(x, y);
+    Frame();
+    EXPECT_TRUE(framePresenter.lastFrameDrawn);
+    EXPECT_GT(MeanLevel(Screenshot(), x - 40, y - 10, x + 40, y + 10), 170) << "the button turned white";
+    SendPointerTo(1010, 5);
+    Frame();
+    EXPECT_LT(MeanLevel(Screenshot(), x - 40, y - 10, x + 40, y + 10), 150) << "and back when the pointer left";
+}
+
+TEST_F(FramePresentation, AClickAfterTheMenuWentStillShowsInTheNextFrame) {
+    SetState("MainMenu");
+    int x, y;
+    CentreOf("help", x, y);
+    SendPointerTo(x, y);
+    ASSERT_TRUE(RunUntilStill());
+    const Picture menu = Screenshot();
+    xscreen::PressLeftButton(GameWindow(), x, y);
+    Frame();
+    xscreen::ReleaseLeftButton(GameWindow(), x, y);
+    Frame();
+    EXPECT_TRUE(framePresenter.lastFrameDrawn);
+    UI::View* instructions = UI::FindView("instructions");
+    ASSERT_NE(instructions, nullptr);
+    EXPECT_FALSE(instructions->hidden) << "the click opened the instructions";
+    // The instructions page sits in the middle of the frame; the menu's backdrop is gone there.
+    const Picture opened = Screenshot();
+    double change = 0;
+    for (int yy = 200; yy < 600; yy += 4)
+        for (int xx = 100; xx < 900; xx += 4)
+            change += std::abs(opened.At(xx, yy)[0] - menu.At(xx, yy)[0]);
+    EXPECT_GT(change / (100.0 * 200.0), 10) << "the instructions show on screen";
+}
+
+TEST_F(FramePresentation, AnExposeAfterTheMenuWentStillRepaintsInTheNextFrame) {
+    SetState("MainMenu");
+    ASSERT_TRUE(RunUntilStill());
+    const Picture menu = Screenshot();
+    // Another window passed over the game: its picture there is gone.
+    xscreen::Scribble(GameWindow(), 100, 100, 600, 400);
+    ASSERT_GT(LargestDifference(menu, Screenshot()), 100) << "the window's picture was spoilt";
+    Frame();
+    EXPECT_FALSE(framePresenter.lastFrameDrawn) << "without an expose event nothing is drawn";
+    xscreen::SendExpose(GameWindow(), 100, 100, 600, 400);
+    Frame();
+    EXPECT_TRUE(framePresenter.lastFrameDrawn);
+    EXPECT_LE(LargestDifference(menu, Screenshot()), 1) << "the expose event repainted the menu";
+}
+
+TEST_F(FramePresentation, AnObserverThatDrawsTakesTheFullPathEveryFrame) {
+    struct Painter : Bedrock::DrawObserver {
+        void Draw() override {
+            glClearColor(0.2f, 0.4f, 0.6f, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
+    } painter;
+    SetState("CreditsScreen");
+    ASSERT_TRUE(RunUntilStill());
+    AddDrawObserver(&painter);
+    for (int i = 0; i < 3; ++i) {
+        Frame();
+        EXPECT_TRUE(framePresenter.lastFrameDrawn);
+        EXPECT_TRUE(framePresenter.lastFrameHadScene);
+    }
+    RemoveDrawObserver(&painter);
+    Frame();
+    EXPECT_TRUE(framePresenter.lastFrameDrawn) << "the first frame without the scene draws";
+    EXPECT_FALSE(framePresenter.lastFrameHadScene);
+    ASSERT_TRUE(RunUntilStill());
+}
+
+}  // namespace

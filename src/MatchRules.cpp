@@ -4,6 +4,7 @@
 #include <cmath>
 #include <ctime>
 
+#include "AttackRules.h"
 #include "Engine/Config.h"
 #include "RuneCrystal.h"
 #include "RuneGeneral.h"
@@ -79,9 +80,9 @@ void PayCost(RunePawn& pawn, int ap, int init) {
     pawn.stats.actionPoints.value -= ap;
 }
 
-int PreviewDamage(int attack, int defense) {
-    return int(std::ceil(double(attack) * 0.01 * double(100 - defense)));
-}
+// The same arithmetic as the damage rule: in plain double precision 7 against 0 would
+// preview 8.
+int PreviewDamage(int attack, int defense) { return AttackDamage(attack, defense); }
 
 uint32_t MatchRandomSeed(const std::string& gameIniPath) {
     int seed = ReadInt(gameIniPath, "game", "randomSeed", 0);

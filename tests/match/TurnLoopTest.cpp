@@ -1,0 +1,310 @@
+// The turn loop as players meet it: passing with no action points, the end of a round,
+// the turn timer, moves and attacks with their costs and counters, guards and ice blocks,
+// the end of the match.
+#include <algorithm>
+
+#include "MatchHarness.h"
+#include "MatchHudWidgets.h"
+#include "RuneCrystal.h"
+#include "RuneGeneral.h"
+#include "RuneIceBlock.h"
+#include "RuneKnight.h"
+#include "RuneSorcerer.h"
+#include "UI/UIRoot.h"
+
+namespace match_test {
+namespace {
+
+// A modifier that adds to a stat for a number of rounds.
+class Bonus : public StatModifier {
+public:
+    Bonus(int amount, int rounds) : amount(amount) { remainingRounds = rounds; }
+    void Apply(int& value) const override { value += amount; }
+    int amount;
+};
+
+class TurnLoopTest : public MatchTest {
+protected:
+    // A free tile next to a pawn.
+    TileCoord FreeNeighbour(const RunePawn& pawn) {
+        TileCoord at = level->TileOf(pawn);
+        const TileCoord steps[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+        for (TileCoord d : steps) {
+            TileCoord t{at.x + d.x, at.y + d.y};
+            if (InsideBoard(t, level->unitDrawer->width, level->unitDrawer->height) && !level->unitDrawer->PawnAt(t))
+                return t;
+        }
+        return {-1, -1};
+    }
+    // Gives the turn to a pawn, as the turn banner would.
+    void GiveTurnTo(RunePawn* pawn) {
+        pawn->stats.actionPoints.value = pawn->stats.maxActionPoints.value;
+        level->currentTurnState.currentPawn = pawn;
+        level->SetState(level->currentTurnState);
+        Frame();
+    }
+    RunePawn* Spawn(const char* cls, int team, TileCoord at) { return level->unitDrawer->SpawnPawn(cls, team, at.x, at.y); }
+    std::vector<RunePawn*> PlayerCharacters() {
+        std::vector<RunePawn*> list;
+        for (RunePawn* p : level->unitDrawer->pawns)
+            if (Bedrock::Cast<RunePlayerCharacter>(p)) list.push_back(p);
+        return list;
+    }
+    void Restart() {
+        TearDown();
+        record = PresentationRecord();
+        SetUp();
+    }
+};
+
+TEST_F(TurnLoopTest, APawnWithoutActionPointsPassesAtOnce) {
+    PlayOpening();
+    RunePawn* pawn = level->CurrentPawn();
+    pawn->stats.actionPoints.value = 0;
+    log->Clear();
+    level->SetState(level->currentTurnState);
+    EXPECT_EQ(CountLines(pawn->name.ToString() + " has 0 AP remaining. Ending turn.\r\n"), 1);
+    EXPECT_EQ(CountLines("Entering PlayingLevel::DetermineNextTurnState.\r\n"), 1);
+    EXPECT_TRUE(In(level->turnDisplayState));
+}
+
+TEST_F(TurnLoopTest, ARoundEndsWhenNoPlayerCharacterHasPointsLeft) {
+    struct Case {
+        bool oneHasPointsLeft;
+        bool refilled;
+    };
+    for (const Case c : {Case{false, true}, Case{true, false}}) {
+        SCOPED_TRACE(c.oneHasPointsLeft);
+        Restart();
+        PlayOpening();
+        std::vector<RunePawn*> players = PlayerCharacters();
+        ASSERT_GE(players.size(), 4u);
+        std::vector<int> initiative;
+        for (RunePawn* p : players) {
+            p->stats.actionPoints.value = 0;
+            initiative.push_back(p->stats.initiative.value);
+        }
+        Bonus fading(5, 0), lasting(5, 1);
+        players[0]->stats.attack.modifiers = {&fading, &lasting};
+        if (c.oneHasPointsLeft) players[1]->stats.actionPoints.value = 1;
+        level->SetState(level->determineNextTurnState);
+        for (size_t i = 0; i < players.size(); ++i) {
+            RunePawn* p = players[i];
+            if (c.refilled) {
+                EXPECT_EQ(p->stats.actionPoints.value, p->stats.maxActionPoints.Get(0)) << p->name.ToString();
+                EXPECT_EQ(p->stats.initiative.value, initiative[i] + p->stats.initiative.recovery.Get(0));
+            } else if (i != 1) {
+                EXPECT_EQ(p->stats.actionPoints.value, 0);
+                EXPECT_EQ(p->stats.initiative.value, initiative[i]);
+            }
+        }
+        std::vector<StatModifier*> left = players[0]->stats.attack.modifiers;
+        if (c.refilled) EXPECT_EQ(left, (std::vector<StatModifier*>{&lasting}));
+        else EXPECT_EQ(left.size(), 2u);
+        players[0]->stats.attack.modifiers.clear();
+    }
+}
+
+TEST_F(TurnLoopTest, TheTimerCoversTheWholeTurnAndStopsWhileTheUnitWalks) {
+    PlayOpening();
+    RunePawn* pawn = level->CurrentPawn();
+    ASSERT_TRUE(level->turnTimer->running);
+    EXPECT_FALSE(level->ui.timer->hidden);
+    Frames(600);
+    EXPECT_NEAR(level->turnTimer->remaining, 50, 0.2);
+    ChooseCommand("Move");
+    ASSERT_TRUE(In(level->selectPathState));
+    ASSERT_FALSE(level->selectPathState.reachableTiles.empty());
+    TileCoord start = level->TileOf(*pawn);
+    TileCoord to = level->selectPathState.reachableTiles.back();
+    for (TileCoord t : level->selectPathState.reachableTiles)
+        if (ManhattanDistance(t, start) >= 2) to = t;
+    int apBefore = pawn->stats.actionPoints.value;
+    HoverTile(to);
+    float before = level->turnTimer->remaining;
+    ClickTile(to);
+    ASSERT_TRUE(In(level->unitMovingState));
+    EXPECT_FALSE(level->turnTimer->running);
+    EXPECT_TRUE(level->ui.timer->hidden);
+    EXPECT_EQ(level->TileOf(*pawn), start) << "the grid keeps the start tile while the walk is drawn";
+    ASSERT_TRUE(RunUntil(level->currentTurnState, 600));
+    EXPECT_EQ(level->TileOf(*pawn), to);
+    EXPECT_EQ(pawn->stats.actionPoints.value, apBefore - level->data.actions.at("move").ap);
+    EXPECT_NEAR(level->turnTimer->remaining, before, 0.1) << "the walk cost no turn time";
+    EXPECT_TRUE(level->turnTimer->running);
+    ASSERT_TRUE(RunUntil(level->turnDisplayState, 60 * 70));
+    EXPECT_EQ(pawn->stats.actionPoints.value, 0) << "the time ran out";
+}
+
+TEST_F(TurnLoopTest, EndTurnPassesTheTurnAndARightClickCancelsAMoveForFree) {
+    PlayOpening();
+    RunePawn* pawn = level->CurrentPawn();
+    int ap = pawn->stats.actionPoints.value;
+    ChooseCommand("Move");
+    ASSERT_TRUE(In(level->selectPathState));
+    RightClick();
+    EXPECT_TRUE(In(level->currentTurnState));
+    EXPECT_EQ(pawn->stats.actionPoints.value, ap);
+    ChooseCommand("End Turn");
+    EXPECT_EQ(pawn->stats.actionPoints.value, 0);
+    EXPECT_TRUE(In(level->turnDisplayState));
+}
+
+TEST_F(TurnLoopTest, AttacksPayTheirCostsAndCountForTheAttackersTeam) {
+    struct Case {
+        const char* attacker;
+        const char* command;
+        const char* counter;
+        int targetHealth;
+        const State<PlayingLevel>* attackState;
+    };
+    PlayOpening();
+    const Case cases[] = {
+        {"RuneWarrior", "Slash", "Warrior Attack", 500, &level->warriorAttackState},
+        {"RuneMage", "Attack", "Mage Attack", 500, &level->unitAttackingState},
+        {"RuneDragon", "Claw", "Dragon Melee Attack", 500, &level->dragonAttackState},
+        {"RuneGeneral", "Attack", "Warrior Killed", 1, &level->unitAttackingState},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.attacker);
+        Restart();
+        PlayOpening();
+        RunePawn* attacker = std::string(c.attacker) == "RuneGeneral" ? level->unitDrawer->General(1) : nullptr;
+        if (attacker == nullptr) attacker = Spawn(c.attacker, 1, {6, 6});
+        ASSERT_NE(attacker, nullptr);
+        RunePawn* target = Spawn("RuneWarrior", 2, FreeNeighbour(*attacker));
+        ASSERT_NE(target, nullptr);
+        target->stats.health.value = target->stats.maxHealth = c.targetHealth;
+        target->stats.defense.value = 0;
+        GiveTurnTo(attacker);
+        int ap = attacker->stats.actionPoints.value, init = attacker->stats.initiative.value;
+        ChooseCommand(c.command);
+        ASSERT_TRUE(In(level->selectTargetState));
+        ClickTile(level->TileOf(*target));
+        ASSERT_EQ(level->CurrentState(), c.attackState);
+        EXPECT_FALSE(level->turnTimer->running);
+        int attack = level->StatsAfterBuffs(*attacker).attack.Get(0);
+        if (std::string(c.counter) == "Dragon Melee Attack") attack /= 2;
+        if (c.targetHealth > 1) {
+            EXPECT_EQ(target->stats.health.value, c.targetHealth - AttackDamage(attack, 0));
+        }
+        int frames = 0;
+        while (level->CurrentState() == c.attackState && frames < 1000) {
+            Frame();
+            ++frames;
+        }
+        EXPECT_GE(frames, c.attackState == &level->dragonAttackState ? 160 : 89) << "1.5 s (2.7 s for a dragon)";
+        ASSERT_TRUE(RunUntil(level->currentTurnState, 300));
+        EXPECT_EQ(Count(1, c.counter), 1);
+        EXPECT_EQ(Count(2, c.counter), 0);
+        EXPECT_LT(attacker->stats.actionPoints.value, ap);
+        EXPECT_LT(attacker->stats.initiative.value, init);
+        if (c.targetHealth == 1) {
+            auto& pawns = level->unitDrawer->pawns;
+            EXPECT_EQ(std::count(pawns.begin(), pawns.end(), target), 0) << "the fallen leave the board";
+        }
+    }
+}
+
+TEST_F(TurnLoopTest, TheEndOfTheMatchFollowsGeneralsAndLastCrystals) {
+    struct Case {
+        const char* name;
+        bool general1, general2, lastCrystal1, lastCrystal2;
+        int winner;  // -1: the match goes on
+    };
+    const Case cases[] = {
+        {"blue general", false, true, false, false, 1},
+        {"red general", true, false, false, false, 2},
+        {"both generals", true, true, false, false, 0},
+        {"last blue crystal", false, false, false, true, 1},
+        {"red general and last blue crystal", true, false, false, true, 0},
+        {"nobody important", false, false, false, false, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        PlayOpening();
+        std::vector<RunePawn*>& dying = level->unitDyingState.dyingPawns;
+        if (c.general1) dying.push_back(level->unitDrawer->General(1));
+        if (c.general2) dying.push_back(level->unitDrawer->General(2));
+        for (int team = 1; team <= 2; ++team) {
+            bool last = team == 1 ? c.lastCrystal1 : c.lastCrystal2;
+            if (!last) continue;
+            level->unitDrawer->crystalCounts[team - 1] = 1;
+            dying.push_back(level->unitDrawer->crystals[team - 1].front());
+        }
+        if (dying.empty()) {
+            RunePawn* bystander = Spawn("RuneWarrior", 2, {6, 6});
+            dying.push_back(bystander);
+        }
+        level->SetState(level->unitDyingState);
+        Frames(95);
+        if (c.winner < 0) {
+            EXPECT_TRUE(In(level->currentTurnState));
+            continue;
+        }
+        ASSERT_TRUE(In(level->victoryState));
+        EXPECT_EQ(level->victoryState.winner, c.winner);
+        EXPECT_FALSE(level->ui.victoryMessage->hidden);
+        EXPECT_EQ(Count(1, "Victory"), c.winner == 1 ? 1 : 0);
+        EXPECT_EQ(Count(2, "Victory"), c.winner == 2 ? 1 : 0);
+        EXPECT_EQ(Count(1, "Defeat") + Count(2, "Defeat"), c.winner == 0 ? 0 : 1);
+        ClickAt(512, 400);
+        EXPECT_TRUE(level->pending);
+        EXPECT_EQ(level->nextStateName, "MainMenu");
+    }
+}
+
+TEST_F(TurnLoopTest, AGuardLastsUntilTheKnightsNextTurnAndIceBlocksUntilTheSorcerers) {
+    PlayOpening();
+    RuneKnight* knight = Bedrock::Cast<RuneKnight>(Spawn("RuneKnight", 1, {6, 6}));
+    RuneSorcerer* sorcerer = Bedrock::Cast<RuneSorcerer>(Spawn("RuneSorcerer", 2, {6, 8}));
+    RuneIceBlock* block = Bedrock::Cast<RuneIceBlock>(Spawn("RuneIceBlock", 2, {7, 8}));
+    ASSERT_TRUE(knight && sorcerer && block);
+    sorcerer->iceBlocks.push_back(block);
+    knight->guardianActive = 1;
+    for (RunePawn* p : PlayerCharacters()) p->stats.initiative.value = 10;
+    sorcerer->stats.initiative.value = 900;
+    level->currentTurnState.currentPawn = nullptr;
+    level->SetState(level->determineNextTurnState);
+    ASSERT_EQ(level->CurrentPawn(), sorcerer);
+    EXPECT_TRUE(knight->guardianActive) << "the opponent's turn keeps the guard";
+    EXPECT_EQ(level->unitDrawer->PawnAt(7, 8), nullptr) << "the sorcerer's ice blocks melt";
+    EXPECT_TRUE(sorcerer->iceBlocks.empty());
+    sorcerer->stats.initiative.value = 0;
+    knight->stats.initiative.value = 900;
+    level->currentTurnState.currentPawn = nullptr;
+    log->Clear();
+    level->SetState(level->determineNextTurnState);
+    ASSERT_EQ(level->CurrentPawn(), knight);
+    EXPECT_FALSE(knight->guardianActive);
+    EXPECT_EQ(CountLines("Name: " + knight->name.ToString() + ", ID: " + std::to_string(int(knight->pawnID.key)) + "\r\n"), 1);
+    EXPECT_NE(std::find(record.stoppedEffects.begin(), record.stoppedEffects.end(),
+                        "Guardian " + std::to_string(knight->pawnID.key)),
+              record.stoppedEffects.end());
+}
+
+TEST_F(TurnLoopTest, AnOrderWithoutAnyPawnEndsTheMatchAsADraw) {
+    PlayOpening();
+    level->currentTurnState.currentPawn = nullptr;
+    for (RunePawn* p : PlayerCharacters()) level->unitDrawer->DespawnPawn(p);
+    level->SetState(level->determineNextTurnState);
+    EXPECT_EQ(CountLines("PlayingLevel_DetermineNextTurnState::enter() - currentTurnState.currentPawn is nullptr.\r\n"), 1);
+    ASSERT_TRUE(In(level->victoryState));
+    EXPECT_EQ(level->victoryState.winner, 0);
+}
+
+TEST_F(TurnLoopTest, TheEndgameCommandLetsTeamOneWin) {
+    PlayOpening();
+    record.commandLine = "endgame";
+    Frame();
+    record.commandLine.clear();
+    EXPECT_TRUE(In(level->unitDyingState));
+    Frames(100);
+    ASSERT_TRUE(In(level->victoryState));
+    EXPECT_EQ(level->victoryState.winner, 1);
+    EXPECT_EQ(level->unitDrawer->General(2), nullptr);
+}
+
+}  // namespace
+}  // namespace match_test

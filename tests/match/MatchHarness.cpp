@@ -100,6 +100,9 @@ void MatchTest::Frame(float dt) {
     engine.deltaTime = dt;
     record.clock += int64_t(double(dt) * 1e6);
     level->update(dt);
+    // The network service replaces the received messages every frame.
+    for (Bedrock::NetworkMessage* m : session.receivedMessages) delete m;
+    session.receivedMessages.clear();
     level->Draw();
     if (UI::View* root = UI::GetRoot()) root->Update(mouseX, mouseY, (leftDown ? 1 : 0) | (rightDown ? 4 : 0));
 }

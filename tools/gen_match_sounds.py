@@ -37,9 +37,9 @@ The match plays its sounds by position in PlayingLevelSounds.xml:
     31 crystal hurt            a Crystal is hit
 
 Every sound is mono, 16-bit, 44.1 kHz, built with numpy from fixed seeds (so a rerun gives
-the same bytes), starts and ends on silence (short fades, no DC) and is mixed to one loudness:
-peaks at -3 dBFS, and sustained sounds held down so that their loudest 100 ms (weighted as
-a loudness meter weighs it) sits no higher than LOUDNESS_CEILING.
+the same bytes), starts and ends on silence (short fades, no DC) and is mixed to one level:
+each is raised until its peak reaches -3 dBFS or its loudest 100 ms, weighted as a loudness
+meter weighs it, reaches LOUDNESS_CEILING, whichever comes first.
 
     /usr/bin/python3 tools/gen_match_sounds.py [resources folder]   (writes Sound/ and XML/)
 """

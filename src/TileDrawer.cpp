@@ -59,11 +59,22 @@ bool ReadTileEntry(const tinyxml2::XMLElement& element, std::string& name, TileD
 }  // namespace
 
 bool TileDrawer::LoadTiles(const std::string& path) {
+    tinyxml2::XMLDocument document;
+    const bool parsed = document.LoadFile(path.c_str()) == tinyxml2::XML_SUCCESS;
+    return ReadTileSet(document, parsed, path);
+}
+
+bool TileDrawer::LoadTilesFromText(const char* text, size_t size, const std::string& label) {
+    tinyxml2::XMLDocument document;
+    const bool parsed = text != nullptr && document.Parse(text, size) == tinyxml2::XML_SUCCESS;
+    return ReadTileSet(document, parsed, label);
+}
+
+bool TileDrawer::ReadTileSet(const tinyxml2::XMLDocument& document, bool parsed, const std::string& path) {
     arrowVisible = false;
     arrowPosition = Vec3();
     arrowDirection = 0;
-    tinyxml2::XMLDocument document;
-    if (document.LoadFile(path.c_str()) != tinyxml2::XML_SUCCESS) {
+    if (!parsed) {
         std::fprintf(stderr, "TileDrawer::LoadTiles error: tinyxml2 has error loading '%s'\n", path.c_str());
         return false;
     }

@@ -16,6 +16,9 @@
 class PolarCam;
 class Texture;
 struct Path;
+namespace tinyxml2 {
+class XMLDocument;
+}
 
 class TileDrawer {
 public:
@@ -67,6 +70,8 @@ public:
 
     // Reads the tile-set file (path as given); false with a message when it cannot be used.
     bool LoadTiles(const std::string& path);
+    // The same from bytes in memory; label stands for the path in the messages.
+    bool LoadTilesFromText(const char* text, size_t size, const std::string& label);
     // Creates the tile instances for the level's cells; false when level is null.
     bool ReadLevelXMLData(const LevelData* level);
     // Deletes every tile instance and empties the spawn lists and highlights.
@@ -148,6 +153,7 @@ public:
     Texture* arrowTexture = nullptr;
 
 private:
+    bool ReadTileSet(const tinyxml2::XMLDocument& document, bool parsed, const std::string& path);
     void DrawBackground();
     void DrawBlocks();
     void DrawBlock(const TileInstance& tile);

@@ -315,6 +315,12 @@ void UnitDrawer::RefreshConditions() {
 
 void UnitDrawer::MoveUnit(RunePawn* pawn, const std::vector<TileCoord>& path) {
     if (pawn == nullptr || path.empty()) return;
+    for (const TileCoord& cell : path)
+        if (!InsideBoard(cell, width, height)) {
+            Log(LOG_WARNING, "UnitDrawer::MoveUnit: the path leaves the board at %d, %d; the unit stays.\r\n", cell.x,
+                cell.y);
+            return;
+        }
     // A walk still under way ends first, where its pawn stands.
     if (IsMoving()) stateMachine.ChangeState(&defaultState);
     movingState.pawn = pawn;
@@ -375,6 +381,7 @@ RunePawn* UnitDrawer::PickAt(float mouseX, float mouseY) const {
     if (camera == nullptr) return nullptr;
     const Vec3 direction = camera->GetRayDirection();
     const Vec3 origin = camera->GetRayOrigin(mouseX, mouseY) - direction * 100.0f;
+    if (!std::isfinite(origin.x + origin.y + origin.z + direction.x + direction.y + direction.z)) return nullptr;
     RunePawn* nearest = nullptr;
     float nearestT = 10000.0f;
     for (RunePawn* pawn : pawns) {

@@ -281,6 +281,17 @@ TEST_F(UnitDrawerTest, OfTwoUnitsOnOneRayTheNearerIsHovered) {
     }
 }
 
+TEST_F(UnitDrawerTest, ACameraWithoutAViewportPicksNothing) {
+    units.SpawnPawn("RuneGeneral", 1, 6, 6);
+    camera.SetViewport(0, 0);
+    camera.Update(0.016f);
+    units.Step(0.016f, 512, 384);
+    EXPECT_EQ(units.HoveredPawn(), nullptr);
+    tiles.PickAt(512, 384);
+    TileCoord cell;
+    EXPECT_FALSE(tiles.HoveredTileOnBoard(cell));
+}
+
 TEST_F(UnitDrawerTest, PickingMeetsOnlyTheUnitsBox) {
     RunePawn* general = units.SpawnPawn("RuneGeneral", 1, 6, 6);
     struct { Vec3 point; bool hit; } cases[] = {
@@ -368,13 +379,19 @@ TEST_F(UnitDrawerTest, AWalkThatWouldEndOnAnotherPawnLeavesTheWalkerWhereItStood
     EXPECT_EQ(blocker->position, tiles.TileCenter(3, 5));
 }
 
-TEST_F(UnitDrawerTest, AWalkOffTheBoardEndsBackOnTheBoard) {
+TEST_F(UnitDrawerTest, APathThatLeavesTheBoardIsRefused) {
     RunePawn* walker = units.SpawnPawn("RuneWarrior", 1, 0, 0);
-    units.MoveUnit(walker, std::vector<TileCoord>{{0, 0}, {-1, 0}});
-    WalkToTheEnd(0.05f);
-    EXPECT_FALSE(units.IsMoving());
-    EXPECT_EQ(units.PawnAt(0, 0), walker);
-    EXPECT_EQ(walker->position, tiles.TileCenter(0, 0));
+    const std::vector<std::vector<TileCoord>> paths = {
+        {{0, 0}, {-1, 0}}, {{0, 0}, {0, 13}}, {{0, 0}, {1, 0}, {2147483647, 0}}, {{-2147483647 - 1, 5}}};
+    for (const auto& path : paths) {
+        LogCapture log;
+        units.MoveUnit(walker, path);
+        EXPECT_FALSE(units.IsMoving());
+        EXPECT_EQ(log.channels, std::vector<unsigned>{LOG_WARNING});
+        units.Step(0.1f, -10000, -10000);
+        EXPECT_EQ(units.PawnAt(0, 0), walker);
+        EXPECT_EQ(walker->position, tiles.TileCenter(0, 0));
+    }
 }
 
 TEST_F(UnitDrawerTest, AUnitWithoutAWalkingSpeedStillArrives) {

@@ -19,14 +19,22 @@ void CreditsScreen::enter() {
         back->SetDelegate(this);
         SetMenuButtonColors(back);
     }
+    sounds.Load();
 }
 
 void CreditsScreen::update(float) {}
 
-void CreditsScreen::exit() { UI::ClearUserInterface(); }
+void CreditsScreen::exit() {
+    sounds.Free();
+    UI::ClearUserInterface();
+}
 
 void CreditsScreen::Draw() {}
 
 void CreditsScreen::OnButtonClick(UIButton* button) {
     if (button != nullptr && button == UI::FindView("Back")) ChangeState("MainMenu");
 }
+
+void CreditsScreen::OnButtonHover(UIButton*) { sounds.Hover(); }
+
+void CreditsScreen::OnButtonPress(UIButton*) { sounds.Press(); }

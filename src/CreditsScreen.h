@@ -1,6 +1,7 @@
 #pragma once
 #include "Engine/GameState.h"
 #include "Graphics/DrawObserver.h"
+#include "MenuSounds.h"
 #include "UI/UIButton.h"
 
 // The credits page with a single Back button.
@@ -11,4 +12,8 @@ public:
     void exit() override;
     void Draw() override;
     void OnButtonClick(UIButton* button) override;
+    void OnButtonHover(UIButton* button) override;
+    void OnButtonPress(UIButton* button) override;
+
+    MenuSounds sounds;
 };

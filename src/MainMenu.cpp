@@ -32,6 +32,13 @@ void ShowPage(const char* file) {
     if (UI::View* content = UI::FindView("inst_content")) content->image = TexturePath(file);
 }
 
+// The marker over the tabs sits on the tab whose page is shown.
+void MarkTab(UIButton* tab) {
+    UI::View* marker = UI::FindView("inst_tab_marker");
+    if (marker == nullptr || tab == nullptr) return;
+    marker->SetFrame(tab->x, tab->y, marker->width, marker->height);
+}
+
 // Shown with both flags: after a "close" the overlay is disabled too, and its tabs and its
 // own "close" must answer again.
 void OpenInstructions() {
@@ -81,6 +88,7 @@ void MainMenu::enter() {
     NetworkRole = ROLE_LOCAL;
     if (splashMusic) Play(splashMusic);
     fadeTimer = 0;
+    sounds.Load();
 }
 
 void MainMenu::update(float dt) {
@@ -95,7 +103,10 @@ void MainMenu::update(float dt) {
     if (!menuFadePending) overlay->color = {0, 0, 0, 0};
 }
 
-void MainMenu::exit() { UI::ClearUserInterface(); }
+void MainMenu::exit() {
+    sounds.Free();
+    UI::ClearUserInterface();
+}
 
 void MainMenu::Draw() {}
 
@@ -115,6 +126,13 @@ void MainMenu::OnButtonClick(UIButton* button) {
         CloseInstructions();
     } else {
         for (size_t i = 0; i < std::size(kTabButtons); ++i)
-            if (Is(button, kTabButtons[i])) ShowPage(kTabPages[i]);
+            if (Is(button, kTabButtons[i])) {
+                ShowPage(kTabPages[i]);
+                MarkTab(button);
+            }
     }
 }
+
+void MainMenu::OnButtonHover(UIButton*) { sounds.Hover(); }
+
+void MainMenu::OnButtonPress(UIButton*) { sounds.Press(); }

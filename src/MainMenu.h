@@ -1,6 +1,7 @@
 #pragma once
 #include "Engine/GameState.h"
 #include "Graphics/DrawObserver.h"
+#include "MenuSounds.h"
 #include "UI/UIButton.h"
 
 // The main menu: a local match, the network lobby, the credits, the instructions overlay
@@ -12,8 +13,11 @@ public:
     void exit() override;
     void Draw() override;
     void OnButtonClick(UIButton* button) override;
+    void OnButtonHover(UIButton* button) override;
+    void OnButtonPress(UIButton* button) override;
 
     float fadeTimer = 0;
+    MenuSounds sounds;
 };
 
 // White text on nothing, inverted while the pointer is over the button.

@@ -21,16 +21,19 @@ DEJAVU = "/usr/share/fonts/truetype/dejavu"
 FIRST_CHAR, LAST_CHAR = 32, 126
 PADDING = 2  # empty texels around each cell so linear filtering never bleeds
 
-# (output file, face, pixel size, texture width)
+# (output file, face, pixel size, texture width, cell height or None for the face's line)
 FONTS = [
-    ("font22.glf", "DejaVuSans.ttf", 22, 512),
-    ("console.glf", "DejaVuSansMono.ttf", 14, 256),
+    ("font22.glf", "DejaVuSans.ttf", 22, 512, None),
+    ("console.glf", "DejaVuSansMono.ttf", 14, 256, None),
+    # The labels of the 44-pixel buttons: the interface draws a label with its "a" as tall
+    # as the view less 4 pixels, so 40-pixel cells are drawn 1:1.
+    ("font33.glf", "DejaVuSans.ttf", 33, 1024, 40),
 ]
 
 
-def cell_sizes(face):
+def cell_sizes(face, cell_height=None):
     ascent, descent = face.getmetrics()
-    height = ascent + descent
+    height = max(ascent + descent, cell_height or 0)
     widths = {}
     for code in range(FIRST_CHAR, LAST_CHAR + 1):
         widths[code] = max(1, int(round(face.getlength(chr(code)))))
@@ -76,9 +79,9 @@ def glyph_records(places, widths, cell_height, texture_width, texture_height):
     return records
 
 
-def build_font(face_file, size, texture_width):
+def build_font(face_file, size, texture_width, cell_height=None):
     face = ImageFont.truetype(os.path.join(DEJAVU, face_file), size)
-    widths, cell_height, _ = cell_sizes(face)
+    widths, cell_height, _ = cell_sizes(face, cell_height)
     places, texture_height = pack_cells(widths, cell_height, texture_width)
     coverage = render(face, places, widths, cell_height, texture_width, texture_height)
     header = struct.pack("<6i", 0, texture_width, texture_height, FIRST_CHAR, LAST_CHAR, 0)
@@ -93,8 +96,8 @@ def main():
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     out_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "Resources", "Textures")
     os.makedirs(out_dir, exist_ok=True)
-    for name, face_file, size, texture_width in FONTS:
-        data = build_font(face_file, size, texture_width)
+    for name, face_file, size, texture_width, cell_height in FONTS:
+        data = build_font(face_file, size, texture_width, cell_height)
         with open(os.path.join(out_dir, name), "wb") as f:
             f.write(data)
         print("%s: %d bytes" % (name, len(data)))

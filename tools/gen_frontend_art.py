@@ -1147,6 +1147,30 @@ def over(rgb, alpha, col, a):
 TAB_LABELS = ["Controls", "Objective", "Action Points", "Turns", "Cards"]
 
 
+def layout_box(layout, tag):
+    """(x, y, width, height) of a tagged view of a layout, relative to its parent: the art
+    draws outlines and keeps places clear exactly where the layout puts the buttons."""
+    import xml.etree.ElementTree as ET
+    for element in ET.parse(os.path.join(REPO, "Resources", "XML", layout)).getroot().iter("ui"):
+        if element.get("tag") == tag:
+            return tuple(int(float(element.get(k))) for k in ("x", "y", "width", "height"))
+    raise KeyError(tag)
+
+
+def instructions_tab_selected():
+    """Laid over the tab whose page is shown: a bright gold rim, a warm glow inside it and a
+    notch pointing down at the page."""
+    w, h = 164, 44
+    img = Image.new("RGBA", (w, h), (0, 0, 0, 0))
+    glow = Image.new("L", (w, h), 0)
+    ImageDraw.Draw(glow).rounded_rectangle((3, 3, w - 4, h - 4), radius=6, fill=70)
+    img.paste((255, 214, 120), (0, 0), glow)
+    d = ImageDraw.Draw(img)
+    d.rounded_rectangle((0, 0, w - 1, h - 1), radius=8, outline=GOLD_LIGHT + (255,), width=3)
+    d.polygon([(w // 2 - 8, h - 3), (w // 2 + 8, h - 3), (w // 2, h + 5)], fill=GOLD_LIGHT + (255,))
+    return img
+
+
 def instructions_frame():
     w, h = 900, 620
     bg = panel_background(w, h, 31, top=(26, 36, 60), bottom=(12, 17, 30))
@@ -1181,7 +1205,9 @@ def instructions_frame():
     fh = font(SANS, 15)
     d.text((30, 584), "Click a tab to read about it.", font=fh, fill=MUTED, anchor="lm")
     gold_rule(d, 260, 720, 584)
-    d.rounded_rectangle((758, 560, 881, 607), radius=8, outline=GOLD_DARK, width=2)
+    # The close button's outline is its hover box: the same place and size.
+    x, y, bw, bh = layout_box("MainMenu.xml", "close")
+    d.rectangle((x, y, x + bw, y + bh), outline=GOLD_DARK, width=2)
     return img
 
 
@@ -1493,20 +1519,22 @@ def credits_page(backdrop, title):
     fs = font(SERIF, 21)
     d.text((512, 214), "A Kestrel game by the Runecasters", font=fs, fill=PARCHMENT, anchor="mm")
     gold_rule(d, 300, 724, 244)
-    roles = [("Game Design", "The Runecasters team"), ("Programming", "The Runecasters team"),
-             ("Art", "The Runecasters team"), ("Music", "The Runecasters team")]
+    roles = [("Game design", "rules, units, cards, board"),
+             ("Programming", "engine, match, network play"),
+             ("Art", "units, tiles and screens"),
+             ("Music and sound", "menu theme and effects")]
     fr = font(SANS_BOLD, 19)
-    fn = font(SANS, 19)
-    y = 278
+    fn = font(SANS, 18)
+    y = 272
     for role, who in roles:
-        d.text((496, y), role, font=fr, fill=GOLD_LIGHT, anchor="rm")
-        diamond(d, 512, y, 4, GOLD)
-        d.text((528, y), who, font=fn, fill=PARCHMENT, anchor="lm")
-        y += 34
-    gold_rule(d, 300, 724, y)
-    y += 32
+        d.text((462, y), role, font=fr, fill=GOLD_LIGHT, anchor="rm")
+        diamond(d, 478, y, 4, GOLD)
+        d.text((494, y), who, font=fn, fill=PARCHMENT, anchor="lm")
+        y += 32
+    gold_rule(d, 300, 724, y - 6)
+    y += 22
     d.text((512, y), "Built with", font=font(SERIF_BOLD, 22), fill=GOLD_LIGHT, anchor="mm")
-    y += 36
+    y += 34
     libs = [("SDL", "windows, input and the frame loop"), ("SDL_net", "local network play"),
             ("SDL_mixer", "sound and music"), ("GLEW", "OpenGL extensions"),
             ("DevIL", "image loading"), ("tinyxml2", "data and layout files"),
@@ -1517,11 +1545,12 @@ def credits_page(backdrop, title):
         col = i % 2
         row = i // 2
         cx = 340 + col * 344
-        cy = y + row * 44
+        cy = y + row * 40
         d.text((cx, cy), name, font=fl, fill=PARCHMENT, anchor="mm")
-        d.text((cx, cy + 20), what, font=fd, fill=MUTED, anchor="mm")
-    d.text((512, 662), "Thank you for playing!", font=font(SERIF, 17), fill=GOLD, anchor="mm")
-    # The Back button's place (452, 680, 120 x 44) stays plain for the game's white text.
+        d.text((cx, cy + 19), what, font=fd, fill=MUTED, anchor="mm")
+    # "Back" keeps at least 20 pixels of plain panel around it.
+    bx, by, bw, bh = layout_box("CreditsScreen.xml", "Back")
+    d.text((512, by - 34), "Thank you for playing!", font=font(SERIF, 17), fill=GOLD, anchor="mm")
     return img.convert("RGB")
 
 
@@ -1542,6 +1571,7 @@ def main():
     title = title_image()
     put("menu_title.png", title)
     put("instructions_frame.png", instructions_frame())
+    put("instructions_tab_selected.png", instructions_tab_selected())
     put("instructions_controls.png", page_controls())
     put("instructions_objectives.png", page_objective())
     put("instructions_AP.png", page_ap())

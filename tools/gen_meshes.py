@@ -5,7 +5,8 @@ Outputs (deterministic, no randomness beyond fixed seeds):
   Resources/Meshes/{General,Warrior,Knight,Mage,Sorcerer,Dragon,NovaDragon}.mesh  skinned
   Resources/Meshes/{Crystal,IceBlock}.mesh                                        static
   Resources/XML/{Humanoid_anim,humanoid_anim,Dragon_anim}.xml                     clip tables
-Run with Debian's /usr/bin/python3 (numpy).
+Run with Debian's /usr/bin/python3 (numpy). An optional argument names another resources
+folder to write into (its Meshes/ and XML/), as the reproducibility test does.
 """
 import math
 import os
@@ -105,4 +106,7 @@ def build_all():
 
 
 if __name__ == "__main__":
+    if len(sys.argv) > 1:
+        MESH_DIR = os.path.join(sys.argv[1], "Meshes")
+        XML_DIR = os.path.join(sys.argv[1], "XML")
     build_all()

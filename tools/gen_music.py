@@ -8,9 +8,15 @@ numpy (additive and FM synthesis with envelopes) from fixed seeds, written as a 
 encoded to MP3 with lame.
 
 The piece is built as a loop: every note or reverb tail that rings past the end is folded
-back onto the beginning (the reverb is a circular convolution over the loop), and the last
-bar lets the music breathe out to a near-silent seam, so the track loops without a click
-both in players that trim the MP3 encoder's delay and padding and in those that do not.
+back onto the beginning (the reverb is a circular convolution over the loop). The mix keeps
+the hall at least 6 dB under the dry instruments, with early reflections shared by both
+channels (so the track holds up on one speaker) and a presence lift on flute and harp.
+
+The game's decoder plays every frame of an MP3 and knows nothing of encoder delay or padding,
+so the file is cut to play gapless there: the loop is a whole number of MP3 frames long, the
+loop is encoded three times over without the bit reservoir and without an Info frame, and
+exactly one loop's worth of frames is cut out of the middle copy. Decoded from the start,
+that stream is the loop itself (turned by the codec's delay), ending where it begins.
 
     /usr/bin/python3 tools/gen_music.py [output.mp3]
     /usr/bin/python3 tools/gen_music.py --check [track.mp3]   (decodes it and reports the seam)
@@ -28,11 +34,19 @@ REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 DEFAULT_OUT = os.path.join(REPO, "Resources", "Sound", "25 - Twin Towers.mp3")
 
 RATE = 44100
-BPM = 80.0
-BEAT = 60.0 / BPM
-BAR = 4 * BEAT
+FRAME = 1152                 # samples per MP3 frame
 BARS = 24
-LENGTH = int(round(BARS * BAR * RATE))
+# The loop in whole frames: 24 bars at just over 80 beats a minute. An odd count: the mixer
+# streams 1024-sample buffers and, when a loop ends exactly on a buffer's end, plays one
+# buffer of silence before it starts again; an odd count of 1152-sample frames puts that
+# only at every eighth loop end.
+LOOP_FRAMES = 2755
+LENGTH = LOOP_FRAMES * FRAME
+BAR = LENGTH / RATE / BARS
+BEAT = BAR / 4
+BPM = 60.0 / BEAT
+CODEC_DELAY = 576 + 529      # samples: the encoder's delay and the decoder's
+WET_BELOW_DRY_DB = 8.0       # the hall this far under the dry mix
 
 rng = np.random.RandomState(1717)
 
@@ -71,6 +85,15 @@ def env_adsr(n, attack, decay, sustain, release_start, release):
     return e
 
 
+def presence(x, centre=3200.0, gain_db=6.0, width=1.2):
+    """A broad lift around `centre` Hz (log-frequency bell, `width` octaves wide)."""
+    n = len(x)
+    f = np.fft.rfftfreq(n, 1.0 / RATE)
+    octaves = np.log2(np.maximum(f, 1.0) / centre)
+    h = 10 ** (gain_db / 20.0 * np.exp(-0.5 * (octaves / (width / 2.0)) ** 2))
+    return np.fft.irfft(np.fft.rfft(x) * h, n)
+
+
 def lowpass(x, cutoff):
     """One-pole low-pass, vectorised through an FFT response (fine for whole notes)."""
     n = len(x)
@@ -87,16 +110,18 @@ def harp(freq, dur=3.6, bright=1.0):
     n = int(dur * RATE)
     t = np.arange(n) / RATE
     out = np.zeros(n)
-    for k in range(1, 11):
+    for k in range(1, 15):
         fk = freq * k * (1 + 0.0004 * k * k)
         if fk > 12000:
             break
-        amp = (1.0 / k ** 1.1) * (bright if k > 3 else 1.0) * abs(np.sin(k * np.pi * 0.27))
+        amp = (1.0 / k ** 0.9) * (bright if k > 3 else 1.0) * abs(np.sin(k * np.pi * 0.27))
         decay = 1.7 / (1 + 0.35 * (k - 1)) * (220.0 / max(freq, 110.0)) ** 0.35
         out += amp * np.exp(-t / decay) * np.sin(2 * np.pi * fk * t + rng.uniform(0, 2 * np.pi))
     attack = np.clip(t / 0.004, 0, 1)
     tail = np.clip((dur - t) / 0.4, 0, 1) ** 2
-    return out * attack * tail * 0.16
+    # the pluck: a short bright click of the string leaving the finger
+    pluck = np.sin(2 * np.pi * freq * 6.1 * t) * np.exp(-t / 0.012) * 0.25 * bright
+    return presence((out + pluck) * attack * tail, 3000.0, 8.0) * 0.15
 
 
 def pad_voice(freq, dur, attack=1.0, release=1.4):
@@ -135,9 +160,13 @@ def flute(freq, dur, vel=1.0):
     phase = 2 * np.pi * np.cumsum(freq * vib) / RATE
     index = 0.55 + 0.5 * np.exp(-t / 0.08)
     tone = np.sin(phase + index * np.sin(phase)) + 0.18 * np.sin(2 * phase)
+    # the breathy upper partials that let a flute carry over the harp
+    for k, a in ((3, 0.16), (4, 0.12), (5, 0.08), (6, 0.05), (7, 0.03)):
+        tone += a * np.sin(k * phase + k) * (0.6 + 0.4 * np.exp(-t / 0.3))
     breath = lowpass(rng.randn(n), 2500.0) * 0.06 * (0.4 + np.exp(-t / 0.1))
+    breath = breath + lowpass(rng.randn(n), 7000.0) * 0.03 * (0.5 + np.exp(-t / 0.15))
     e = env_adsr(n, 0.06, 0.2, 0.8, dur, release)
-    return (tone + breath) * e * 0.24 * vel
+    return presence((tone + breath) * e, 2800.0, 7.0, 1.4) * 0.22 * vel
 
 
 def bell(freq, dur=4.0):
@@ -271,32 +300,47 @@ def compose():
     return mix.buf
 
 
-def hall_reverb(n_ir=int(3.0 * RATE)):
+def hall_reverb(n_ir=int(2.6 * RATE)):
+    """Impulse responses of the hall for the two channels: early reflections common to
+    both (the stone walls seen from the middle of the room), then a dark late tail that is
+    half shared and half each channel's own."""
     t = np.arange(n_ir) / RATE
+    shared = rng.randn(n_ir)
+    early = np.zeros(n_ir)
+    for d_ms, a in ((9, 0.55), (14, 0.42), (21, 0.33), (29, 0.27), (38, 0.2), (52, 0.14)):
+        early[int(d_ms * RATE / 1000)] += a
     irs = []
     for ch in range(2):
-        noise = rng.randn(n_ir)
-        # Darker as it decays: blend a low-passed copy in over time.
-        dark = lowpass(noise, 2500.0)
-        late = (noise * np.exp(-t / 0.12) + dark * (1 - np.exp(-t / 0.12))) * np.exp(-t / 0.55)
-        late *= np.clip((t - 0.02) / 0.03, 0, 1)
-        early = np.zeros(n_ir)
-        for d_ms, a in ((11, 0.5), (17, 0.35), (23, 0.3), (31, 0.25), (43, 0.2)):
-            early[int((d_ms + 3 * ch) * RATE / 1000)] += a
-        ir = early + late * 0.09
-        irs.append(ir)
+        noise = 0.7 * shared + 0.7 * rng.randn(n_ir)
+        dark = lowpass(noise, 2800.0)
+        late = (noise * np.exp(-t / 0.1) + dark * (1 - np.exp(-t / 0.1))) * np.exp(-t / 0.5)
+        late *= np.clip((t - 0.03) / 0.03, 0, 1)
+        irs.append(early + late * 0.08)
     return irs
 
 
-def circular_reverb(buf, wet=0.32):
-    out = np.zeros_like(buf)
+def circular_reverb(buf):
+    """Dry mix plus the hall, the hall's level set WET_BELOW_DRY_DB under the dry signal."""
     irs = hall_reverb()
     n = buf.shape[1]
+    wet = np.zeros_like(buf)
     for ch in range(2):
         h = np.zeros(n)
         h[:len(irs[ch])] = irs[ch]
-        out[ch] = np.fft.irfft(np.fft.rfft(buf[ch]) * np.fft.rfft(h), n)
-    return buf * (1 - wet * 0.5) + out * wet
+        wet[ch] = np.fft.irfft(np.fft.rfft(buf[ch]) * np.fft.rfft(h), n)
+    gain = 10 ** (-WET_BELOW_DRY_DB / 20.0) * np.sqrt((buf ** 2).mean() / (wet ** 2).mean())
+    return buf + wet * gain, wet * gain
+
+
+def mix_figures(dry, wet, mixed):
+    """The figures the mix is judged by."""
+    spectrum = np.abs(np.fft.rfft(mixed.mean(axis=0))) ** 2
+    f = np.fft.rfftfreq(mixed.shape[1], 1.0 / RATE)
+    return {
+        "wet below dry (dB)": 10 * np.log10((dry ** 2).mean() / (wet ** 2).mean()),
+        "left-right correlation": float(np.corrcoef(mixed[0], mixed[1])[0, 1]),
+        "energy above 2 kHz (%)": 100.0 * spectrum[f > 2000].sum() / spectrum.sum(),
+    }
 
 
 def write_wav(path, stereo):
@@ -357,6 +401,40 @@ def check(mp3):
         describe_loop("untrimmed", read_wav(raw))
 
 
+def mp3_frames(data):
+    """(offset of the first audio frame, list of (offset, length) of every frame)."""
+    i = 0
+    if data[:3] == b"ID3":
+        i = 10 + ((data[6] << 21) | (data[7] << 14) | (data[8] << 7) | data[9])
+    head = i
+    frames = []
+    rates = [0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320]
+    while i + 4 <= len(data) and data[i] == 0xFF and (data[i + 1] & 0xE0) == 0xE0:
+        length = 144 * rates[data[i + 2] >> 4] * 1000 // RATE + ((data[i + 2] >> 1) & 1)
+        frames.append((i, length))
+        i += length
+    return head, frames
+
+
+def encode_loop(lame, stereo, out, tmp):
+    """Encodes three copies of the loop and keeps the frames of the middle one (see the
+    module note): decoded without any trimming, the file is exactly one loop."""
+    wav = os.path.join(tmp, "theme.wav")
+    write_wav(wav, np.tile(stereo, 3))
+    long_mp3 = os.path.join(tmp, "theme3.mp3")
+    subprocess.run([lame, "--quiet", "-b", "160", "--cbr", "-m", "j", "--nores", "-t",
+                    "--noreplaygain", "--id3v2-only", "--tt", "Twin Towers", "--ta",
+                    "The Runecasters", "--tl", "Clan Gambit", wav, long_mp3], check=True)
+    data = open(long_mp3, "rb").read()
+    head, frames = mp3_frames(data)
+    if len(frames) < 3 * LOOP_FRAMES:
+        raise RuntimeError("the encoder gave %d frames, not %d" % (len(frames), 3 * LOOP_FRAMES))
+    first = frames[LOOP_FRAMES][0]
+    last = frames[2 * LOOP_FRAMES - 1]
+    with open(out, "wb") as f:
+        f.write(data[:head] + data[first:last[0] + last[1]])
+
+
 def main():
     if len(sys.argv) > 1 and sys.argv[1] == "--check":
         check(sys.argv[2] if len(sys.argv) > 2 else DEFAULT_OUT)
@@ -364,23 +442,20 @@ def main():
     out = sys.argv[1] if len(sys.argv) > 1 else DEFAULT_OUT
     os.makedirs(os.path.dirname(os.path.abspath(out)), exist_ok=True)
     dry = compose()
-    wet = circular_reverb(dry)
+    mixed, wet = circular_reverb(dry)
+    for name, value in mix_figures(dry, wet, mixed).items():
+        print("%-24s %.2f" % (name, value))
     # Gentle bus compression: a smooth soft knee keeps peaks in check.
-    peak = np.max(np.abs(wet))
-    wet = wet / peak
-    wet = np.tanh(wet * 1.1) / np.tanh(1.1)
-    wet *= 10 ** (-1.5 / 20)  # peak at -1.5 dBFS before encoding
+    mixed = mixed / np.max(np.abs(mixed))
+    mixed = np.tanh(mixed * 1.1) / np.tanh(1.1)
+    mixed *= 10 ** (-1.5 / 20)  # peak at -1.5 dBFS before encoding
     lame = shutil.which("lame")
     if not lame:
         print("lame not found", file=sys.stderr)
         return 1
     with tempfile.TemporaryDirectory() as tmp:
-        wav = os.path.join(tmp, "theme.wav")
-        write_wav(wav, wet)
-        subprocess.run([lame, "--quiet", "-b", "128", "--cbr", "-m", "j", "--resample", "44.1",
-                        "--noreplaygain", "--id3v2-only", "--tt", "Twin Towers", "--ta", "The Runecasters",
-                        "--tl", "Clan Gambit", wav, out], check=True)
-    print("wrote", out, "%.1f s" % (LENGTH / RATE))
+        encode_loop(lame, mixed, out, tmp)
+    print("wrote", out, "%.3f s, %d frames" % (LENGTH / RATE, LOOP_FRAMES))
     return 0
 
 

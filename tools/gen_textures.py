@@ -9,7 +9,8 @@ Outputs under Resources/Textures/ (deterministic: fixed seeds, no metadata):
   shadowhack.png                      soft round shadow (RGBA)
   test_direction.png                  direction arrow (RGBA), pointing to the top of the image
 and Resources/XML/default_tiles.xml naming the tiles.
-Run with Debian's /usr/bin/python3 (PIL + numpy).
+Run with Debian's /usr/bin/python3 (PIL + numpy). An optional argument names another
+resources folder to write into (its Textures/ and XML/), as the reproducibility test does.
 """
 import math
 import os
@@ -860,4 +861,7 @@ def main():
 
 
 if __name__ == "__main__":
+    if len(sys.argv) > 1:
+        TEX_DIR = os.path.join(sys.argv[1], "Textures")
+        XML_DIR = os.path.join(sys.argv[1], "XML")
     main()

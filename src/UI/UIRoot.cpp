@@ -31,6 +31,31 @@ bool uiFontLoaded = false;
 
 const char* const kUIFontFile = "font22.glf";
 
+// Fonts baked at the size the screens show their labels (cells 40 pixels tall for the
+// 44-pixel buttons), so those labels are drawn 1:1 instead of scaled up from the UI font.
+const char* const kLabelFontFiles[] = {"font33.glf"};
+std::vector<Font> labelFonts;
+
+void LoadLabelFonts() {
+    for (const char* file : kLabelFontFiles) {
+        GLuint name = 0;
+        glGenTextures(1, &name);
+        Font font;
+        if (font.Create(TexturePath(file), name)) {
+            labelFonts.push_back(font);
+        } else {
+            glDeleteTextures(1, &name);
+            Log(LOG_WARNING, "The label font %s could not be loaded; labels use %s.\n",
+                TexturePath(file).c_str(), kUIFontFile);
+        }
+    }
+}
+
+void FreeLabelFonts(bool deleteTextures) {
+    for (Font& font : labelFonts) deleteTextures ? font.Release() : font.Forget();
+    labelFonts.clear();
+}
+
 // Every screen loads the font again; a font file that failed once is not tried (nor
 // reported) again.
 std::string failedFontPath;
@@ -52,6 +77,7 @@ void LoadUIFont() {
 void FreeUIFont() {
     uiFont.Release();
     uiFontLoaded = false;
+    FreeLabelFonts(true);
 }
 
 // Makes the view for a layout's "type" value; null when the factory has no such class or
@@ -138,6 +164,7 @@ void CreateUserInterface(int width, int height) {
     root->SetFrame(0, 0, float(width), float(height));
     root->color = {0, 0, 0, 0};
     LoadUIFont();
+    if (uiFontLoaded) LoadLabelFonts();
 }
 
 void ClearUserInterface() {
@@ -214,12 +241,21 @@ void ReloadFont() {
     if (!uiFontLoaded) return;
     uiFont.Forget();  // its texture went with the old context
     uiFontLoaded = false;
+    FreeLabelFonts(false);
     LoadUIFont();
+    if (uiFontLoaded) LoadLabelFonts();
 }
 
 View* GetRoot() { return root; }
 
 const Font* GetUIFont() { return uiFontLoaded ? &uiFont : nullptr; }
+
+const Font* GetLabelFont(float viewHeight) {
+    if (!uiFontLoaded) return nullptr;
+    for (const Font& font : labelFonts)
+        if (font.GlyphAHeight() > 0 && font.GlyphAHeight() == viewHeight - 4) return &font;
+    return &uiFont;
+}
 
 float LabelScale(const Font& font, float viewHeight) {
     float a = font.GlyphAHeight();

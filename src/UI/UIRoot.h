@@ -30,6 +30,9 @@ void ReloadFont();
 View* GetRoot();
 // The UI font, or null when it could not be loaded.
 const Font* GetUIFont();
+// The font a label of a view this high is drawn with: a label font baked at exactly that
+// size when one is loaded (drawn at scale 1), else the UI font. Null without a UI font.
+const Font* GetLabelFont(float viewHeight);
 // The scale that makes the glyph "a" (height - 4) pixels high; 0 without an "a".
 float LabelScale(const Font& font, float viewHeight);
 // Where a view's label goes: its glyph quads in the interface's GL space (y = -pixels).

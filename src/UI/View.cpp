@@ -95,7 +95,7 @@ void View::DrawQuad(float ax, float ay) {
 }
 
 void View::DrawLabel(float ax, float ay) {
-    const Font* font = GetUIFont();
+    const Font* font = GetLabelFont(height);
     if (label.empty() || font == nullptr) return;
     glBindTexture(GL_TEXTURE_2D, font->texture);
     const float colour[4] = {textColor.r, textColor.g, textColor.b, textColor.a};

@@ -1,4 +1,7 @@
 // Layout loading, the tag table, update propagation, drawing and the image cache.
+#include <cstdlib>
+#include <fstream>
+
 #include "FrontEndSupport.h"
 #include "Graphics/ResourceManager.h"
 #include "UI/UIRoot.h"
@@ -193,6 +196,52 @@ TEST_F(LayoutTest, AViewTwentyFourPixelsHighDrawsTheAGlyphTwentyHigh) {
     EXPECT_NEAR(quads[0].h, 20, 1e-4);
     EXPECT_FLOAT_EQ(quads[0].x, 32);
     EXPECT_FLOAT_EQ(quads[0].y, -42);
+}
+
+// Labels of the 44-pixel buttons come from the font baked with 40-pixel cells and are drawn
+// unscaled; a height no baked font fits falls back to the UI font, scaled as before.
+TEST_F(LayoutTest, LabelsUseTheFontBakedForTheirHeight) {
+    folders.textures = "../../Resources/Textures/";
+    UI::CreateUserInterface(640, 480);
+    const Font* uiFont = UI::GetUIFont();
+    ASSERT_NE(uiFont, nullptr);
+    struct Case {
+        float height;
+        bool bakedFont;
+    };
+    for (const Case& c : {Case{44, true}, Case{24, false}, Case{43, false}, Case{60, false}}) {
+        SCOPED_TRACE(c.height);
+        const Font* font = UI::GetLabelFont(c.height);
+        ASSERT_NE(font, nullptr);
+        EXPECT_EQ(font != uiFont, c.bakedFont);
+        UI::View* view = GameObjectManager::CreateAs<UI::View>("UIView");
+        view->SetFrame(10, 20, 300, c.height);
+        view->label = "a";
+        UI::AddChild(UI::GetRoot(), view);
+        std::vector<TextQuad> quads = UI::LabelQuads(*view, *font);
+        ASSERT_EQ(quads.size(), 1u);
+        EXPECT_NEAR(quads[0].h, c.height - 4, 1e-4);
+        if (c.bakedFont) {
+            EXPECT_FLOAT_EQ(UI::LabelScale(*font, c.height), 1.0f);
+        }
+    }
+}
+
+TEST_F(LayoutTest, WithoutTheBakedFontLabelsFallBackToTheUIFont) {
+    // A texture folder holding the UI font alone.
+    const std::string dir = testing::TempDir() + "/ui_font_only/";
+    ASSERT_EQ(std::system(("mkdir -p '" + dir + "'").c_str()), 0);
+    {
+        std::ifstream in(std::string(CLANGAMBIT_SOURCE_DIR) + "/Resources/Textures/font22.glf",
+                         std::ios::binary);
+        std::ofstream out(dir + "font22.glf", std::ios::binary);
+        out << in.rdbuf();
+    }
+    folders.resourceDirectory = testing::TempDir() + "/";
+    folders.textures = "ui_font_only/";
+    UI::CreateUserInterface(640, 480);
+    ASSERT_NE(UI::GetUIFont(), nullptr);
+    EXPECT_EQ(UI::GetLabelFont(44), UI::GetUIFont());
 }
 
 TEST_F(LayoutTest, AFontWithoutAGivesScaleZero) {

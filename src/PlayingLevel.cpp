@@ -198,6 +198,8 @@ void PlayingLevel::BuildHud() {
     if (apLabel) {
         apLabel->SetFrame(5, 3.5f, 30, 20);
         apLabel->label = "AP";
+        apLabel->color = {0, 0, 0, 0};
+        apLabel->textColor = {1, 1, 1, 1};
         UI::AddChild(ui.apBackground, apLabel);
     }
 }

@@ -156,19 +156,20 @@ TEST_F(TurnLoopTest, AttacksPayTheirCostsAndCountForTheAttackersTeam) {
         const char* command;
         const char* counter;
         int targetHealth;
-        const State<PlayingLevel>* attackState;
+        // Every case plays a match of its own: the state is named by member.
+        State<PlayingLevel>* (*attackStateOf)(PlayingLevel&);
     };
-    PlayOpening();
     const Case cases[] = {
-        {"RuneWarrior", "Slash", "Warrior Attack", 500, &level->warriorAttackState},
-        {"RuneMage", "Attack", "Mage Attack", 500, &level->unitAttackingState},
-        {"RuneDragon", "Claw", "Dragon Melee Attack", 500, &level->dragonAttackState},
-        {"RuneGeneral", "Attack", "Warrior Killed", 1, &level->unitAttackingState},
+        {"RuneWarrior", "Slash", "Warrior Attack", 500, [](PlayingLevel& l) -> State<PlayingLevel>* { return &l.warriorAttackState; }},
+        {"RuneMage", "Attack", "Mage Attack", 500, [](PlayingLevel& l) -> State<PlayingLevel>* { return &l.unitAttackingState; }},
+        {"RuneDragon", "Claw", "Dragon Melee Attack", 500, [](PlayingLevel& l) -> State<PlayingLevel>* { return &l.dragonAttackState; }},
+        {"RuneGeneral", "Attack", "Warrior Killed", 1, [](PlayingLevel& l) -> State<PlayingLevel>* { return &l.unitAttackingState; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.attacker);
         Restart();
         PlayOpening();
+        State<PlayingLevel>* attackState = c.attackStateOf(*level);
         RunePawn* attacker = std::string(c.attacker) == "RuneGeneral" ? level->unitDrawer->General(1) : nullptr;
         if (attacker == nullptr) attacker = Spawn(c.attacker, 1, {6, 6});
         ASSERT_NE(attacker, nullptr);
@@ -181,7 +182,7 @@ TEST_F(TurnLoopTest, AttacksPayTheirCostsAndCountForTheAttackersTeam) {
         ChooseCommand(c.command);
         ASSERT_TRUE(In(level->selectTargetState));
         ClickTile(level->TileOf(*target));
-        ASSERT_EQ(level->CurrentState(), c.attackState);
+        ASSERT_EQ(level->CurrentState(), attackState);
         EXPECT_FALSE(level->turnTimer->running);
         int attack = level->StatsAfterBuffs(*attacker).attack.Get(0);
         if (std::string(c.counter) == "Dragon Melee Attack") attack /= 2;
@@ -189,11 +190,11 @@ TEST_F(TurnLoopTest, AttacksPayTheirCostsAndCountForTheAttackersTeam) {
             EXPECT_EQ(target->stats.health.value, c.targetHealth - AttackDamage(attack, 0));
         }
         int frames = 0;
-        while (level->CurrentState() == c.attackState && frames < 1000) {
+        while (level->CurrentState() == attackState && frames < 1000) {
             Frame();
             ++frames;
         }
-        EXPECT_GE(frames, c.attackState == &level->dragonAttackState ? 160 : 89) << "1.5 s (2.7 s for a dragon)";
+        EXPECT_GE(frames, attackState == &level->dragonAttackState ? 160 : 89) << "1.5 s (2.7 s for a dragon)";
         ASSERT_TRUE(RunUntil(level->currentTurnState, 300));
         EXPECT_EQ(Count(1, c.counter), 1);
         EXPECT_EQ(Count(2, c.counter), 0);

@@ -123,6 +123,21 @@ TEST_F(MatchSoundsTest, TheSoundListGivesThirtyTwoSoundsThatLoad) {
     EXPECT_EQ(soundList.size(), 32u);
 }
 
+// Each of the 32 uses has a sound of its own: no slot repeats another's recording.
+TEST_F(MatchSoundsTest, NoTwoSlotsHoldTheSameSound) {
+    std::vector<Sound*> sounds;
+    ASSERT_TRUE(LoadSoundList(XMLPath("PlayingLevelSounds.xml"), sounds));
+    for (size_t i = 0; i < sounds.size(); ++i) {
+        ASSERT_TRUE(sounds[i] && sounds[i]->chunk) << "sound " << i;
+        for (size_t j = 0; j < i; ++j) {
+            const Mix_Chunk* a = sounds[i]->chunk;
+            const Mix_Chunk* b = sounds[j]->chunk;
+            EXPECT_FALSE(a->alen == b->alen && std::equal(a->abuf, a->abuf + a->alen, b->abuf))
+                << "sounds " << j << " and " << i << " are the same";
+        }
+    }
+}
+
 // Every effect is short, levelled with the others, never clips, and starts and ends on
 // silence so that it cannot click.
 TEST_F(MatchSoundsTest, EverySoundIsShortLevelledAndFramedInSilence) {

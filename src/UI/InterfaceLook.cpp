@@ -2,11 +2,14 @@
 // hide everything beneath them.
 #include "UI/InterfaceLook.h"
 
+#include <GL/glew.h>
 #include <IL/il.h>
 
-#include <cstring>
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "Graphics/Texture.h"
 #include "UI/UIRoot.h"
@@ -97,6 +100,81 @@ void DrawFromCover(View* view, View* cover) {
     }
 }
 
+// A translucent plain quad drawn last over the whole window (a fade) above a plain opaque
+// cover. Where only the cover lies beneath, the two give one colour: the window is cleared
+// to it, and the cover, the views between and the veil are drawn only over the rectangle
+// that those views touch.
+struct Veil {
+    View* view = nullptr;
+    float left = 0, top = 0, right = 0, bottom = 0;  // what the views between them touch
+};
+
+bool PlainQuad(const View& view) {
+    return view.image.empty() && view.label.empty() && view.preTransformIsIdentity && view.postTransformIsIdentity;
+}
+
+// The views drawn after `from`, in drawing order.
+void CollectDrawnAfter(View* view, std::vector<View*>& drawn) {
+    drawn.push_back(view);
+    for (View* child : view->children)
+        if (child != nullptr && !child->hidden) CollectDrawnAfter(child, drawn);
+}
+
+bool FindVeil(View& root, View& cover, Veil& veil) {
+    if (!PlainQuad(cover)) return false;
+    std::vector<View*> drawn;
+    CollectDrawnAfter(&root, drawn);
+    size_t first = 0;
+    while (first < drawn.size() && drawn[first] != &cover) ++first;
+    View* last = drawn.back();
+    if (last == &cover || !PlainQuad(*last) || !FillsWindow(*last, root)) return false;
+    if (last->color.a <= 0 || last->color.a >= 1) return false;
+    bool touched = false;
+    for (size_t i = first + 1; i + 1 < drawn.size(); ++i) {
+        const View& between = *drawn[i];
+        // Labels may run past their view's frame; transformed views leave it.
+        if (!between.label.empty() || !between.preTransformIsIdentity || !between.postTransformIsIdentity)
+            return false;
+        if (between.color.a <= 0) continue;
+        float ax, ay;
+        between.AbsolutePosition(ax, ay);
+        if (!touched) {
+            veil.left = ax, veil.top = ay, veil.right = ax + between.width, veil.bottom = ay + between.height;
+            touched = true;
+        }
+        veil.left = std::min(veil.left, ax);
+        veil.top = std::min(veil.top, ay);
+        veil.right = std::max(veil.right, ax + between.width);
+        veil.bottom = std::max(veil.bottom, ay + between.height);
+    }
+    if (!touched) veil.left = veil.top = veil.right = veil.bottom = 0;
+    veil.view = last;
+    return true;
+}
+
+// The colour blending the veil over the cover gives, with the veil's alpha at the 8 bits
+// the window keeps.
+Color Veiled(const Color& cover, const Color& veil) {
+    const float a = std::round(veil.a * 255) / 255;
+    return {cover.r + (veil.r - cover.r) * a, cover.g + (veil.g - cover.g) * a, cover.b + (veil.b - cover.b) * a, 1};
+}
+
+void DrawWithVeilFolded(View* root, View* cover, const Veil& veil) {
+    const Color veiled = Veiled(cover->color, veil.view->color);
+    glPushAttrib(GL_COLOR_BUFFER_BIT | GL_SCISSOR_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(veiled.r, veiled.g, veiled.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    const int x0 = std::max(0, int(std::floor(veil.left))), x1 = std::min(int(root->width), int(std::ceil(veil.right)));
+    const int y0 = std::max(0, int(std::floor(veil.top))), y1 = std::min(int(root->height), int(std::ceil(veil.bottom)));
+    if (x1 > x0 && y1 > y0) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(x0, int(root->height) - y1, x1 - x0, y1 - y0);
+        DrawFromCover(root, cover);
+    }
+    glPopAttrib();
+}
+
 struct Opacity {
     uint32_t image;
     int width, height;
@@ -170,8 +248,13 @@ View* OpaqueCover() {
 void DrawViewTree(View* root) {
     if (root == nullptr) return;
     View* cover = drawShortcuts ? OpaqueCover() : nullptr;
-    if (cover == nullptr)
+    if (cover == nullptr) {
         root->Draw();
+        return;
+    }
+    Veil veil;
+    if (FindVeil(*root, *cover, veil))
+        DrawWithVeilFolded(root, cover, veil);
     else
         DrawFromCover(root, cover);
 }

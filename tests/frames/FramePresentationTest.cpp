@@ -16,6 +16,7 @@
 #include "CreditsScreen.h"
 #include "Engine/Engine.h"
 #include "Engine/FramePresenter.h"
+#include "GameObjects/GameObjectManager.h"
 #include "Graphics/DrawObserver.h"
 #include "Graphics/ModelPreview.h"
 #include "MainMenu.h"
@@ -189,6 +190,24 @@ TEST_F(FramePresentation, APartialLayoutOverTheClearedWindowMatchesTheFullCompos
     UI::FindView("panel")->color = {0.2f, 0.5f, 0.9f, 0.5f};
     UI::FindView("caption")->textColor = {1, 1, 0.5f, 1};
     ComparePaths("partial layout", Frame);
+    UI::ClearUserInterface();
+}
+
+TEST_F(FramePresentation, AFadeOverAPlainPageMatchesTheFullCompositionAtEveryStrength) {
+    SetState("");
+    UI::CreateUserInterface(1024, 768);
+    ASSERT_NE(UI::LoadLayout(std::string(CLANGAMBIT_TEST_DATA) + "/frames/partial.xml"), nullptr);
+    UI::View* page = UI::FindView("page");
+    page->color = {0.3f, 0.6f, 0.9f, 1};
+    UI::FindView("caption")->label.clear();  // labels keep the fade from being folded
+    UI::View* veil = GameObjectManager::CreateAs<UI::View>("UIView");
+    ASSERT_NE(veil, nullptr);
+    veil->SetFrame(0, 0, 1024, 768);
+    UI::AddChild(page, veil);
+    for (int step = 1; step < 20; ++step) {
+        veil->color = {0.8f, 0.2f, 0.1f, float(step) / 20};
+        ComparePaths(("fade at " + std::to_string(step * 5) + " %").c_str(), Frame);
+    }
     UI::ClearUserInterface();
 }
 

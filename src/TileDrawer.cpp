@@ -53,6 +53,7 @@ bool ReadTileEntry(const tinyxml2::XMLElement& element, std::string& name, TileD
     else
         Log(LOG_ERROR, "Error in TileDrawer::LoadTiles()- %s has no side attribute!\r\n", nameText);
     if (const char* sticker = element.Attribute("sticker")) entry.sticker = LoadTexture(sticker);
+    if (const char* side = element.Attribute("side")) entry.side = LoadTexture(side);
     return true;
 }
 
@@ -347,6 +348,7 @@ void TileDrawer::DrawBackground() {
 void TileDrawer::DrawBlock(const TileInstance& tile) {
     Texture* face = tile.tileKind ? tile.tileKind->face : nullptr;
     Texture* sticker = tile.tileKind ? tile.tileKind->sticker : nullptr;
+    Texture* side = tile.tileKind && tile.tileKind->side ? tile.tileKind->side : face;
     glPushMatrix();
     glTranslatef(tile.position.x, tile.position.y, tile.position.z);
     glColor4f(1, 1, 1, 1);
@@ -360,7 +362,7 @@ void TileDrawer::DrawBlock(const TileInstance& tile) {
         TopFace(0.5f);
         glPolygonOffset(1, 1);
     }
-    BindTexture(face);
+    BindTexture(side);
     SideFaces();
     glDisable(GL_POLYGON_OFFSET_FILL);
     glPopMatrix();

@@ -32,6 +32,8 @@ public:
         Texture* face = nullptr;
         Texture* unusedSlot = nullptr;  // read by no drawing; always empty
         Texture* sticker = nullptr;
+        // The block's four sides, from the optional "side" attribute; null: the face.
+        Texture* side = nullptr;
     };
 
     // One board cell. Its position is the cell centre at y = 0.

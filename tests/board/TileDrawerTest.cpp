@@ -114,6 +114,25 @@ TEST_F(BoardTest, TheGameTileSetLoadsEveryKindWithItsTexturesAndTheBackground) {
     EXPECT_EQ(ErrorText(log), "");
 }
 
+TEST_F(BoardTest, EveryGameTileHasSidesOfItsOwn) {
+    ASSERT_TRUE(tiles.LoadTiles(XMLPath("default_tiles.xml")));
+    for (const auto& [kind, entry] : tiles.tileSet) {
+        EXPECT_NE(entry->side, nullptr) << kind;
+        EXPECT_NE(entry->side, entry->face) << kind;
+    }
+}
+
+TEST_F(BoardTest, WithoutASideAttributeTheSidesUseTheFace) {
+    const std::string xml =
+        "<tiles><tile name=\"Default\" top=\"tile_default.png\" top_side=\"tile_default.png\"/></tiles>";
+    LogCapture log;
+    ASSERT_TRUE(tiles.LoadTilesFromText(xml.c_str(), xml.size(), "memory"));
+    ASSERT_TRUE(tiles.tileSet.count("Default"));
+    EXPECT_NE(tiles.tileSet["Default"]->face, nullptr);
+    EXPECT_EQ(tiles.tileSet["Default"]->side, nullptr);
+    EXPECT_EQ(ErrorText(log), "");
+}
+
 TEST_F(BoardTest, LoadingTilesResetsTheArrow) {
     tiles.ShowArrow({1, 2, 3}, 3);
     ASSERT_TRUE(tiles.LoadTiles(XMLPath("default_tiles.xml")));

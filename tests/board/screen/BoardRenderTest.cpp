@@ -166,6 +166,25 @@ TEST_F(BoardRenderTest, ShadowsCarryARingInTheTeamColour) {
     }
 }
 
+TEST_F(BoardRenderTest, TileSidesAreDarkerThanTheirTops) {
+    units.Clear();
+    const Picture frame = Render(false);
+    Save(frame, "board_sides.png");
+    // Cells on the two board edges that face the camera, away from the spawn corners.
+    for (int cell : {4, 6, 8}) {
+        SCOPED_TRACE(cell);
+        const Vec3 top = tiles.TileCenter(12, cell), front = tiles.TileCenter(cell, 12);
+        const RGB topRight = MeanAround(frame, Screen(top).x, Screen(top).y, 3);
+        const Vec3 sideRight = Screen(top + Vec3(0.5f, -0.25f, 0));
+        const RGB right = MeanAround(frame, sideRight.x, sideRight.y, 1);
+        const RGB topFront = MeanAround(frame, Screen(front).x, Screen(front).y, 3);
+        const Vec3 sideFront = Screen(front + Vec3(0, -0.25f, 0.5f));
+        const RGB near = MeanAround(frame, sideFront.x, sideFront.y, 1);
+        EXPECT_LT(right.r + right.g + right.b, 0.75f * (topRight.r + topRight.g + topRight.b));
+        EXPECT_LT(near.r + near.g + near.b, 0.75f * (topFront.r + topFront.g + topFront.b));
+    }
+}
+
 TEST_F(BoardRenderTest, AHighlightTintsItsCellAndNoOther) {
     const Picture before = Render();
     tiles.HighlightTiles({{2, 6}}, 0, 1, 0, 0.5f);

@@ -209,14 +209,15 @@ def command_box():
 
 
 def command_row():
-    """One row of the command list; the list tints it lighter or darker on hover and press."""
+    """One row of the command list; the list tints it darker while hovered and pressed."""
     w, h = 210, 22
     img = Image.new("RGBA", (w, h), (0, 0, 0, 0))
 
-    def paint(d, S, _big):
-        d.rounded_rectangle((1 * S, 1 * S, (w - 1) * S, (h - 1) * S), radius=4 * S, fill=(36, 50, 82, 235),
-                            outline=(92, 74, 40, 255), width=S)
-        d.line((4 * S, 3 * S, (w - 4) * S, 3 * S), fill=(70, 88, 126, 255), width=S)
+    def paint(d, S, big):
+        d.rounded_rectangle((1 * S, 1 * S, (w - 1) * S, (h - 1) * S), radius=4 * S, fill=(62, 82, 124, 245),
+                            outline=(150, 116, 56, 255), width=S)
+        d.line((5 * S, 3 * S, (w - 5) * S, 3 * S), fill=(104, 124, 166, 255), width=S)
+        d.line((5 * S, (h - 3) * S, (w - 5) * S, (h - 3) * S), fill=(40, 52, 80, 255), width=S)
     img = Image.alpha_composite(img, ma.supersampled((w, h), 4, paint))
     save_png(img, "command_row.png")
 

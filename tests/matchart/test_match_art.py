@@ -302,6 +302,11 @@ def check_contrast(c, all_views):
     for tag in BLACK_TEXT:
         lum = ground_under(tags[tag], all_views)
         c.check(lum > 0.6, "black label %s sits on light ground (luminance %.2f)" % (tag, lum))
+    # the command rows: white labels on the row picture, which the list darkens by a fifth
+    # while a row is hovered: both read, and the hovered row stands out
+    row = np.asarray(picture("command_row.png").convert("L"), np.float32)[4:-4, 4:-4] / 255.0
+    c.check(row.mean() < 0.35, "command rows are dark under their white labels (%.2f)" % row.mean())
+    c.check(row.mean() * 0.2 > 0.05, "a hovered command row is visibly darker (%.2f)" % (row.mean() * 0.2))
     # a clear button shows its plate while hovered, with black text
     plate = np.asarray(picture("button_plate.png").convert("L"), np.float32) / 255.0
     c.check(plate[8:-8, 8:-8].mean() > 0.6, "the hovered button's plate is light (%.2f)" % plate.mean())

@@ -142,6 +142,9 @@ TEST_F(HudScreenTest, TheProfilePanelShowsItsHealthInGreen) {
 }
 
 TEST_F(HudScreenTest, TheWholeHudForALook) {
+    for (bool loaded : {RuneWarrior::LoadUnitDefinition(), RuneMage::LoadUnitDefinition(),
+                        RuneDragon::LoadUnitDefinition(), RuneGeneral::LoadUnitDefinition()})
+        ASSERT_TRUE(loaded);
     RunePawn* w = roster.SpawnPawn("RuneWarrior", 1, 1, 1);
     RunePawn* m = roster.SpawnPawn("RuneMage", 2, 2, 2);
     RunePawn* d = roster.SpawnPawn("RuneDragon", 2, 3, 3);
@@ -172,6 +175,7 @@ TEST_F(HudScreenTest, TheWholeHudForALook) {
 
     UIPawnProfileView* view = Attach<UIPawnProfileView>("UIPawnProfileView");
     view->SetFrame(10, 300, 177, 144);
+    m->stats.health.value = m->stats.maxHealth * 3 / 4;
     view->Show(m, m->stats, 2);
 
     UIHealthBar* bar = Attach<UIHealthBar>("UIHealthBar");

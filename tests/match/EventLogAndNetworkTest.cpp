@@ -1,0 +1,210 @@
+// What the match writes into its event log, and how host and client exchange their
+// deployments and the coin toss.
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "CreatableClasses.h"
+#include "Engine/Config.h"
+#include "GameObjects/GameObjectManager.h"
+#include "EventLogger.h"
+#include "MatchHarness.h"
+#include "MatchRoles.h"
+#include "Network/Session.h"
+#include "RuneGeneral.h"
+#include "RuneCrystal.h"
+
+namespace match_test {
+namespace {
+
+std::tm FixedTime() {
+    std::tm t{};
+    t.tm_mday = 5;
+    t.tm_mon = 2;
+    t.tm_year = 114;
+    t.tm_hour = 9;
+    t.tm_min = 7;
+    return t;
+}
+
+class EventLogTest : public MatchTest {
+protected:
+    void SetUp() override {
+        MatchTest::SetUp();
+        SetSessionClock(FixedTime);
+        std::filesystem::remove(LogFile());
+    }
+    void TearDown() override {
+        MatchTest::TearDown();
+        SetSessionClock({});
+    }
+    std::string LogFile() const { return folders.userDirectory + "CGLog_050314_0907.csv"; }
+    std::string FileText() const {
+        std::ifstream in(LogFile(), std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    // Both opening hands hold what the test names.
+    void GiveHands(const Hand& red, const Hand& blue) {
+        level->hands[0] = red;
+        level->hands[1] = blue;
+    }
+    template <class M>
+    std::vector<M*> Sent() const {
+        std::vector<M*> found;
+        for (Bedrock::NetworkMessage* m : session.outgoingMessages)
+            if (auto* typed = dynamic_cast<M*>(m)) found.push_back(typed);
+        return found;
+    }
+};
+
+TEST_F(EventLogTest, AMatchLeftAtOnceWritesTheTwoHeaderLinesOnly) {
+    StartMatch();
+    Frame();
+    level->exit();
+    GameObjectManager::Delete(level);
+    level = nullptr;
+    EXPECT_EQ(FileText(), ",5/3/14,9:7\r\n,Player 1,Player 2\r\n");
+}
+
+TEST_F(EventLogTest, TheOpeningCountsStartingUnitsAndWhoStarted) {
+    StartMatch();
+    Frame();
+    GiveHands({"summon_warrior", "haste", "summon_dragon", "", "", ""}, {"summon_mage", "summon_mage", "", "", "", ""});
+    ClickAt(512, 100);
+    for (int team = 0; team < 2; ++team) {
+        ASSERT_TRUE(RunUntil(level->preDeploymentDisplayState));
+        ClickAt(512, 100);
+        DeployTeam(2);
+        if (team == 0) EXPECT_EQ(level->hands[0], (Hand{"", "haste", "", "", "", ""})) << "summoned cards are spent";
+    }
+    ASSERT_TRUE(RunUntil(level->turnDisplayState));
+    const int first = startingTeam, second = 3 - startingTeam;
+    auto counts = [](int red, int blue) { return "," + std::to_string(red) + "," + std::to_string(blue) + "\r\n"; };
+    std::string expected = ",5/3/14,9:7\r\n,Player 1,Player 2\r\n";
+    expected += "Started First" + counts(first == 1, first == 2);
+    expected += "Started Second" + counts(second == 1, second == 2);
+    expected += "Starting Dragon" + counts(1, 0);
+    expected += "Starting Mage" + counts(0, 2);
+    expected += "Starting Warrior" + counts(1, 0);
+    ASSERT_NE(level->logSession, nullptr);
+    EXPECT_EQ(level->logSession->Contents(), expected);
+}
+
+TEST_F(EventLogTest, AFlipCountOfTwelveLetsRedStartAndThirteenBlue) {
+    StartMatch();
+    level->SetState(level->coinTossState);
+    const int flips = level->coinTossState.flipCount;
+    ASSERT_TRUE(flips == 12 || flips == 13);
+    EXPECT_EQ(startingTeam, flips == 12 ? 1 : 2);
+    EXPECT_FLOAT_EQ(level->coinTossState.spinSpeed, float(flips) * 3.14159265358979f / 2.0f);
+    Frames(200);
+    EXPECT_TRUE(In(level->turnDisplayState));
+    EXPECT_EQ(Count(startingTeam, "Started First"), 1);
+    EXPECT_EQ(Count(3 - startingTeam, "Started Second"), 1);
+}
+
+TEST_F(EventLogTest, TheClientOfANetworkMatchKeepsNoLog) {
+    NetworkRole = ROLE_CLIENT;
+    StartMatch();
+    Frame();
+    EXPECT_EQ(level->logSession, nullptr);
+    level->exit();
+    GameObjectManager::Delete(level);
+    level = nullptr;
+    EXPECT_FALSE(std::filesystem::exists(LogFile()));
+}
+
+TEST_F(EventLogTest, TheDeploymentTimerEndsATeamsDeployment) {
+    StartMatch();
+    Frame();
+    ClickAt(512, 100);
+    ASSERT_TRUE(RunUntil(level->preDeploymentDisplayState));
+    ClickAt(512, 100);
+    ASSERT_TRUE(RunUntil(level->preDeploymentPhase));
+    Frames(60 * 61);
+    EXPECT_TRUE(level->redDeployed);
+    EXPECT_FALSE(level->blueDeployed);
+    EXPECT_EQ(level->preDeploymentPhase.team, 2);
+}
+
+TEST_F(EventLogTest, TheHostTakesTheClientsUnitsAndAnswersWithItsOwnAndTheOrder) {
+    NetworkRole = ROLE_HOST;
+    StartMatch();
+    Frame();
+    GiveHands({"summon_warrior", "", "", "", "", ""}, {"", "", "", "", "", ""});
+    ClickAt(512, 100);
+    ASSERT_TRUE(RunUntil(level->preDeploymentDisplayState));
+    ClickAt(512, 100);
+    DeployTeam(1);
+    Frames(5);
+    ASSERT_TRUE(In(level->preDeploymentCheckState)) << "the host waits for the client";
+    TileCoord blueSpawn = level->tileDrawer->WorldToTile(level->tileDrawer->BlueSpawns().front()->position.x,
+                                                         level->tileDrawer->BlueSpawns().front()->position.z);
+    auto* deployed = new RuneDeployedMessage;
+    deployed->keys[0] = MakePawnKey(uint16_t(CreatableClassIndex("RuneMage")), 0, 2);
+    deployed->columns[0] = uint8_t(blueSpawn.x);
+    deployed->rows[0] = uint8_t(blueSpawn.y);
+    session.receivedMessages = {deployed};
+    Frame();
+    RunePawn* mage = level->unitDrawer->PawnAt(blueSpawn);
+    ASSERT_NE(mage, nullptr);
+    EXPECT_EQ(mage->ClassName(), "RuneMage");
+    EXPECT_EQ(mage->Team(), 2);
+    std::vector<RuneServerDeployFinalizeMessage*> answers = Sent<RuneServerDeployFinalizeMessage>();
+    ASSERT_EQ(answers.size(), 1u);
+    const std::vector<RunePawn*>& pawns = level->unitDrawer->pawns;
+    for (size_t i = 0; i < 14; ++i)
+        EXPECT_EQ(answers[0]->allKeys[i], i < pawns.size() ? pawns[i]->pawnID.key : 0u) << i;
+    EXPECT_EQ(answers[0]->keys[0], MakePawnKey(uint16_t(CreatableClassIndex("RuneWarrior")), 0, 1));
+    EXPECT_EQ(answers[0]->keys[1], 0u);
+    EXPECT_TRUE(In(level->coinTossState));
+    std::vector<RuneCoinTossMessage*> tosses = Sent<RuneCoinTossMessage>();
+    ASSERT_EQ(tosses.size(), 1u);
+    EXPECT_EQ(tosses[0]->team, startingTeam);
+}
+
+TEST_F(EventLogTest, TheClientReportsItsUnitsThenTakesTheHostsOrderAndCoin) {
+    NetworkRole = ROLE_CLIENT;
+    StartMatch();
+    Frame();
+    GiveHands({"", "", "", "", "", ""}, {"summon_dragon", "", "", "", "", ""});
+    ClickAt(512, 100);
+    ASSERT_TRUE(RunUntil(level->preDeploymentDisplayState));
+    ClickAt(512, 100);
+    DeployTeam(1);
+    Frames(3);
+    std::vector<RuneDeployedMessage*> reports = Sent<RuneDeployedMessage>();
+    ASSERT_EQ(reports.size(), 1u);
+    const uint32_t dragonKey = MakePawnKey(uint16_t(CreatableClassIndex("RuneDragon")), 0, 2);
+    EXPECT_EQ(reports[0]->keys[0], dragonKey);
+    EXPECT_EQ(reports[0]->keys[1], 0u);
+    // The host's order: its warrior first, the client's general left out.
+    TileCoord redSpawn = level->tileDrawer->WorldToTile(level->tileDrawer->RedSpawns().front()->position.x,
+                                                        level->tileDrawer->RedSpawns().front()->position.z);
+    auto* finalize = new RuneServerDeployFinalizeMessage;
+    const uint32_t warriorKey = MakePawnKey(uint16_t(CreatableClassIndex("RuneWarrior")), 0, 1);
+    finalize->keys[0] = warriorKey;
+    finalize->columns[0] = uint8_t(redSpawn.x);
+    finalize->rows[0] = uint8_t(redSpawn.y);
+    const uint32_t order[] = {warriorKey, dragonKey, level->unitDrawer->General(1)->pawnID.key, 0x7FFF0000u};
+    for (size_t i = 0; i < std::size(order); ++i) finalize->allKeys[i] = order[i];
+    session.receivedMessages = {finalize};
+    Frame();
+    ASSERT_TRUE(In(level->coinTossState));
+    const std::vector<RunePawn*>& pawns = level->unitDrawer->pawns;
+    ASSERT_EQ(pawns.size(), 3u) << "keys without a pawn are skipped";
+    EXPECT_EQ(pawns[0]->pawnID.key, warriorKey);
+    EXPECT_EQ(pawns[1]->pawnID.key, dragonKey);
+    EXPECT_TRUE(level->coinTossState.awaitingCoinToss);
+    auto* coin = new RuneCoinTossMessage;
+    coin->team = 2;
+    session.receivedMessages = {coin};
+    Frame();
+    EXPECT_FALSE(level->coinTossState.awaitingCoinToss);
+    EXPECT_EQ(startingTeam, 2) << "the client takes the host's toss";
+}
+
+}  // namespace
+}  // namespace match_test

@@ -77,7 +77,9 @@ TEST_F(EventLogTest, TheOpeningCountsStartingUnitsAndWhoStarted) {
         ASSERT_TRUE(RunUntil(level->preDeploymentDisplayState));
         ClickAt(512, 100);
         DeployTeam(2);
-        if (team == 0) EXPECT_EQ(level->hands[0], (Hand{"", "haste", "", "", "", ""})) << "summoned cards are spent";
+        if (team == 0) {
+            EXPECT_EQ(level->hands[0], (Hand{"", "haste", "", "", "", ""})) << "summoned cards are spent";
+        }
     }
     ASSERT_TRUE(RunUntil(level->turnDisplayState));
     const int first = startingTeam, second = 3 - startingTeam;

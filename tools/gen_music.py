@@ -19,7 +19,7 @@ exactly one loop's worth of frames is cut out of the middle copy. Decoded from t
 that stream is the loop itself (turned by the codec's delay), ending where it begins.
 
     /usr/bin/python3 tools/gen_music.py [output.mp3]
-    /usr/bin/python3 tools/gen_music.py --check [track.mp3]   (decodes it and reports the seam)
+    /usr/bin/python3 tools/gen_music.py --check [track.mp3]   (decodes it, reports level and seam)
 """
 import os
 import shutil
@@ -371,34 +371,16 @@ def describe_loop(name, a):
              10 * np.log10((a[:edge] ** 2).mean() + 1e-20), 10 * np.log10((a[-edge:] ** 2).mean() + 1e-20)))
 
 
-def strip_info_frame(mp3_bytes):
-    """The same stream without its LAME/Info frame: what a decoder that ignores encoder
-    delay and padding (no gapless playback) plays."""
-    i = 0
-    if mp3_bytes[:3] == b"ID3":
-        size = (mp3_bytes[6] << 21) | (mp3_bytes[7] << 14) | (mp3_bytes[8] << 7) | mp3_bytes[9]
-        i = 10 + size
-    header = mp3_bytes[i:i + 4]
-    bitrate = [0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320][header[2] >> 4] * 1000
-    frame_len = 144 * bitrate // RATE + ((header[2] >> 1) & 1)
-    frame = mp3_bytes[i:i + frame_len]
-    if b"Info" not in frame and b"Xing" not in frame:
-        return mp3_bytes
-    return mp3_bytes[:i] + mp3_bytes[i + frame_len:]
-
-
 def check(mp3):
-    """Decodes the track both ways and reports loudness and the loop seam."""
+    """Decodes the track with lame and reports its level and its seam. lame's decoder drops
+    its own 529-sample delay at the start, so its stream is the loop less those samples;
+    the game's mixer plays every sample (tests/assets/MusicLoopTest.cpp measures that)."""
     with tempfile.TemporaryDirectory() as tmp:
-        gapless = os.path.join(tmp, "gapless.wav")
-        subprocess.run(["lame", "--quiet", "--decode", mp3, gapless], check=True)
-        describe_loop("gapless", read_wav(gapless))
-        raw_mp3 = os.path.join(tmp, "raw.mp3")
-        with open(mp3, "rb") as f, open(raw_mp3, "wb") as g:
-            g.write(strip_info_frame(f.read()))
-        raw = os.path.join(tmp, "raw.wav")
-        subprocess.run(["lame", "--quiet", "--decode", raw_mp3, raw], check=True)
-        describe_loop("untrimmed", read_wav(raw))
+        decoded = os.path.join(tmp, "decoded.wav")
+        subprocess.run(["lame", "--quiet", "--decode", mp3, decoded], check=True)
+        a = read_wav(decoded)
+        print("loop %d samples, lame decodes %d (%+d)" % (LENGTH, len(a), len(a) - LENGTH))
+        describe_loop("decoded", a)
 
 
 def mp3_frames(data):

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "CreatableClassCreators.h"
 #include "Engine/Config.h"
 #include "Engine/Engine.h"
 #include "Engine/GameState.h"
@@ -211,45 +212,8 @@ BEDROCK_DEFINE_CLASS(BenchMatchScene, Bedrock::GameState)
 
 void RegisterClasses() {
     using Bedrock::Creator;
-    static Creator<UI::View> view;
-    static Creator<UIButton> button;
-    static Creator<UISelectionList> selectionList;
-    static Creator<UISelectionList::Element> element;
-    static Creator<UIPawnCondition> condition;
-    static Creator<UIPawnStack> stack;
-    static Creator<UIHealthBar> bar;
-    static Creator<UIMarbles> marbles;
-    static Creator<UIPawnProfileView> profile;
-    static Creator<RuneCrystal> crystal;
-    static Creator<RuneGeneral> general;
-    static Creator<RuneWarrior> warrior;
-    static Creator<RuneMage> mage;
-    static Creator<RuneDragon> dragon;
-    static Creator<RuneKnight> knight;
-    static Creator<RuneSorcerer> sorcerer;
-    static Creator<RuneNovaDragon> novaDragon;
-    static Creator<RuneIceBlock> iceBlock;
-    static Creator<TileDrawer::TileInstance> tile;
     static Creator<BenchMatchScene> scene;
-    GameObjectManager::Register("UIView", &view);
-    GameObjectManager::Register("UIButton", &button);
-    GameObjectManager::Register("UISelectionList", &selectionList);
-    GameObjectManager::Register("UIElement", &element);
-    GameObjectManager::Register("UIPawnCondition", &condition);
-    GameObjectManager::Register("UIPawnStack", &stack);
-    GameObjectManager::Register("UIHealthBar", &bar);
-    GameObjectManager::Register("UIMarbles", &marbles);
-    GameObjectManager::Register("UIPawnProfileView", &profile);
-    GameObjectManager::Register("RuneCrystal", &crystal);
-    GameObjectManager::Register("RuneGeneral", &general);
-    GameObjectManager::Register("RuneWarrior", &warrior);
-    GameObjectManager::Register("RuneMage", &mage);
-    GameObjectManager::Register("RuneDragon", &dragon);
-    GameObjectManager::Register("RuneKnight", &knight);
-    GameObjectManager::Register("RuneSorcerer", &sorcerer);
-    GameObjectManager::Register("RuneNovaDragon", &novaDragon);
-    GameObjectManager::Register("RuneIceBlock", &iceBlock);
-    GameObjectManager::Register("TileInstance", &tile);
+    RegisterAllCreatableClasses();  // the program's class table
     GameObjectManager::Register("BenchMatchScene", &scene);
 }
 

@@ -74,11 +74,12 @@ void PlayingLevel_PreDeploymentPhase::ShowCardButtons(PlayingLevel* level) {
             continue;
         }
         button->Show();
-        button->SetDelegate(this);
         auto card = level->data.cards.find(key);
         if (card != level->data.cards.end())
             button->image = TexturePath(team == 1 ? card->second.img : card->second.img2);
+        // The look first: taking the delegate puts the button in its normal or hover colours.
         SetCardLook(*button, IsSummonCard(key));
+        button->SetDelegate(this);
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "CreatableClassCreators.h"
 #include "Engine/Config.h"
 #include "GameObjects/GameObjectManager.h"
 #include "Graphics/PolarCam.h"
@@ -29,30 +30,7 @@
 namespace BoardTests {
 
 inline void RegisterBoardClasses() {
-    static Bedrock::Creator<UI::View> view;
-    static Bedrock::Creator<UIPawnCondition> condition;
-    static Bedrock::Creator<RuneCrystal> crystal;
-    static Bedrock::Creator<RuneGeneral> general;
-    static Bedrock::Creator<RuneWarrior> warrior;
-    static Bedrock::Creator<RuneMage> mage;
-    static Bedrock::Creator<RuneDragon> dragon;
-    static Bedrock::Creator<RuneKnight> knight;
-    static Bedrock::Creator<RuneSorcerer> sorcerer;
-    static Bedrock::Creator<RuneNovaDragon> novaDragon;
-    static Bedrock::Creator<RuneIceBlock> iceBlock;
-    static Bedrock::Creator<TileDrawer::TileInstance> tile;
-    GameObjectManager::Register("UIView", &view);
-    GameObjectManager::Register("UIPawnCondition", &condition);
-    GameObjectManager::Register("RuneCrystal", &crystal);
-    GameObjectManager::Register("RuneGeneral", &general);
-    GameObjectManager::Register("RuneWarrior", &warrior);
-    GameObjectManager::Register("RuneMage", &mage);
-    GameObjectManager::Register("RuneDragon", &dragon);
-    GameObjectManager::Register("RuneKnight", &knight);
-    GameObjectManager::Register("RuneSorcerer", &sorcerer);
-    GameObjectManager::Register("RuneNovaDragon", &novaDragon);
-    GameObjectManager::Register("RuneIceBlock", &iceBlock);
-    GameObjectManager::Register("TileInstance", &tile);
+    RegisterAllCreatableClasses();  // the program's class table
     RegisterGraphicsClasses();  // textures, meshes and programs (made on the GPU only when drawn)
 }
 

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "CreatableClasses.h"
 #include "Engine/Config.h"
 #include "GameObjects/GameObjectManager.h"
 #include "MatchHudWidgets.h"
@@ -39,21 +40,22 @@ inline void RegisterHudClasses() {
     static Bedrock::Creator<RuneSorcerer> sorcerer;
     static Bedrock::Creator<RuneNovaDragon> novaDragon;
     static Bedrock::Creator<RuneIceBlock> iceBlock;
-    GameObjectManager::Register("UIView", &view);
-    GameObjectManager::Register("UIPawnCondition", &condition);
-    GameObjectManager::Register("UIPawnStack", &stack);
-    GameObjectManager::Register("UIHealthBar", &bar);
-    GameObjectManager::Register("UIMarbles", &marbles);
-    GameObjectManager::Register("UIPawnProfileView", &profile);
-    GameObjectManager::Register("RuneCrystal", &crystal);
-    GameObjectManager::Register("RuneGeneral", &general);
-    GameObjectManager::Register("RuneWarrior", &warrior);
-    GameObjectManager::Register("RuneMage", &mage);
-    GameObjectManager::Register("RuneDragon", &dragon);
-    GameObjectManager::Register("RuneKnight", &knight);
-    GameObjectManager::Register("RuneSorcerer", &sorcerer);
-    GameObjectManager::Register("RuneNovaDragon", &novaDragon);
-    GameObjectManager::Register("RuneIceBlock", &iceBlock);
+    // The program's class table, with the creators these tests have.
+    RegisterCreatableClasses({{"UIView", &view},
+                              {"UIPawnCondition", &condition},
+                              {"UIPawnStack", &stack},
+                              {"UIHealthBar", &bar},
+                              {"UIMarbles", &marbles},
+                              {"UIPawnProfileView", &profile},
+                              {"RuneCrystal", &crystal},
+                              {"RuneGeneral", &general},
+                              {"RuneWarrior", &warrior},
+                              {"RuneMage", &mage},
+                              {"RuneDragon", &dragon},
+                              {"RuneKnight", &knight},
+                              {"RuneSorcerer", &sorcerer},
+                              {"RuneNovaDragon", &novaDragon},
+                              {"RuneIceBlock", &iceBlock}});
 }
 
 inline std::string TextureFile(const std::string& name) { return TexturePath(name); }

@@ -1,5 +1,6 @@
 #include "PlayingLevel_PreDeploymentCheckState.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -130,7 +131,9 @@ void PlayingLevel_PreDeploymentCheckState::ApplyHostDeployment(PlayingLevel* lev
     std::vector<RunePawn*> ordered;
     for (uint32_t key : finalize.allKeys) {
         if (key == 0) break;
-        if (RunePawn* p = level->unitDrawer->GetPawn(key)) ordered.push_back(p);
+        RunePawn* p = level->unitDrawer->GetPawn(key);
+        // A key the peer sent twice would put one pawn in the list twice.
+        if (p && std::find(ordered.begin(), ordered.end(), p) == ordered.end()) ordered.push_back(p);
     }
     std::printf("temp pawns size %d\n", int(ordered.size()));
     std::printf("temp pawn id keys:\n");

@@ -208,5 +208,36 @@ TEST_F(EventLogTest, TheClientReportsItsUnitsThenTakesTheHostsOrderAndCoin) {
     EXPECT_EQ(startingTeam, 2) << "the client takes the host's toss";
 }
 
+TEST_F(EventLogTest, HostileDeploymentBytesPlaceNothingWrongAndBreakNothing) {
+    NetworkRole = ROLE_CLIENT;
+    StartMatch();
+    Frame();
+    GiveHands({"", "", "", "", "", ""}, {"", "", "", "", "", ""});
+    ClickAt(512, 100);
+    ASSERT_TRUE(RunUntil(level->preDeploymentDisplayState));
+    ClickAt(512, 100);
+    DeployTeam(0);
+    Frames(3);
+    const size_t before = level->unitDrawer->pawns.size();
+    auto* finalize = new RuneServerDeployFinalizeMessage;
+    const uint32_t general1 = level->unitDrawer->General(1)->pawnID.key;
+    const uint32_t hostile[] = {0xFFFFFFFFu, MakePawnKey(uint16_t(CreatableClassIndex("PlayingLevel")), 0, 1),
+                                general1, MakePawnKey(uint16_t(CreatableClassIndex("RuneWarrior")), 3, 2)};
+    for (size_t i = 0; i < 4; ++i) {
+        finalize->keys[i] = hostile[i];
+        finalize->columns[i] = uint8_t(i == 3 ? 250 : 0);
+        finalize->rows[i] = 0;
+    }
+    finalize->allKeys = {general1, general1, 0xFFFFFFFFu, level->unitDrawer->General(2)->pawnID.key};
+    session.receivedMessages = {finalize};
+    Frame();
+    ASSERT_TRUE(In(level->coinTossState));
+    const std::vector<RunePawn*>& pawns = level->unitDrawer->pawns;
+    ASSERT_EQ(pawns.size(), 2u) << "each pawn once, unknown keys skipped; before: " << before;
+    EXPECT_EQ(pawns[0], level->unitDrawer->General(1));
+    EXPECT_EQ(pawns[1], level->unitDrawer->General(2));
+    EXPECT_EQ(level->unitDrawer->General(1)->pawnID.key, general1) << "no second general";
+}
+
 }  // namespace
 }  // namespace match_test

@@ -174,8 +174,35 @@ def main_menu(checks, player, game):
     x, y = MENU["Local"]
     box = hover.crop((x - 60, y - 18, x + 60, y + 18))
     checks.check(ImageStat.Stat(box).mean[0] > 170, "a button under the pointer turns white")
+    widths = {}
+    for tag in ("Local", "LAN", "help", "credits", "Quit"):
+        x, y = MENU[tag]
+        player.xdotool("mousemove", "--window", player.window, str(x), str(y))
+        time.sleep(0.3)
+        widths[tag] = white_run(player.screenshot("menu_hover_" + tag), x, y - 19)
+    checks.check(len(set(widths.values())) == 1 and min(widths.values()) >= 200,
+                 "every menu button's hover box is as wide as the others (%s)" % widths)
     player.park_mouse()
     return menu
+
+
+def white_run(shot, x, y):
+    """Width of the run of white pixels through (x, y) along its row."""
+    def white(i):
+        return min(shot.getpixel((i, y))) > 235
+    left = right = x
+    while left > 0 and white(left - 1):
+        left -= 1
+    while right < shot.width - 1 and white(right + 1):
+        right += 1
+    return right - left + 1 if white(x) else 0
+
+
+def tab_rim_brightness(shot, tab):
+    """Mean brightness of the top rim of a tab, where the selected-tab marker draws."""
+    x, y = MENU[tab]
+    strip = shot.crop((x - 60, y - 21, x + 60, y - 19))
+    return sum(ImageStat.Stat(strip).mean) / 3
 
 
 def instructions(checks, player, game, menu):
@@ -197,6 +224,10 @@ def instructions(checks, player, game, menu):
         page, scores = closest_page(shot)
         checks.check(page == tab and scores[tab] < 12,
                      "tab %s shows its page (closest %s, difference %.1f)" % (tab, page, scores[tab]))
+        rims = {t: tab_rim_brightness(shot, t) for t in TABS}
+        others = max(v for t, v in rims.items() if t != tab)
+        checks.check(rims[tab] > others + 40, "tab %s is marked as the one shown (rim %.0f, others "
+                     "at most %.0f)" % (tab, rims[tab], others))
     player.click(*MENU["close"])
     player.park_mouse()
     closed = player.screenshot("instructions_closed")

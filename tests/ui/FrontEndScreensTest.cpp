@@ -1,4 +1,7 @@
 // The splash, the main menu and the credits with their shipped layouts.
+#include <SDL_mixer.h>
+
+#include "Audio/AudioSystem.h"
 #include "CreditsScreen.h"
 #include "Engine/Engine.h"
 #include "FrontEndSupport.h"
@@ -287,6 +290,71 @@ TEST_F(ScreensTest, TheMenuButtonsSitInATidyColumnClearOfTheHiddenOverlaysButton
             EXPECT_FALSE(overlap) << hiddenTag;
         }
     }
+    menu.exit();
+}
+
+TEST_F(ScreensTest, TheMarkerSitsOnTheTabWhosePageIsShown) {
+    MainMenu menu;
+    menu.enter();
+    UI::View* marker = UI::FindView("inst_tab_marker");
+    ASSERT_NE(marker, nullptr);
+    ClickOn("help");
+    for (const char* tab : {"inst_ap", "inst_cards", "inst_objective", "inst_turns", "inst_controls"}) {
+        SCOPED_TRACE(tab);
+        ClickOn(tab);
+        UI::View* t = UI::FindView(tab);
+        EXPECT_EQ(marker->x, t->x);
+        EXPECT_EQ(marker->y, t->y);
+        EXPECT_EQ(marker->width, t->width);
+        EXPECT_FALSE(marker->hidden);
+    }
+    ClickOn("close");
+    ClickOn("help");  // the page and its marker stay as they were left
+    EXPECT_EQ(marker->x, UI::FindView("inst_controls")->x);
+    menu.exit();
+}
+
+// A button under the pointer ticks, a pressed one clicks; each on a mixer channel of its own.
+TEST_F(ScreensTest, ButtonsSoundOnHoverAndPress) {
+    ASSERT_TRUE(InitAudio());
+    {
+        MainMenu menu;
+        menu.enter();
+        ASSERT_TRUE(menu.sounds.Loaded());
+        UI::View* local = UI::FindView("Local");
+        float ax, ay;
+        local->AbsolutePosition(ax, ay);
+        EXPECT_EQ(Mix_Playing(-1), 0);
+        UI::GetRoot()->Update(ax + 10, ay + 10, 0);
+        EXPECT_EQ(Mix_Playing(-1), 1);
+        Click();
+        UI::GetRoot()->Update(ax + 10, ay + 10, 1);
+        EXPECT_EQ(Mix_Playing(-1), 2);
+        NoClick();
+        menu.exit();
+        EXPECT_FALSE(menu.sounds.Loaded());
+    }
+    {
+        CreditsScreen credits;
+        credits.enter();
+        EXPECT_TRUE(credits.sounds.Loaded());
+        credits.exit();
+        EXPECT_FALSE(credits.sounds.Loaded());
+    }
+    ShutdownAudio();
+}
+
+TEST_F(ScreensTest, WithoutAnAudioDeviceTheButtonsStaySilent) {
+    ShutdownAudio();  // as when no device could be opened
+    ASSERT_FALSE(AudioAvailable());
+    MainMenu menu;
+    menu.enter();
+    EXPECT_FALSE(menu.sounds.Loaded());
+    UI::View* quit = UI::FindView("Quit");
+    float ax, ay;
+    quit->AbsolutePosition(ax, ay);
+    UI::GetRoot()->Update(ax + 5, ay + 5, 0);  // hover: nothing to play, nothing breaks
+    EXPECT_TRUE(Bedrock::Cast<UIButton>(quit)->IsHover());
     menu.exit();
 }
 

@@ -65,6 +65,25 @@ def crop(color, foot):
     return img.crop((x0, y0, x0 + CELL_W, y0 + CELL_H))
 
 
+def measure(classes, clip=1, u=0.25, pictures=None):
+    """Per class: (class, height px, width px, team share facing the camera, facing away)."""
+    rows = []
+    for cls in classes:
+        shares = {}
+        size = None
+        for facing in (1, 0):
+            red, red_mask = render(cls, "red", facing, clip, u)
+            blue, blue_mask = render(cls, "blue", facing, clip, u)
+            mask = red_mask & blue_mask
+            shares[facing] = team_share(red, blue, mask)
+            if facing == 1:
+                size = extent(mask)
+                if pictures is not None:
+                    pictures.append((crop(red, size[2]), crop(blue, size[2])))
+        rows.append((cls, size[0], size[1], shares[1], shares[0]))
+    return rows
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--out", help="also write a picture of the line-up")
@@ -73,25 +92,12 @@ def main():
     ap.add_argument("--classes", default=",".join(CLASSES))
     args = ap.parse_args()
     classes = args.classes.split(",")
-    rows = []
     pictures = []
+    rows = measure(classes, args.clip, args.u, pictures)
     print("%-11s %9s %9s %13s %13s" % ("class", "height px", "width px", "team px front",
                                         "team px back"))
-    for cls in classes:
-        shares = {}
-        size = None
-        for facing in (1, 0):
-            red, red_mask = render(cls, "red", facing, args.clip, args.u)
-            blue, blue_mask = render(cls, "blue", facing, args.clip, args.u)
-            mask = red_mask & blue_mask
-            shares[facing] = team_share(red, blue, mask)
-            if facing == 1:
-                size = extent(mask)
-                pictures.append((crop(red, size[2]), crop(blue, size[2])))
-        height, width, _foot = size
-        rows.append((cls, height, width, shares[1], shares[0]))
-        print("%-11s %9d %9d %12.0f%% %12.0f%%" % (cls, height, width, 100 * shares[1],
-                                                   100 * shares[0]))
+    for cls, height, width, front, back in rows:
+        print("%-11s %9d %9d %12.0f%% %12.0f%%" % (cls, height, width, 100 * front, 100 * back))
     humanoids = [r[1] for r in rows if r[0] in ("General", "Warrior", "Knight", "Mage", "Sorcerer")]
     if humanoids:
         mean_h = sum(humanoids) / len(humanoids)

@@ -5,7 +5,10 @@ ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 CMAKE_FLAGS ?=
 
-.PHONY: play test build bench setup asan fuzz clean test-plain test-asan test-fuzz assets
+PREFIX ?= /usr/local
+DESTDIR ?=
+
+.PHONY: play test build bench setup asan fuzz clean test-plain test-asan test-fuzz assets install
 
 setup:
 	@./tools/setup.sh
@@ -16,6 +19,13 @@ build: setup
 
 play: build
 	./$(BUILD)/bin/clangambit
+
+# The game under $(PREFIX) (games/, share/games/clangambit/, the desktop entry, icons and
+# manual page), below $(DESTDIR) when it is set. Builds first when $(BUILD) is not set up.
+install:
+	@[ -f $(BUILD)/CMakeCache.txt ] || $(MAKE) build
+	cmake --build $(BUILD) -j $(JOBS) --target clangambit
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 asan: setup
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DCLANGAMBIT_SANITIZE=ON $(CMAKE_FLAGS)

@@ -9,7 +9,7 @@ libx11-dev libglew-dev libglu1-mesa-dev libgl1-mesa-dri libdevil-dev libtinyxml2
 libgtest-dev libgmock-dev \
 xvfb xauth xdotool x11-utils imagemagick \
 python3 python3-pil python3-numpy python3-xlib sox libsox-fmt-mp3 lame fonts-dejavu-core \
-iproute2 procps"
+iproute2 procps desktop-file-utils"
 
 missing=""
 for p in $PACKAGES; do

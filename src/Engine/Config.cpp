@@ -82,17 +82,26 @@ std::string ExistingFolder(const std::string& path) {
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) ? path : "";
 }
 
-// Where the game's data may be, in the order they are tried.
-std::vector<std::string> ResourceDirectoryCandidates() {
-    std::vector<std::string> candidates;
+struct ResourceCandidate {
+    std::string path;
+    const char* origin;  // how the log line names it
+};
+
+// Where the game's data may be, in the order they are tried: the working directory's
+// Resources/, then the data installed with the executable.
+std::vector<ResourceCandidate> ResourceDirectoryCandidates() {
+    std::vector<ResourceCandidate> candidates;
     const std::string cwd = WorkingDirectory();
-    if (!cwd.empty()) candidates.push_back(cwd + (cwd.back() == '/' ? "" : "/") + "Resources/");
+    if (!cwd.empty())
+        candidates.push_back({cwd + (cwd.back() == '/' ? "" : "/") + "Resources/", "the working directory's"});
+    const std::string installed = InstalledResourceDirectory(ExecutablePath());
+    if (!installed.empty()) candidates.push_back({installed, "installed with the game"});
     return candidates;
 }
 
-void ReportMissingResources(const std::vector<std::string>& tried) {
+void ReportMissingResources(const std::vector<ResourceCandidate>& tried) {
     std::fputs("Error: the game's data cannot be found. Looked for the folder Resources in:\n", stderr);
-    for (const std::string& place : tried) std::fprintf(stderr, "  %s\n", place.c_str());
+    for (const ResourceCandidate& place : tried) std::fprintf(stderr, "  %s\n", place.path.c_str());
     if (tried.empty()) std::fputs("  (no place: the working directory cannot be read)\n", stderr);
 }
 
@@ -123,18 +132,39 @@ std::string MakeUserDirectory(const std::string& documentsFolder) {
     return access(path.c_str(), W_OK | X_OK) == 0 ? path : "";
 }
 
+std::string ExecutablePath() {
+    std::string path(256, '\0');
+    while (true) {
+        const ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
+        if (length < 0) return {};
+        if (size_t(length) < path.size()) return path.substr(0, size_t(length));
+        path.resize(path.size() * 2);  // the link may have been cut: read it again
+    }
+}
+
+std::string InstalledResourceDirectory(const std::string& executable) {
+    const size_t slash = executable.rfind('/');
+    if (executable.empty() || executable[0] != '/' || slash == std::string::npos) return {};
+    const std::string binFolder = executable.substr(0, slash);  // ".../games"
+    const size_t up = binFolder.rfind('/');
+    if (up == std::string::npos) return {};
+    return binFolder.substr(0, up) + "/share/games/clangambit/Resources/";
+}
+
 bool ResolveFolders() {
-    const std::vector<std::string> candidates = ResourceDirectoryCandidates();
+    const std::vector<ResourceCandidate> candidates = ResourceDirectoryCandidates();
     folders.resourceDirectory.clear();
-    for (const std::string& candidate : candidates) {
-        folders.resourceDirectory = ExistingFolder(candidate);
+    const char* origin = "";
+    for (const ResourceCandidate& candidate : candidates) {
+        folders.resourceDirectory = ExistingFolder(candidate.path);
+        origin = candidate.origin;
         if (!folders.resourceDirectory.empty()) break;
     }
     if (folders.resourceDirectory.empty()) {
         ReportMissingResources(candidates);
         return false;
     }
-    Log(LOG_STANDARD, "Setting Resource directory to: %s\n", folders.resourceDirectory.c_str());
+    Log(LOG_STANDARD, "Setting Resource directory to: %s (%s)\n", folders.resourceDirectory.c_str(), origin);
     const std::string ini = EngineIniPath();
     folders.shaders = ReadString(ini, "folders", "shaders", "Shaders/");
     folders.textures = ReadString(ini, "folders", "textures", "Textures/");

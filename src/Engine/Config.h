@@ -21,11 +21,18 @@ struct ResourceFolders {
 };
 extern ResourceFolders folders;
 
-// Start-up: resource directory, the five asset folders, the per-user folder. False when no
-// resource directory exists; the places tried are then listed on standard error.
+// Start-up: resource directory, the five asset folders, the per-user folder. The resource
+// directory is the working directory's "Resources/" when that folder exists, else the
+// installed one. False when neither exists; the places tried are then listed on standard
+// error.
 bool ResolveFolders();
 // The process's working directory, whatever its length; "" when it cannot be read.
 std::string WorkingDirectory();
+// The running executable's own path (symbolic links resolved); "" when unknown.
+std::string ExecutablePath();
+// The data installed beside an executable in <prefix>/games/: <prefix>/share/games/
+// clangambit/Resources/; "" for a path that is not absolute.
+std::string InstalledResourceDirectory(const std::string& executable);
 // The documents folder: $XDG_DOCUMENTS_DIR, else the XDG user-dirs entry, else
 // $HOME/Documents (HOME from the password database when unset); "" when unknown.
 std::string FindDocumentsFolder();

@@ -30,6 +30,8 @@ namespace {
 
 constexpr uint8_t kRestartStateMessageId = 0xFB;
 volatile std::sig_atomic_t stopSignalled = 0;
+// Alt+Enter was pressed this frame: it runs where the console's commands run.
+bool fullscreenShortcutPressed = false;
 
 void OnStopSignal(int) { stopSignalled = 1; }
 
@@ -94,6 +96,7 @@ void PumpEvents() {
         if (HandleEvent(engine.event) == 1) engine.quitRequested = 1;
         // The close button ends the game like "quit".
         if (engine.event.type == SDL_QUIT) engine.quitRequested = 1;
+        if (IsFullscreenShortcut(engine.event)) fullscreenShortcutPressed = true;
         if (console.visible) OverlayHandleEvent(engine.event);
     }
     if (stopSignalled) engine.quitRequested = 1;
@@ -135,6 +138,8 @@ void EngineRunFrame() {
     UpdateConsole();
     if (drawn) DrawConsole();
     if (!console.commandLine.empty()) ExecuteConsoleCommand(console.commandLine);
+    if (fullscreenShortcutPressed) ExecuteConsoleCommand("toggle fullscreen");
+    fullscreenShortcutPressed = false;
     if (drawn) SDL_GL_SwapBuffers();
     engine.deltaTime = WaitForFrameEnd(engine.frameStart, engine.frequency,
                                        MinimumFramePeriod(engine.windowSettings),

@@ -32,4 +32,6 @@ enum MouseButtonIndex { MOUSE_LEFT = 1, MOUSE_MIDDLE = 2, MOUSE_RIGHT = 3, MOUSE
 void ClearInput();
 void BeginInputFrame();
 int32_t HandleEvent(const SDL_Event& event);
+// Alt+Enter (either Alt key, the main or the keypad Enter): the full-screen switch.
+bool IsFullscreenShortcut(const SDL_Event& event);
 uint16_t TranslateKey(int symbol, unsigned modifiers);

@@ -48,11 +48,11 @@ class Xvfb:
 class Game:
     """One run of the game binary; its standard output is collected in a file."""
 
-    def __init__(self, xvfb, binary, cwd=None, env=None):
+    def __init__(self, xvfb, binary, cwd=None, env=None, args=()):
         self.xvfb = xvfb
         self.binary = binary
         self.out = tempfile.NamedTemporaryFile(prefix="clangambit-out-", delete=False)
-        self.proc = subprocess.Popen([binary], cwd=cwd or os.getcwd(), env=env or xvfb.env(),
+        self.proc = subprocess.Popen([binary] + list(args), cwd=cwd or os.getcwd(), env=env or xvfb.env(),
                                      stdout=self.out, stderr=subprocess.STDOUT)
 
     def output(self):

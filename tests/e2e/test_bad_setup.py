@@ -16,6 +16,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import traceback
 import zlib
 
 from PIL import Image, ImageStat
@@ -176,11 +177,14 @@ def cases(binary):
                   once=["Warning: the window size %s x %s" % (w, h)]) for name, w, h in size_cases]
     table += [
         # The game cannot start: a message and status 1.
+        # Both places are listed: the working directory's and the one beside the executable.
         Case("no_resources_folder", "exits", empty_folder,
-             expect=["Error: the game's data cannot be found", "/Resources/"]),
+             expect=["Error: the game's data cannot be found", "/game/Resources/\n",
+                     os.path.dirname(os.path.dirname(binary)) + "/share/games/clangambit/Resources/\n"]),
         Case("started_from_the_build_folder", "exits", from_build_folder(binary),
              expect=["Error: the game's data cannot be found",
-                     os.path.dirname(os.path.dirname(binary)) + "/Resources/"]),
+                     "  " + os.path.dirname(os.path.dirname(binary)) + "/Resources/\n",
+                     os.path.dirname(os.path.dirname(binary)) + "/share/games/clangambit/Resources/\n"]),
         Case("wrong_display", "exits", wrong_display, expect=['Error: cannot open the display ":4242"']),
         Case("text_mode_video_driver", "exits", text_mode_driver,
              expect=["Error: cannot open the display", "OpenGL window"]),
@@ -362,8 +366,8 @@ def run_case(case, binary, artifacts):
             case.after(checks, game_dir, env, out)
         with open(os.path.join(artifacts, "bad_setup_%s.txt" % case.name), "w") as f:
             f.write(out)
-    except Exception as error:  # a broken case must fail, not hang the pool
-        checks.check(False, "the case ran without a harness error (%r)" % (error,))
+    except Exception:  # a broken case must fail, not hang the pool
+        checks.check(False, "the case ran without a harness error:\n" + traceback.format_exc())
     finally:
         if game:
             game.kill()

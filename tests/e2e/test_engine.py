@@ -72,7 +72,8 @@ def without_ini_files(checks, xvfb, binary, artifacts):
     status = game.wait(20)
     out = game.output()
     checks.check(status == 0, "and ends with status 0 (got %s)" % status)
-    checks.check("Setting Resource directory to: %s/Resources/\n" % os.path.realpath(empty) in out,
+    checks.check("Setting Resource directory to: %s/Resources/ (the working directory's)\n"
+                 % os.path.realpath(empty) in out,
                  "the resource directory is the working directory's Resources/")
     checks.check("Timeout time set to 15.000000.\r\n" in out, "the time-out defaults to 15 s")
     checks.check(registrations_in_order(out), "every log channel is on by default")

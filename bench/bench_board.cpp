@@ -1,7 +1,8 @@
 // The match scene's cost: the 13 x 13 board and 20 skinned units, each posed from its own
 // animation every frame, drawn through the game's renderer (render target, shaders, final
 // pass) at 1024 x 768 with no frame cap. bench_board.sh sets it beside bench_board_reference.
-// Run from the repository root under a display.
+// Run from the repository root under a display. The argument is the number of samples per
+// pixel of the scene (the game's [window] antialias); 0 or none draws without multisampling.
 #include <GL/glew.h>
 #include <SDL.h>
 #include <tinyxml2.h>
@@ -61,10 +62,11 @@ AnimationSet LoadAnimationSet(const char* file) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     char cwd[4096];
     folders.resourceDirectory = std::string(getcwd(cwd, sizeof cwd) ? cwd : ".") + "/Resources/";
     GameObjectManager::Init();
+    renderer.antialias = argc > 1 ? std::atoi(argv[1]) : 0;
     if (!OpenGraphicsWindow(kWidth, kHeight)) {
         std::fprintf(stderr, "bench_board: no OpenGL window\n");
         return 1;
@@ -115,7 +117,8 @@ int main() {
         renderer.DrawFinalPass();
         SDL_GL_SwapBuffers();
     });
-    Print("board", figures);
+    const std::string scene = renderer.samples > 0 ? "board-aa" + std::to_string(renderer.samples) : "board";
+    Print(scene.c_str(), figures);
     if (const char* shot = std::getenv("BENCH_BOARD_SCREENSHOT"))
         WritePng(shot, ReadWindowPixels(kWidth, kHeight), kWidth, kHeight);
     GameObjectManager::Shutdown();

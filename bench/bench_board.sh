@@ -1,8 +1,10 @@
 #!/bin/sh
 # The match scene against its plain reference, both in one private Xvfb, from the repository
-# root. Usage: bench/bench_board.sh BUILD_DIR [ROUNDS]. The two programs take turns ROUNDS
-# times (default 3) and the best round of each counts, which keeps the comparison fair on a
-# busy machine. Goal: the board within 1.5 x the reference's frame time.
+# root. Usage: bench/bench_board.sh BUILD_DIR [ROUNDS]. The programs take turns ROUNDS times
+# (default 3) and the best round of each counts, which keeps the comparison fair on a busy
+# machine. The board runs twice per round: without multisampling ("board") and with the
+# game's default of 4 samples per pixel ("board-aa4"). Goal: the board within 1.3 x the
+# reference's frame time.
 set -eu
 build=${1:-build}
 rounds=${2:-3}
@@ -17,13 +19,16 @@ out=$(mktemp)
 trap 'rm -f "$out"' EXIT
 SDL_AUDIODRIVER=dummy "$root/tests/with_xvfb.sh" sh -c "
     for round in \$(seq 1 $rounds); do
-        '$build/bin/bench_board_reference' && '$build/bin/bench_board' || exit 1
-    done" 2>/dev/null | grep -E '^(board|reference) ' > "$out"
+        '$build/bin/bench_board_reference' && '$build/bin/bench_board' 0 && '$build/bin/bench_board' 4 || exit 1
+    done" 2>/dev/null | grep -E '^(board|board-aa[0-9]+|reference) ' > "$out"
 cat "$out"
 awk '{ wall = $3; cpu = $6; mem = $10
        if (!($1 in best) || wall < best[$1]) { best[$1] = wall; bestCpu[$1] = cpu }
        if (mem > peak[$1]) peak[$1] = mem }
      END {
        for (s in best) printf "best %-9s wall %7.3f ms/frame   cpu %7.3f ms/frame   peak memory %6.1f MB\n", s, best[s], bestCpu[s], peak[s]
-       if (best["reference"] > 0) { r = best["board"] / best["reference"]
-         printf "board / reference wall time: %.2f (goal <= 1.50) %s\n", r, (r <= 1.5 ? "met" : "NOT MET") } }' "$out"
+       if (best["reference"] > 0) {
+         r = best["board"] / best["reference"]
+         printf "board / reference wall time: %.2f (goal <= 1.30) %s\n", r, (r <= 1.3 ? "met" : "NOT MET")
+         for (s in best) if (s ~ /^board-aa/)
+           printf "%s / reference wall time: %.2f (multisampling on; %.2f x the board without it)\n", s, best[s] / best["reference"], best[s] / best["board"] } }' "$out"

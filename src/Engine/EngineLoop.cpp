@@ -168,6 +168,7 @@ bool EngineInit() {
     renderer.width = engine.windowSettings.width;
     renderer.height = engine.windowSettings.height;
     engine.renderer = &renderer;
+    renderer.antialias = ReadAntialiasSetting();
     renderer.Init();
     UI::CreateRoot(engine.windowSettings.width, engine.windowSettings.height);
     NetworkInit();

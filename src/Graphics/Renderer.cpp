@@ -43,6 +43,13 @@ void LogFramebufferStatus(GLenum status) {
     if (text) Log(LOG_GRAPHICS, "%s", text);
 }
 
+// Multisampled renderbuffers and the blit that resolves them, core or as extensions.
+bool MultisamplingOffered() {
+    const bool functions = glRenderbufferStorageMultisample != nullptr && glBlitFramebuffer != nullptr;
+    return functions && (GLEW_VERSION_3_0 || GLEW_ARB_framebuffer_object ||
+                         (GLEW_EXT_framebuffer_multisample && GLEW_EXT_framebuffer_blit));
+}
+
 bool HasFramebufferObjects() {
     return glGenFramebuffers != nullptr && glBindFramebuffer != nullptr && glGenRenderbuffers != nullptr;
 }
@@ -109,6 +116,44 @@ void Renderer::CreateRenderTarget() {
     LogFramebufferStatus(glCheckFramebufferStatus(GL_FRAMEBUFFER));
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glBindTexture(GL_TEXTURE_2D, 0);
+    CreateMultisampleTarget(w, h);
+}
+
+void Renderer::CreateMultisampleTarget(int w, int h) {
+    samples = 0;
+    if (antialias <= 0) return;
+    GLint most = 0;
+    if (MultisamplingOffered()) glGetIntegerv(GL_MAX_SAMPLES, &most);
+    if (most < 2) {
+        Log(LOG_GRAPHICS, "Multisampling is not offered by the driver; edges are drawn without it.\r\n");
+        return;
+    }
+    const GLsizei asked = GLsizei(antialias < most ? antialias : most);
+    glGenFramebuffers(1, &multisampleFramebuffer);
+    glGenRenderbuffers(1, &multisampleColorBuffer);
+    glGenRenderbuffers(1, &multisampleDepthBuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, multisampleFramebuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, multisampleColorBuffer);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, asked, GL_RGBA8, w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, multisampleColorBuffer);
+    GLint given = 0;
+    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_SAMPLES, &given);
+    glBindRenderbuffer(GL_RENDERBUFFER, multisampleDepthBuffer);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, asked, GL_DEPTH_COMPONENT16, w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, multisampleDepthBuffer);
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    if (status != GL_FRAMEBUFFER_COMPLETE || given < 2) {
+        Log(LOG_GRAPHICS, "Multisampling with %d samples is not offered by the driver; edges are drawn without it.\r\n",
+            int(asked));
+        glDeleteFramebuffers(1, &multisampleFramebuffer);
+        glDeleteRenderbuffers(1, &multisampleColorBuffer);
+        glDeleteRenderbuffers(1, &multisampleDepthBuffer);
+        multisampleFramebuffer = multisampleColorBuffer = multisampleDepthBuffer = 0;
+        return;
+    }
+    samples = given;
 }
 
 void Renderer::DeleteRenderTarget() {
@@ -117,6 +162,11 @@ void Renderer::DeleteRenderTarget() {
     if (depthBuffer != 0 && glDeleteRenderbuffers) glDeleteRenderbuffers(1, &depthBuffer);
     if (colorTexture != 0) glDeleteTextures(1, &colorTexture);
     framebuffer = depthBuffer = colorTexture = 0;
+    if (multisampleFramebuffer != 0) glDeleteFramebuffers(1, &multisampleFramebuffer);
+    if (multisampleColorBuffer != 0) glDeleteRenderbuffers(1, &multisampleColorBuffer);
+    if (multisampleDepthBuffer != 0) glDeleteRenderbuffers(1, &multisampleDepthBuffer);
+    multisampleFramebuffer = multisampleColorBuffer = multisampleDepthBuffer = 0;
+    samples = 0;
 }
 
 void Renderer::Rebuild() {
@@ -139,7 +189,10 @@ void Renderer::Rebuild() {
 }
 
 void Renderer::BeginScene() {
-    if (framebuffer != 0) glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    if (samples > 0)
+        glBindFramebuffer(GL_FRAMEBUFFER, multisampleFramebuffer);
+    else if (framebuffer != 0)
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glPushAttrib(GL_VIEWPORT_BIT);
     glViewport(0, 0, GLsizei(width), GLsizei(height));
     glClearColor(0, 0, 0, 1);
@@ -157,6 +210,7 @@ void Renderer::BeginScene() {
 void Renderer::DrawFinalPass() {
     // Without a render target the scene went straight to the window.
     if (framebuffer == 0) return;
+    if (samples > 0) ResolveMultisampleTarget();
     GProgram* program = finalProgram;
     if (program) {
         program->Use();
@@ -190,4 +244,20 @@ void Renderer::DrawFinalPass() {
     glDisable(GL_TEXTURE_2D);
 }
 
+void Renderer::ResolveMultisampleTarget() {
+    const GLsizei w = GLsizei(width), h = GLsizei(height);
+    glPushAttrib(GL_SCISSOR_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, multisampleFramebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glPopAttrib();
+}
+
 void Renderer::Shutdown() { DeleteRenderTarget(); }
+
+int ReadAntialiasSetting() {
+    const int asked = ReadInt(GameIniPath(), "window", "antialias", kDefaultAntialias);
+    return asked > 0 ? asked : 0;
+}

@@ -28,10 +28,25 @@ public:
     float height = 0;
     GProgram* finalProgram = nullptr;
 
+    // Smooth edges: samples per pixel asked for the scene (0 off), set before Init. The
+    // scene is then drawn into a multisampled framebuffer and resolved into the colour
+    // texture before the final pass. `samples` is what the driver gave (0 without).
+    int antialias = 0;
+    int samples = 0;
+    uint32_t multisampleFramebuffer = 0;
+    uint32_t multisampleColorBuffer = 0;
+    uint32_t multisampleDepthBuffer = 0;
+
 private:
     void CreateRenderTarget();
+    void CreateMultisampleTarget(int w, int h);
     void DeleteRenderTarget();
+    void ResolveMultisampleTarget();
 };
+
+// [window] antialias of DefaultGame.ini: the sample count, 4 when the key is missing, 0 off.
+int ReadAntialiasSetting();
+constexpr int kDefaultAntialias = 4;
 
 extern Renderer renderer;
 

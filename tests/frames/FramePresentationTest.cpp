@@ -19,6 +19,7 @@
 #include "GameObjects/GameObjectManager.h"
 #include "Graphics/DrawObserver.h"
 #include "Graphics/ModelPreview.h"
+#include "Graphics/Renderer.h"
 #include "MainMenu.h"
 #include "SplashScreen.h"
 #include "UI/UIButton.h"
@@ -107,20 +108,36 @@ void PressButton(const char* tag) {
     menu->OnButtonClick(button);
 }
 
-class FramePresentation : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
+// A screen that shows nothing: no interface and no scene.
+class BlankScreen : public Bedrock::GameState {
+public:
+    void enter() override { UI::ClearUserInterface(); }
+    void update(float) override {}
+    void exit() override {}
+};
+Bedrock::Creator<BlankScreen> blankScreenCreator;
+
+// One engine for the whole program, as in the game: started once, shut down at the end.
+class EngineEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
         static std::string home = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") +
                                   "/clangambit-frames-XXXXXX";
         if (mkdtemp(home.data())) setenv("HOME", home.c_str(), 1);
         RegisterAllCreatableClasses();
+        GameObjectManager::Register("BlankScreen", &blankScreenCreator);
         ASSERT_TRUE(EngineInit());
         ASSERT_TRUE(xscreen::Connect());
     }
-    static void TearDownTestSuite() {
-        SetState("");
+    void TearDown() override {
+        SetState("BlankScreen");
         EngineShutdown();
     }
+};
+const ::testing::Environment* const engineEnvironment = ::testing::AddGlobalTestEnvironment(new EngineEnvironment);
+
+class FramePresentation : public ::testing::Test {
+protected:
     void SetUp() override {
         framePresenter.fullComposition = false;
         menuFadePending = false;
@@ -181,7 +198,7 @@ TEST_F(FramePresentation, MenuInstructionPagesAndCreditsMatchTheFullComposition)
 }
 
 TEST_F(FramePresentation, APartialLayoutOverTheClearedWindowMatchesTheFullComposition) {
-    SetState("");
+    SetState("BlankScreen");
     ComparePaths("no screen at all", Frame, false);
     UI::CreateUserInterface(1024, 768);
     ASSERT_NE(UI::LoadLayout(std::string(CLANGAMBIT_TEST_DATA) + "/frames/partial.xml"), nullptr);
@@ -194,7 +211,7 @@ TEST_F(FramePresentation, APartialLayoutOverTheClearedWindowMatchesTheFullCompos
 }
 
 TEST_F(FramePresentation, AFadeOverAPlainPageMatchesTheFullCompositionAtEveryStrength) {
-    SetState("");
+    SetState("BlankScreen");
     UI::CreateUserInterface(1024, 768);
     ASSERT_NE(UI::LoadLayout(std::string(CLANGAMBIT_TEST_DATA) + "/frames/partial.xml"), nullptr);
     UI::View* page = UI::FindView("page");
@@ -304,6 +321,90 @@ TEST_F(FramePresentation, AnObserverThatDrawsTakesTheFullPathEveryFrame) {
     EXPECT_TRUE(framePresenter.lastFrameDrawn) << "the first frame without the scene draws";
     EXPECT_FALSE(framePresenter.lastFrameHadScene);
     ASSERT_TRUE(RunUntilStill());
+}
+
+// A white triangle with long slanted edges in the middle of the scene (clear of the final
+// pass's darkened corners), on black.
+struct SlantedTriangle : Bedrock::DrawObserver {
+    void Draw() override {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_TEXTURE_2D);
+        glColor4f(1, 1, 1, 1);
+        glBegin(GL_TRIANGLES);
+        glVertex3f(-0.4f, -0.35f, 0);
+        glVertex3f(0.45f, -0.2f, 0);
+        glVertex3f(-0.1f, 0.4f, 0);
+        glEnd();
+    }
+};
+
+// Pixels of the middle of the picture that are neither black nor white: edge pixels that
+// a sample grid shares between the triangle and the background.
+int PartlyCoveredPixels(const Picture& p) {
+    int count = 0;
+    for (int y = 200; y < 568; ++y)
+        for (int x = 250; x < 774; ++x) {
+            const int level = p.At(x, y)[1];
+            if (level > 8 && level < 247) ++count;
+        }
+    return count;
+}
+
+class Multisampling : public FramePresentation {
+protected:
+    void TearDown() override {
+        RemoveDrawObserver(&triangle);
+        renderer.antialias = ReadAntialiasSetting();
+        renderer.Rebuild();
+        FramePresentation::TearDown();
+    }
+    Picture SceneWithSamples(int asked) {
+        renderer.antialias = asked;
+        renderer.Rebuild();
+        Frame();
+        const Picture picture = Screenshot();
+        KeepForInspection("scene with " + std::to_string(asked) + " samples", picture);
+        return picture;
+    }
+    SlantedTriangle triangle;
+};
+
+TEST_F(Multisampling, SmoothsTheSceneEdgesWhenOnAndLeavesThemHardWhenOff) {
+    SetState("BlankScreen");
+    AddDrawObserver(&triangle);
+    const Picture hard = SceneWithSamples(0);
+    EXPECT_EQ(renderer.samples, 0);
+    EXPECT_EQ(PartlyCoveredPixels(hard), 0) << "without samples an edge pixel is in or out";
+    const Picture smooth = SceneWithSamples(4);
+    ASSERT_EQ(renderer.samples, 4) << "Mesa's software renderer offers 4 samples";
+    EXPECT_GT(PartlyCoveredPixels(smooth), 500) << "the three edges are blended with the background";
+    // The inside and the outside stay as they were.
+    EXPECT_EQ(smooth.At(512, 400)[1], hard.At(512, 400)[1]);
+    EXPECT_EQ(smooth.At(300, 250)[1], hard.At(300, 250)[1]);
+}
+
+TEST_F(Multisampling, AskingForMoreSamplesThanTheDriverHasGetsItsMost) {
+    SetState("BlankScreen");
+    AddDrawObserver(&triangle);
+    SceneWithSamples(1000);
+    EXPECT_GE(renderer.samples, 2);
+    EXPECT_LE(renderer.samples, 1000);
+    EXPECT_GT(PartlyCoveredPixels(Screenshot()), 500);
+}
+
+TEST_F(Multisampling, TheFrontEndDrawsNoSceneEvenWithSamplesOn) {
+    renderer.antialias = 4;
+    renderer.Rebuild();
+    SetState("MainMenu");
+    Frame();
+    EXPECT_TRUE(framePresenter.lastFrameDrawn);
+    EXPECT_FALSE(framePresenter.lastFrameHadScene);
 }
 
 }  // namespace

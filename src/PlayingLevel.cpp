@@ -278,7 +278,10 @@ void PlayingLevel::HandleConsoleCommand() {
     if (presentation->ConsoleCommandLine() != "endgame") return;
     RunePawn* general = unitDrawer->General(2);
     if (general == nullptr) return;
-    unitDyingState.dyingPawns.push_back(general);
+    std::vector<RunePawn*>& dying = unitDyingState.dyingPawns;
+    // Already falling: the second command changes nothing.
+    if (std::find(dying.begin(), dying.end(), general) != dying.end()) return;
+    dying.push_back(general);
     SetState(unitDyingState);
 }
 

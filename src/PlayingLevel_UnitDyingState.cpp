@@ -36,15 +36,19 @@ Death DeathOf(RunePawn& pawn) {
 int CurrentTeam(PlayingLevel* level) { return level->CurrentPawn() ? level->CurrentPawn()->Team() : 0; }
 }  // namespace
 
-void PlayingLevel_UnitDyingState::enter(PlayingLevel* level) {
-    Log(LOG_STANDARD, "Entering PlayingLevel::UnitDyingState.\r\n");
-    level->StopTurnTimer();
-    elapsed = 0;
-    // A pawn dies once, however often it was listed.
+// A pawn dies once, however often it was listed.
+void PlayingLevel_UnitDyingState::DropRepeats() {
     std::vector<RunePawn*> unique;
     for (RunePawn* p : dyingPawns)
         if (p && std::find(unique.begin(), unique.end(), p) == unique.end()) unique.push_back(p);
     dyingPawns = unique;
+}
+
+void PlayingLevel_UnitDyingState::enter(PlayingLevel* level) {
+    Log(LOG_STANDARD, "Entering PlayingLevel::UnitDyingState.\r\n");
+    level->StopTurnTimer();
+    elapsed = 0;
+    DropRepeats();
     for (RunePawn* p : dyingPawns) {
         if (Bedrock::Cast<RuneCrystal>(p)) ShatterCrystal(level, *p);
         else KillUnit(level, *p);
@@ -82,6 +86,7 @@ void PlayingLevel_UnitDyingState::update(PlayingLevel* level) {
 }
 
 void PlayingLevel_UnitDyingState::exit(PlayingLevel* level) {
+    DropRepeats();
     for (RunePawn* p : dyingPawns) {
         if (level->currentTurnState.currentPawn == p) level->currentTurnState.currentPawn = nullptr;
         level->stack.RemovePawn(p->name.ToString());

@@ -17,6 +17,7 @@ public:
     float elapsed = 0;
 
 private:
+    void DropRepeats();
     void ShatterCrystal(PlayingLevel* level, RunePawn& crystal);
     void KillUnit(PlayingLevel* level, RunePawn& pawn);
 };

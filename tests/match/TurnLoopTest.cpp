@@ -299,8 +299,10 @@ TEST_F(TurnLoopTest, TheEndgameCommandLetsTeamOneWin) {
     PlayOpening();
     record.commandLine = "endgame";
     Frame();
+    Frame();  // typed again while the general falls: it still falls once
     record.commandLine.clear();
     EXPECT_TRUE(In(level->unitDyingState));
+    EXPECT_EQ(level->unitDyingState.dyingPawns.size(), 1u);
     Frames(100);
     ASSERT_TRUE(In(level->victoryState));
     EXPECT_EQ(level->victoryState.winner, 1);

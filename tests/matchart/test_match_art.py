@@ -207,13 +207,17 @@ def check_code_pictures(c):
         img = Image.open(path)
         img.load()
         c.check(img.size == size, "%s is %dx%d as shown (%dx%d)" % (name, img.size[0], img.size[1], *size))
-    # every picture the game's sources name literally is there
+    # every picture the match and its HUD widgets name literally is there
     for folder, _d, files in os.walk("src"):
         for f in files:
-            if f.endswith((".cpp", ".h")):
+            if f.endswith((".cpp", ".h")) and f.startswith(MATCH_SOURCES):
                 text = open(os.path.join(folder, f), encoding="utf-8", errors="replace").read()
                 for name in set(re.findall(r'"([A-Za-z][A-Za-z0-9_\-]*\.png)"', text)):
                     c.check(os.path.exists(os.path.join(TEX, name)), "%s (named in %s) exists" % (name, f))
+
+
+# The sources of the match screen and its HUD (the effects' sprite sheets are not drawn here).
+MATCH_SOURCES = ("PlayingLevel", "UIPawn", "UIMarbles", "UIHealthBar", "Buffs", "MatchLayout", "MatchPresentation")
 
 
 def check_board_clear(c, all_views):

@@ -1207,7 +1207,7 @@ def instructions_frame():
     gold_rule(d, 260, 720, 584)
     # The close button's outline is its hover box: the same place and size.
     x, y, bw, bh = layout_box("MainMenu.xml", "close")
-    d.rectangle((x, y, x + bw, y + bh), outline=GOLD_DARK, width=2)
+    d.rectangle((x, y, x + bw - 1, y + bh - 1), outline=GOLD_DARK, width=2)
     return img
 
 

@@ -81,7 +81,8 @@ def close_outline(checks, menu):
     frame = Image.open(os.path.join(RES, "Textures", "instructions_frame.png")).convert("RGB")
     _e, fx, fy, _fw, _fh = menu["instructions"]
     _e, x, y, w, h = menu["close"]
-    x0, y0, x1, y1 = int(x - fx), int(y - fy), int(x - fx + w), int(y - fy + h)
+    # the hover box covers the pixels x0 .. x1 and y0 .. y1
+    x0, y0, x1, y1 = int(x - fx), int(y - fy), int(x - fx + w) - 1, int(y - fy + h) - 1
 
     def share(points):
         return sum(near(frame.getpixel(p), OUTLINE) for p in points) / float(len(points))
@@ -91,6 +92,9 @@ def close_outline(checks, menu):
                  "(%.0f%% of the edge)" % (100 * share(edges)))
     inner = [(i, y0 + 8) for i in range(x0 + 10, x1 - 10)] + [(x0 + 8, j) for j in range(y0 + 10, y1 - 10)]
     checks.check(share(inner) < 0.1, "and no outline is drawn inside the box")
+    outside = [(i, y1 + 1) for i in range(x0, x1 + 1)] + [(x1 + 1, j) for j in range(y0, y1 + 1)] + \
+        [(i, y0 - 1) for i in range(x0, x1 + 1)] + [(x0 - 1, j) for j in range(y0, y1 + 1)]
+    checks.check(share(outside) < 0.1, "nor beside it, where the hover box would leave it showing")
 
 
 def tab_marker(checks, menu):

@@ -9,6 +9,7 @@
 
 #include "Engine/Math.h"
 
+class PolarCam;
 class TileDrawer;
 class UnitDrawer;
 namespace Bedrock {
@@ -46,8 +47,8 @@ public:
     virtual void PlaySound(int number) = 0;
     virtual void StopAllAudio() = 0;
 
-    // Particle effects by name; owner 0 means none.
-    virtual void LoadEffects() = 0;
+    // Particle effects by name, drawn with the board's camera; owner 0 means none.
+    virtual void LoadEffects(const PolarCam* camera) = 0;
     virtual void StartEffect(const std::string& name, const Vec3& at, float value, uint32_t owner = 0) = 0;
     // Stops the first running effect of the name whose owner is owner.
     virtual void StopEffect(const std::string& name, uint32_t owner) = 0;

@@ -88,15 +88,40 @@ public:
         ReleaseSounds();
     }
 
-    // The effect managers draw nothing yet; the effects come with them.
-    void LoadEffects() override {}
-    void StartEffect(const std::string&, const Vec3&, float, uint32_t) override {}
-    void StopEffect(const std::string&, uint32_t) override {}
-    void KeepEffectAt(const std::string&, uint32_t, const Vec3&) override {}
-    void LaunchEffect(const std::string&, const Vec3&, const Vec3&, float) override {}
+    void LoadEffects(const PolarCam* camera) override {
+        if (AnimatedTextureManager* animations = engine.animatedTextures) {
+            animations->Clear();
+            animations->Load();
+            animations->SetCamera(camera);
+        }
+        if (SpriteEffectManager* projectiles = engine.spriteEffects) {
+            projectiles->Clear();
+            projectiles->CreateProjectiles();
+            projectiles->SetCamera(camera);
+        }
+    }
+    void StartEffect(const std::string& name, const Vec3& at, float value, uint32_t owner) override {
+        if (engine.animatedTextures) engine.animatedTextures->Play(name, int(owner), at, value);
+    }
+    void StopEffect(const std::string& name, uint32_t owner) override {
+        if (engine.animatedTextures) engine.animatedTextures->Stop(name, int(owner));
+    }
+    void KeepEffectAt(const std::string& name, uint32_t owner, const Vec3& at) override {
+        if (engine.animatedTextures == nullptr || name != "Guardian") return;
+        engine.animatedTextures->MoveGuardian(at, int(owner));
+    }
+    void LaunchEffect(const std::string& name, const Vec3& from, const Vec3& to, float angleDegrees) override {
+        if (engine.spriteEffects) engine.spriteEffects->Launch(name, from, to, angleDegrees, 0);
+    }
     void ClearEffects() override {
-        if (engine.animatedTextures) engine.animatedTextures->DeactivateAll();
-        if (engine.spriteEffects) engine.spriteEffects->DeactivateAll();
+        if (engine.animatedTextures) {
+            engine.animatedTextures->SetCamera(nullptr);
+            engine.animatedTextures->Clear();
+        }
+        if (engine.spriteEffects) {
+            engine.spriteEffects->SetCamera(nullptr);
+            engine.spriteEffects->Clear();
+        }
     }
 
     std::string ConsoleCommandLine() const override { return console.commandLine; }

@@ -135,7 +135,7 @@ bool PlayingLevel::Enter() {
     machine = std::make_unique<StateMachine<PlayingLevel>>(this);
     SetState(initState);
     PrepareButtons();
-    presentation->LoadEffects();
+    presentation->LoadEffects(camera.get());
     return true;
 }
 

@@ -47,7 +47,7 @@ public:
     int LoadSounds(const std::string&) override { return record.soundsAvailable; }
     void PlaySound(int number) override { record.sounds.push_back(number); }
     void StopAllAudio() override {}
-    void LoadEffects() override {}
+    void LoadEffects(const PolarCam*) override {}
     void StartEffect(const std::string& name, const Vec3&, float, uint32_t) override { record.effects.push_back(name); }
     void StopEffect(const std::string& name, uint32_t owner) override {
         record.stoppedEffects.push_back(name + " " + std::to_string(owner));

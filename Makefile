@@ -20,11 +20,11 @@ build: setup
 play: build
 	./$(BUILD)/bin/clangambit
 
-# The game under $(PREFIX) (games/, share/games/clangambit/, the desktop entry, icons and
-# manual page), below $(DESTDIR) when it is set. Builds first when $(BUILD) is not set up.
+# Installs the game that `make build` built under $(PREFIX) (games/, share/games/clangambit/,
+# the desktop entry, icons and manual page), below $(DESTDIR) when it is set. Builds first
+# only when there is no game yet, so installing never relinks a game that is running.
 install:
-	@[ -f $(BUILD)/CMakeCache.txt ] || $(MAKE) build
-	cmake --build $(BUILD) -j $(JOBS) --target clangambit
+	@[ -x $(BUILD)/bin/clangambit ] || $(MAKE) build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 asan: setup

@@ -297,8 +297,10 @@ def check_working_menu(checks, case, game, env, artifacts):
         start = time.time()
         reached = wait_for_text(game, "Creating object MainMenu_1\n", 25)
         elapsed = time.time() - start
-        checks.check(reached and 9.0 <= elapsed <= 13.0,
-                     "the 10 s splash reaches the menu in real time (%.1f s)" % elapsed)
+        # At 4 frames per second the capped frame time made it 19 s, at 1 it never ended;
+        # the margin above 10 s is for a loaded machine.
+        checks.check(reached and 9.0 <= elapsed <= 16.0,
+                     "the 10 s splash reaches the menu in about 10 s (%.1f s)" % elapsed)
     if not checks.check(wait_for_text(game, "Creating object MainMenu_1\n", 20), "the main menu starts"):
         return
     time.sleep(2.0)  # the menu fades in from black

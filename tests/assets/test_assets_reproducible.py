@@ -24,6 +24,8 @@ GENERATORS = [
                                                "Textures/instructions_frame.png",
                                                "Textures/instructions_tab_selected.png"]),
     ("tools/gen_ui_sounds.py", "Sound", ["Sound/ui_hover.wav", "Sound/ui_click.wav"]),
+    # the theme generator takes the file to write rather than a folder
+    ("tools/gen_music.py", "Sound/25 - Twin Towers.mp3", ["Sound/25 - Twin Towers.mp3"]),
 ]
 
 
@@ -33,32 +35,44 @@ def generated_files(root):
             yield os.path.relpath(os.path.join(folder, name), root)
 
 
-def check_generator(script, folder, expected):
+def start_generator(script, folder, tmp):
+    out = os.path.join(tmp, folder) if folder else tmp
+    os.makedirs(os.path.dirname(out) if out.endswith(".mp3") else out, exist_ok=True)
+    env = dict(os.environ, PYTHONHASHSEED="4242", PYTHONDONTWRITEBYTECODE="1")
+    return subprocess.Popen([PYTHON, script, out], env=env, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.PIPE, text=True)
+
+
+def compare(script, expected, tmp):
     problems = []
-    with tempfile.TemporaryDirectory() as tmp:
-        out = os.path.join(tmp, folder) if folder else tmp
-        env = dict(os.environ, PYTHONHASHSEED="4242", PYTHONDONTWRITEBYTECODE="1")
-        run = subprocess.run([PYTHON, script, out], env=env, capture_output=True, text=True)
-        if run.returncode != 0:
-            return ["%s failed: %s" % (script, run.stderr.strip()[-400:])]
-        made = sorted(generated_files(tmp))
-        for rel in expected:
-            if rel not in made:
-                problems.append("%s did not write %s" % (script, rel))
-        for rel in made:
-            committed = os.path.join("Resources", rel)
-            if not os.path.exists(committed):
-                problems.append("%s wrote %s, which is not committed" % (script, rel))
-            elif not filecmp.cmp(os.path.join(tmp, rel), committed, shallow=False):
-                problems.append("%s: %s differs from the committed file" % (script, rel))
-        print("%-28s %3d files checked" % (script, len(made)))
+    made = sorted(generated_files(tmp))
+    for rel in expected:
+        if rel not in made:
+            problems.append("%s did not write %s" % (script, rel))
+    for rel in made:
+        committed = os.path.join("Resources", rel)
+        if not os.path.exists(committed):
+            problems.append("%s wrote %s, which is not committed" % (script, rel))
+        elif not filecmp.cmp(os.path.join(tmp, rel), committed, shallow=False):
+            problems.append("%s: %s differs from the committed file" % (script, rel))
+    print("%-28s %3d files checked" % (script, len(made)))
     return problems
 
 
 def main():
     problems = []
-    for script, folder, expected in GENERATORS:
-        problems += check_generator(script, folder, expected)
+    with tempfile.TemporaryDirectory() as root:
+        # The generators run side by side, each into a folder of its own.
+        runs = []
+        for n, (script, folder, expected) in enumerate(GENERATORS):
+            tmp = os.path.join(root, str(n))
+            runs.append((script, expected, tmp, start_generator(script, folder, tmp)))
+        for script, expected, tmp, proc in runs:
+            _out, err = proc.communicate()
+            if proc.returncode != 0:
+                problems.append("%s failed: %s" % (script, err.strip()[-400:]))
+                continue
+            problems += compare(script, expected, tmp)
     for p in problems:
         print("FAIL", p)
     print("all generated assets match" if not problems else "%d problems" % len(problems))

@@ -82,7 +82,7 @@ void AnimatedTextures::Advance(double dt) {
 void AnimatedTextures::Draw(const float* projection, const float* view, int viewportWidth, int viewportHeight) {
     const Mat4 modelView = IsFlat() ? LyingFlatModelView(view, position) : FacingCameraModelView(view, position);
     DrawEffectQuad(material, projection, modelView, viewportWidth, viewportHeight, halfSize[0], halfSize[1],
-                   EffectFrame{u, v, uStep, vStep}, true);
+                   EffectFrame{u, v, uStep, vStep}, IsFlat());
 }
 
 }  // namespace Bedrock

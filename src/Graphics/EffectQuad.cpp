@@ -59,21 +59,21 @@ bool NextSheetFrame(EffectFrame& frame) {
 }
 
 void DrawEffectQuad(Material* material, const float* projection, const Mat4& modelView, int viewportWidth,
-                    int viewportHeight, float halfWidth, float halfHeight, const EffectFrame& frame,
-                    bool depthTest) {
+                    int viewportHeight, float halfWidth, float halfHeight, const EffectFrame& frame, bool lyingFlat) {
     GProgram* program = material ? material->program : nullptr;
     const GLuint sheet = SheetTexture(material);
     const GLuint programName = program ? program->GetProgram() : 0;
     if (sheet == 0 || programName == 0) return;
     // Sprites are seen from both sides and write no depth, so one effect never cuts a hole
     // in another drawn after it.
-    glPushAttrib(GL_ENABLE_BIT | GL_DEPTH_BUFFER_BIT | GL_CURRENT_BIT | GL_VIEWPORT_BIT);
+    glPushAttrib(GL_ENABLE_BIT | GL_DEPTH_BUFFER_BIT | GL_CURRENT_BIT | GL_VIEWPORT_BIT | GL_POLYGON_BIT);
     glDisable(GL_CULL_FACE);
-    if (depthTest)
-        glEnable(GL_DEPTH_TEST);
-    else
-        glDisable(GL_DEPTH_TEST);
+    glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
+    if (lyingFlat) {
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(-2, -2);
+    }
     glViewport(0, 0, viewportWidth, viewportHeight);
     glMatrixMode(GL_PROJECTION);
     glLoadMatrixf(projection);

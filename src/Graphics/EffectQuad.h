@@ -20,9 +20,10 @@ Mat4 FacingCameraModelView(const float* view, const Vec3& position);
 // Draws the frame on a quad of half size (halfWidth, halfHeight) in its local plane z = 0,
 // with the material's sheet and program (white tint, unlit). A material without a
 // program or a sheet draws nothing. GL state other than the matrices is left as found.
+// The quad is depth tested; one lying on the board is drawn just in front of the tile it
+// lies on.
 void DrawEffectQuad(Material* material, const float* projection, const Mat4& modelView, int viewportWidth,
-                    int viewportHeight, float halfWidth, float halfHeight, const EffectFrame& frame,
-                    bool depthTest);
+                    int viewportHeight, float halfWidth, float halfHeight, const EffectFrame& frame, bool lyingFlat);
 
 // Steps a frame one place along its row, wrapping to the next row after the last column
 // and to the first row after the last; true when it wrapped past the last row.

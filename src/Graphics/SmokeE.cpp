@@ -59,7 +59,7 @@ void SmokeE::Draw() {
     const int width = renderer.width > 0 ? int(renderer.width) : int(camera->GetViewportWidth());
     const int height = renderer.height > 0 ? int(renderer.height) : int(camera->GetViewportHeight());
     DrawEffectQuad(material, camera->GetProjection(), FacingCameraModelView(camera->GetView(), position), width,
-                   height, halfWidth, halfHeight, EffectFrame{u, v, uStep, vStep}, true);
+                   height, halfWidth, halfHeight, EffectFrame{u, v, uStep, vStep}, false);
 }
 
 void SmokeE::Rest() {

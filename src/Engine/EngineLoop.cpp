@@ -192,20 +192,14 @@ bool EngineInit() {
 void SetState(const std::string& requestedName) {
     // The name usually lives in the state that is deleted below.
     const std::string name = requestedName;
-    // An unknown name keeps the current state rather than leaving none.
-    Bedrock::GameState* next = GameObjectManager::CreateAs<Bedrock::GameState>(name);
-    if (next == nullptr) {
-        if (!name.empty()) Log(LOG_ERROR, "Error: there is no game state named \"%s\".\n", name.c_str());
-        if (engine.currentState) engine.currentState->pending = false;
-        return;
-    }
     if (engine.currentState) {
         engine.currentState->exit();
         engine.animatedTextures->DeactivateAll();
         GameObjectManager::Delete(engine.currentState);
     }
-    engine.currentState = next;
-    engine.currentState->enter();
+    engine.currentState = GameObjectManager::CreateAs<Bedrock::GameState>(name);
+    if (engine.currentState) engine.currentState->enter();
+    else if (!name.empty()) Log(LOG_ERROR, "Error: there is no game state named \"%s\".\n", name.c_str());
 }
 
 void EngineRun() {

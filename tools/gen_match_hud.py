@@ -191,9 +191,8 @@ def ap_bg():
     w, h = 150, 27
     img = ma.framed_panel((w, h), 71, radius=7, width=2, diamonds=False)
     d = ImageDraw.Draw(img)
-    # a gold setting round the "AP" tag, which the match draws as a light 30 x 20 label at x 5
-    d.rectangle((3, 2, 36, 25), outline=GOLD + (255,), width=1)
-    d.rectangle((4, 3, 35, 24), fill=PARCHMENT + (255,))
+    # the "AP" caption (white, 30 x 20 at x 5) sits in its own dark setting
+    d.rounded_rectangle((3, 3, 35, 24), radius=3, fill=(8, 12, 22, 255), outline=GOLD_DARK + (255,), width=1)
     save_png(img, "ap_bg.png")
 
 

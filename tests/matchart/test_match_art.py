@@ -314,9 +314,9 @@ def check_contrast(c, all_views):
     # a clear button shows its plate while hovered, with black text
     plate = np.asarray(picture("button_plate.png").convert("L"), np.float32) / 255.0
     c.check(plate[8:-8, 8:-8].mean() > 0.6, "the hovered button's plate is light (%.2f)" % plate.mean())
-    # the "AP" caption is a light 30 x 20 label at (5, 3.5) of the action-point strip
+    # the "AP" caption is a white 30 x 20 label at (5, 3.5) of the action-point strip
     strip = np.asarray(picture("ap_bg.png").convert("L"), np.float32) / 255.0
-    c.check(strip[5:22, 6:34].mean() > 0.6, "the AP caption's place is light (%.2f)" % strip[5:22, 6:34].mean())
+    c.check(strip[5:22, 6:34].mean() < 0.35, "the AP caption's place is dark (%.2f)" % strip[5:22, 6:34].mean())
     c.check(strip[5:22, 40:140].mean() < 0.35, "the marbles sit on dark ground")
 
 

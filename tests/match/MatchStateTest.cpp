@@ -155,6 +155,15 @@ TEST_F(MatchTest, DeploymentCardsThatSummonNothingAndCancelledSpawnsKeepTheHand)
     ASSERT_TRUE(RunUntil(level->preDeploymentPhase));
     Hand hand = level->hands[0];
     for (int slot = 0; slot < kHandSize; ++slot) {
+        UIButton* button = CardButton(level->ui, slot);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->hidden, hand[size_t(slot)].empty());
+        if (hand[size_t(slot)].empty()) continue;
+        const UI::Color shown = IsSummonCard(hand[size_t(slot)]) ? UI::Color{1, 1, 1, 1} : UI::Color{0.5f, 0.5f, 0.5f, 1};
+        EXPECT_EQ(button->color, shown) << hand[size_t(slot)];
+        EXPECT_EQ(button->normalColor, shown) << hand[size_t(slot)];
+    }
+    for (int slot = 0; slot < kHandSize; ++slot) {
         if (hand[size_t(slot)].empty()) continue;
         ClickView(CardButton(level->ui, slot));
         if (IsSummonCard(hand[size_t(slot)])) {

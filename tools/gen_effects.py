@@ -41,7 +41,10 @@ class Frame:
         self.alpha = 1 - (1 - self.alpha) * (1 - weight)
 
     def image(self, tint):
-        alpha = np.clip(self.alpha, 0, 1)
+        # Fades to nothing at the frame's border, so no quad shows its edge.
+        edge = np.clip((1 - np.maximum(np.abs(self.x), np.abs(self.y))) / 0.12, 0, 1)
+        alpha = np.clip(self.alpha, 0, 1) * edge * edge * (3 - 2 * edge)
+        self.rgb *= (edge * edge * (3 - 2 * edge))[..., None]
         rgb = np.where(alpha[..., None] > 1e-4, self.rgb / np.maximum(alpha, 1e-4)[..., None],
                        np.asarray(tint, dtype=float))
         rgba = np.concatenate([np.clip(rgb, 0, 1), alpha[..., None]], axis=2)

@@ -470,7 +470,16 @@ const std::vector<RunePawn*>* UnitDrawer::DrawList(const std::string& className,
     return ListFor(className, team);
 }
 
+bool UnitDrawer::HasPawnsOf(const std::string& className) const {
+    if (className == "RuneGeneral") return General(1) != nullptr || General(2) != nullptr;
+    for (int team = 1; team <= 2; ++team)
+        if (const std::vector<RunePawn*>* list = DrawList(className, team); list && !list->empty()) return true;
+    return false;
+}
+
 void UnitDrawer::DrawClass(ClassLook& look, GProgram& program) {
+    // A class's mesh and textures load when its first unit is drawn.
+    if (!look.resolved && !HasPawnsOf(look.className)) return;
     ResolveLook(look);
     if (look.mesh == nullptr || look.mesh->GetIndexCount() == 0) return;
     const bool isGeneral = look.className == "RuneGeneral";

@@ -140,6 +140,7 @@ private:
     void ResolveLook(ClassLook& look);
     const AnimationSet& PrototypeFor(const std::string& animationSetFile);
     void DrawClass(ClassLook& look, GProgram& program);
+    bool HasPawnsOf(const std::string& className) const;
     const std::vector<RunePawn*>* DrawList(const std::string& className, int team) const;
     Vec3 CellCentre(TileCoord cell) const;
     TileCoord CellOf(const Vec3& position) const;

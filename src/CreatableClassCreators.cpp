@@ -17,6 +17,7 @@
 #include "RuneIceBlock.h"
 #include "RuneKnight.h"
 #include "RuneMage.h"
+#include "RuneMessages.h"
 #include "RuneNovaDragon.h"
 #include "RuneSorcerer.h"
 #include "RuneWarrior.h"
@@ -29,6 +30,8 @@
 using Bedrock::Creator;
 
 void RegisterAllCreatableClasses() {
+    // The game's network messages are registered with its classes, before any is made.
+    RegisterRuneMessages();
     static Creator<UI::View> view;
     static Creator<UIButton> button;
     static Creator<UISelectionList> selectionList;

@@ -3,5 +3,6 @@
 #pragma once
 
 // Registers every creatable class with the factory in the table's order (CreatableClasses.h).
-// Creators live for the whole process; registering again changes nothing.
+// Creators live for the whole process; registering again changes nothing. The game's
+// network messages (RegisterRuneMessages) are registered first.
 void RegisterAllCreatableClasses();

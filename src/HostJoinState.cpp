@@ -1,12 +1,222 @@
 #include "HostJoinState.h"
 
-#include "Engine/Log.h"
+#include <cmath>
 
-// Not built yet: say so and go back to the main menu.
-void HostJoinState::enter() {
-    Log(LOG_WARNING, "HostJoinState is not available in this version.\n");
-    ChangeState("MainMenu");
+#include "Engine/Config.h"
+#include "Engine/Engine.h"
+#include "Engine/Log.h"
+#include "MainMenu.h"
+#include "MatchRoles.h"
+#include "Network/EngineMessages.h"
+#include "Network/Session.h"
+#include "UI/UIRoot.h"
+
+namespace {
+
+const char* const kLayout = "ui_hostjoin.xml";
+
+UIButton* FindButton(const char* tag) { return Bedrock::Cast<UIButton>(UI::FindView(tag)); }
+
+bool Is(UIButton* button, const char* tag) { return button != nullptr && UI::FindView(tag) == button; }
+
+void ShowButton(const char* tag, bool shown) {
+    UIButton* button = FindButton(tag);
+    if (button == nullptr) return;
+    if (shown)
+        button->Show();
+    else
+        button->Hide();
 }
-void HostJoinState::update(float) {}
-void HostJoinState::exit() {}
+
+float LabelWidth(const std::string& text, const UI::View& view) {
+    const Font* font = UI::GetLabelFont(view.height);
+    if (font == nullptr || text.empty()) return 0;
+    const std::vector<TextQuad> quads = LayoutTextLine(text, *font, UI::LabelScale(*font, view.height), 0, 0);
+    if (quads.empty()) return 0;
+    return quads.back().x + quads.back().w - quads.front().x;
+}
+
+// The label font draws from the left edge; leading spaces put the text in the middle.
+std::string Centred(const std::string& text, const UI::View& view) {
+    const float space = LabelWidth(" .", view) - LabelWidth(".", view);
+    const float room = view.width - 4 - LabelWidth(text, view);
+    if (space <= 0 || room <= 0) return text;
+    return std::string(size_t(room / 2 / space), ' ') + text;
+}
+
+std::string Trimmed(const std::string& text) {
+    const size_t first = text.find_first_not_of(' ');
+    return first == std::string::npos ? std::string() : text.substr(first);
+}
+
+bool Connected() { return session.Connected(); }
+
+}  // namespace
+
+UIButton* HostJoinState::GameButton(int index) {
+    const std::string tag = "Game" + std::to_string(index);
+    return FindButton(tag.c_str());
+}
+
+void HostJoinState::enter() {
+    SDL_ShowCursor(1);
+    const std::string broadcast =
+        ReadString(EngineIniPath(), "network", "broadcastAddress", AnnouncementChannel::kLimitedBroadcast);
+    channel.Open(broadcast);
+    announcement = GameAnnouncement();
+    announcement.SetAddress(session.localAddressText);
+    announcement.status = GameAnnouncement::kWaiting;
+    rebroadcastTimer = receiveTimer = 0;
+    hosting = false;
+    pendingJoin.clear();
+    waitingGames.Clear();
+    UI::CreateUserInterface(engine.windowSettings.width, engine.windowSettings.height);
+    if (UI::LoadLayout(XMLPath(kLayout)) == nullptr) {
+        Log(LOG_ERROR, "Error: the network lobby cannot be shown: its layout %s cannot be loaded.\n",
+            XMLPath(kLayout).c_str());
+        ChangeState("MainMenu");
+        return;
+    }
+    for (const char* tag : {"Host", "Cancel", "Back"})
+        if (UIButton* button = FindButton(tag)) {
+            button->SetDelegate(this);
+            SetMenuButtonColors(button);
+            button->label = Centred(Trimmed(button->label), *button);
+        }
+    for (int i = 0; i < kGameButtons; ++i)
+        if (UIButton* button = GameButton(i)) {
+            button->SetDelegate(this);
+            SetMenuButtonColors(button);
+        }
+    ShowButton("Host", true);
+    ShowButton("Back", true);
+    ShowButton("Cancel", false);
+    if (UI::View* status = UI::FindView("Status")) {
+        status->color = {0, 0, 0, 0};
+        status->textColor = {0.93f, 0.89f, 0.82f, 1};
+    }
+    ShowStatus("Host a game, or join one of the games below.");
+    ShowGameButtons();
+    sounds.Load();
+}
+
+void HostJoinState::update(float dt) {
+    if (!pendingJoin.empty()) Join(pendingJoin);
+    receiveTimer += 2.0 * dt;
+    if (receiveTimer > 1) ReadOneAnnouncement();
+    ShowGameButtons();
+    if (Connected())
+        ChangeState("PlayingLevel");
+    else if (hosting)
+        Rebroadcast(dt);
+}
+
+void HostJoinState::ReadOneAnnouncement() {
+    GameAnnouncement record;
+    bool isRecord = false;
+    if (!channel.Receive(record, isRecord)) return;
+    receiveTimer -= std::floor(receiveTimer);
+    if (!isRecord) return;
+    switch (waitingGames.Hear(record, session.localAddressText)) {
+        case WaitingGameList::Change::Added:
+            Log(LOG_NETWORK, "Received waiting game at %s\r\n", record.address);
+            break;
+        case WaitingGameList::Change::Removed:
+            Log(LOG_NETWORK, "Cancelled game at %s\r\n", record.address);
+            break;
+        case WaitingGameList::Change::None: break;
+    }
+}
+
+void HostJoinState::ShowGameButtons() {
+    const auto& games = waitingGames.Games();
+    for (int i = 0; i < kGameButtons; ++i) {
+        UIButton* button = GameButton(i);
+        if (button == nullptr) continue;
+        if (size_t(i) >= games.size()) {
+            button->Hide();
+            continue;
+        }
+        button->Show();
+        button->label = Centred(games[size_t(i)].Address(), *button);
+    }
+}
+
+void HostJoinState::Rebroadcast(double dt) {
+    rebroadcastTimer += dt;
+    if (rebroadcastTimer <= 1) return;
+    announcement.status = GameAnnouncement::kWaiting;
+    channel.Broadcast(announcement);
+    rebroadcastTimer -= std::floor(rebroadcastTimer);
+}
+
+void HostJoinState::Host() {
+    if (hosting) return;
+    hosting = true;
+    announcement.status = GameAnnouncement::kWaiting;
+    rebroadcastTimer = 0;
+    channel.Broadcast(announcement);
+    ShowButton("Host", false);
+    ShowButton("Cancel", true);
+    if (session.sessionState == Disconnected) session.requestedSessionState = Listening;
+    NetworkRole = ROLE_HOST;
+    ShowStatus("Waiting for an opponent at " + session.localAddressText + ".");
+}
+
+void HostJoinState::Cancel() {
+    if (!hosting) return;
+    announcement.status = GameAnnouncement::kCancelled;
+    for (int i = 0; i < 3; ++i) channel.Broadcast(announcement);
+    ShowButton("Host", true);
+    ShowButton("Cancel", false);
+    if (!Connected()) {
+        CreateMessage(Bedrock::DisconnectMessage::kId);
+        SendNow();
+        session.requestedSessionState = Disconnected;
+    }
+    hosting = false;
+    ShowStatus("Host a game, or join one of the games below.");
+}
+
+void HostJoinState::Join(const std::string& address) {
+    pendingJoin.clear();
+    NetworkRole = ROLE_CLIENT;
+    Log(LOG_NETWORK, "Connecting to %s.\n", address.c_str());
+    if (!session.Connect(address)) ShowStatus("Could not join " + address + ": " + session.connectFailureText);
+}
+
+void HostJoinState::ShowStatus(const std::string& text) {
+    if (UI::View* status = UI::FindView("Status")) status->label = Centred(text, *status);
+}
+
+void HostJoinState::exit() {
+    Cancel();
+    channel.Close();
+    sounds.Free();
+    UI::ClearUserInterface();
+}
+
 void HostJoinState::Draw() {}
+
+void HostJoinState::OnButtonClick(UIButton* button) {
+    if (Is(button, "Back")) {
+        ChangeState("MainMenu");
+    } else if (Is(button, "Host")) {
+        Host();
+    } else if (Is(button, "Cancel")) {
+        Cancel();
+    } else {
+        for (int i = 0; i < kGameButtons; ++i)
+            if (button != nullptr && button == GameButton(i)) {
+                const auto& games = waitingGames.Games();
+                if (size_t(i) >= games.size()) return;
+                pendingJoin = games[size_t(i)].Address();
+                ShowStatus("Connecting to " + pendingJoin + "...");
+                return;
+            }
+    }
+}
+
+void HostJoinState::OnButtonHover(UIButton*) { sounds.Hover(); }
+
+void HostJoinState::OnButtonPress(UIButton*) { sounds.Press(); }

@@ -1,12 +1,48 @@
 #pragma once
+#include <string>
+
 #include "Engine/GameState.h"
 #include "Graphics/DrawObserver.h"
+#include "MenuSounds.h"
+#include "Network/AnnouncementChannel.h"
+#include "Network/GameAnnouncement.h"
 #include "UI/UIButton.h"
 
+// The network lobby: host a game (announce it once a second on the local network and
+// wait for an opponent) or join one of up to ten announced games. Once the session is
+// connected, on either machine, the match starts; the host plays red, the client blue.
 class HostJoinState : public Bedrock::GameState, public Bedrock::DrawObserver, public UIButton::Delegate {
 public:
+    static constexpr int kGameButtons = 10;
+
     void enter() override;
     void update(float dt) override;
     void exit() override;
     void Draw() override;
+    void OnButtonClick(UIButton* button) override;
+    void OnButtonHover(UIButton* button) override;
+    void OnButtonPress(UIButton* button) override;
+
+    void Host();
+    void Cancel();
+    // The game button of listed game index, or null when the layout has none.
+    static UIButton* GameButton(int index);
+
+    AnnouncementChannel channel;
+    GameAnnouncement announcement;
+    double rebroadcastTimer = 0;
+    double receiveTimer = 0;
+    bool hosting = false;
+    WaitingGameList waitingGames;
+    // The host of a game clicked in the last frame: the connect waits, so it runs in the
+    // next update, after the screen has said whom it is connecting to. "" when none.
+    std::string pendingJoin;
+    MenuSounds sounds;
+
+private:
+    void ReadOneAnnouncement();
+    void ShowGameButtons();
+    void Rebroadcast(double dt);
+    void Join(const std::string& address);
+    void ShowStatus(const std::string& text);
 };

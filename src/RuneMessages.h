@@ -8,6 +8,10 @@
 using Bedrock::EmptyMessage;
 using Bedrock::FixedLayoutMessage;
 
+// Puts the 27 game messages into the network constructor table; the program calls it at
+// start-up with its class registrations. Again changes nothing.
+void RegisterRuneMessages();
+
 // Registered, never sent.
 class RuneStartGameMessage : public FixedLayoutMessage<1, RuneStartGameMessage> {
 public:

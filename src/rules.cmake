@@ -1,7 +1,7 @@
 # Sources of the headless rules library: everything in src/ that needs no window.
 # Every other source directly in src/ belongs to the game library (game.cmake).
-# The game messages (RuneMessages.h) are header-only: their constructor table lives in
-# bedrock_net next to the table lookup.
+# The game messages (RuneMessages.h) go into bedrock_net's constructor table through
+# RegisterRuneMessages, called at start-up.
 set(RULES_FILES
   GameData.cpp
   UnitDefinition.cpp
@@ -26,6 +26,7 @@ set(RULES_FILES
   EventLogger.cpp
   CreatableClasses.cpp
   MatchRules.cpp
+  RuneMessages.cpp
 )
 set(RULES_SOURCES)
 foreach(f ${RULES_FILES})

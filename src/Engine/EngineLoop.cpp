@@ -110,9 +110,13 @@ void RebuildAfterVideoModeChange() {
     UI::ReloadFont();
 }
 
+// Restarting a state may end a match, and so the session and its list of received
+// messages: the restarts are counted before any runs, never while walking the list.
 void RestartOnReceivedMessages() {
+    int restarts = 0;
     for (Bedrock::NetworkMessage* message : session.receivedMessages)
-        if (message && message->id == kRestartStateMessageId) RestartCurrentState();
+        restarts += message && message->id == kRestartStateMessageId;
+    for (int i = 0; i < restarts; ++i) RestartCurrentState();
 }
 
 }  // namespace

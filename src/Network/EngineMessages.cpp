@@ -20,6 +20,12 @@ bool VariableData::Read(const uint8_t*& cursor, const uint8_t* end) {
     return true;
 }
 
+bool VariableData::SizeOnWire(const uint8_t* cursor, const uint8_t* end, size_t& size) {
+    if (!Wire::Has(cursor, end, 2)) return false;
+    size = 2 + size_t(Wire::Take<uint16_t>(cursor));
+    return true;
+}
+
 uint32_t VariableData::Write(uint8_t*& cursor) const {
     uint16_t n = std::min<uint16_t>(length, kCapacity);
     Wire::Put(cursor, n);
@@ -42,6 +48,11 @@ std::string StringMessage::Text() const {
     const uint8_t* zero = static_cast<const uint8_t*>(std::memchr(data, 0, limit));
     size_t n = zero ? size_t(zero - data) : limit;
     return std::string(reinterpret_cast<const char*>(data), n);
+}
+
+void RegisterEngineMessages() {
+    RegisterMessages<DisconnectMessage, KeepAliveMessage, RestartStateMessage, CreateObjectMessage,
+                     DestroyObjectMessage, StringMessage, RawDataMessage>();
 }
 
 }  // namespace Bedrock

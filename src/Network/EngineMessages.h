@@ -16,12 +16,17 @@ struct VariableData {
     // its first kCapacity bytes (the rest is skipped so the stream stays in step).
     bool Read(const uint8_t*& cursor, const uint8_t* end);
     uint32_t Write(uint8_t*& cursor) const;
+    // 2 + the announced length, once the length field has arrived.
+    static bool SizeOnWire(const uint8_t* cursor, const uint8_t* end, size_t& size);
 };
 
 class RawDataMessage : public NetworkMessageTmpl<0xFF, RawDataMessage>, public VariableData {
 public:
     bool SerializeFrom(const uint8_t*& cursor, const uint8_t* end) override { return Read(cursor, end); }
     uint32_t SerializeTo(uint8_t*& cursor) const override { return Write(cursor); }
+    bool PayloadSizeOnWire(const uint8_t* cursor, const uint8_t* end, size_t& size) const override {
+        return SizeOnWire(cursor, end, size);
+    }
 };
 
 // A line of chat text; the length counts the terminating zero byte.
@@ -29,6 +34,9 @@ class StringMessage : public NetworkMessageTmpl<0xFE, StringMessage>, public Var
 public:
     bool SerializeFrom(const uint8_t*& cursor, const uint8_t* end) override { return Read(cursor, end); }
     uint32_t SerializeTo(uint8_t*& cursor) const override { return Write(cursor); }
+    bool PayloadSizeOnWire(const uint8_t* cursor, const uint8_t* end, size_t& size) const override {
+        return SizeOnWire(cursor, end, size);
+    }
     // Text longer than 1023 characters is cut to fit the data area.
     void SetText(const std::string& text);
     // The text up to its first zero byte, never beyond the received length.
@@ -54,5 +62,9 @@ public:
 class RestartStateMessage : public EmptyMessage<0xFB, RestartStateMessage> {};
 class KeepAliveMessage : public EmptyMessage<0xFA, KeepAliveMessage> {};
 class DisconnectMessage : public EmptyMessage<0xF9, DisconnectMessage> {};
+
+// Puts the seven engine messages into the constructor table (once is enough; again
+// changes nothing).
+void RegisterEngineMessages();
 
 }  // namespace Bedrock

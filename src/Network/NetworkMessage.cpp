@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "Network/EngineMessages.h"
-#include "RuneMessages.h"
 
 namespace Bedrock {
 
@@ -12,24 +11,9 @@ namespace {
 // Zero-initialised before any dynamic initialisation runs.
 MessageConstructor constructorTable[256];
 
-// Every registration lives in this file, next to the table lookup: a program that can
-// look a message up therefore always links every registration, even from a static
-// library whose other message code it never references.
-template <class... Messages>
-bool RegisterAll() {
-    (Messages::Register(), ...);
-    return true;
-}
-
-const bool kRegistered = RegisterAll<
-    RuneStartGameMessage, RuneMoveMessage, RuneAttackMessage, RuneSummonMessage, RuneEndTurnMessage,
-    RuneDeployedMessage, RuneServerDeployFinalizeMessage, RuneTimerEndMessage, RuneFuriousSwipeMessage,
-    RuneHealMessage, RuneMeteorStrikeMessage, RunePlasmaBoltMessage, RuneTeleportMessage,
-    RuneUpgradeMessage, RuneWingStrikeMessage, RuneGuardianMessage, RuneAoEHealMessage,
-    RuneHolyBringerMessage, RuneSkewerMessage, RuneFlameBiteMessage, RuneBuffMessage, RuneHasteMessage,
-    RuneDisdainMessage, RuneWeakenMessage, RuneDispelMessage, RuneSyncPawnMessage, RuneCoinTossMessage,
-    DisconnectMessage, KeepAliveMessage, RestartStateMessage, CreateObjectMessage, DestroyObjectMessage,
-    StringMessage, RawDataMessage>();
+// The engine's own messages are in the table whenever a lookup can happen; the game
+// adds its messages at start-up.
+const bool kEngineMessagesRegistered = (RegisterEngineMessages(), true);
 
 }  // namespace
 
@@ -43,13 +27,15 @@ uint32_t NetworkMessage::SerializeTo(uint8_t*&) const {
     return 0;
 }
 
+bool NetworkMessage::PayloadSizeOnWire(const uint8_t*, const uint8_t*, size_t&) const { return false; }
+
 void RegisterMessageConstructor(uint8_t id, MessageConstructor constructor) {
     std::printf("Registering network message constructor for message id %u\n", unsigned(id));
     constructorTable[id] = constructor;
 }
 
 MessageConstructor LookupMessageConstructor(uint8_t id) {
-    (void)kRegistered;
+    (void)kEngineMessagesRegistered;
     return constructorTable[id];
 }
 

@@ -23,6 +23,11 @@ class NetworkMessage {
 public:
     virtual bool SerializeFrom(const uint8_t*& cursor, const uint8_t* end);
     virtual uint32_t SerializeTo(uint8_t*& cursor) const;
+    // How many payload bytes the message at [cursor, end) takes on the wire, told from the
+    // bytes that have arrived: false while they cannot tell yet (a length field not yet
+    // complete). The size may exceed what has arrived, or kMaxMessagePayload for a peer
+    // that announces too much.
+    virtual bool PayloadSizeOnWire(const uint8_t* cursor, const uint8_t* end, size_t& size) const;
     // Messages are deleted through this base by the session and the match.
     virtual ~NetworkMessage() = default;
 
@@ -35,10 +40,15 @@ using MessageConstructor = NetworkMessage* (*)();
 MessageConstructor LookupMessageConstructor(uint8_t id);
 // A new message of the registered class of id; null when id has no constructor.
 NetworkMessage* ConstructMessage(uint8_t id);
-// How many identifiers have a constructor (34 in the game).
+// How many identifiers have a constructor (the engine's seven, plus those the game registers).
 int RegisteredMessageCount();
 // Puts a constructor into the table, announcing it on standard output.
 void RegisterMessageConstructor(uint8_t id, MessageConstructor constructor);
+// Registers each listed message class at its identifier.
+template <class... Messages>
+void RegisterMessages() {
+    (Messages::Register(), ...);
+}
 
 // Binds message class T to identifier Id. Its serializers are the base's error stubs
 // until T overrides them.
@@ -91,6 +101,10 @@ public:
         Writer writer{cursor};
         const_cast<T*>(static_cast<const T*>(this))->VisitFields(writer);
         return uint32_t(PayloadSize());
+    }
+    bool PayloadSizeOnWire(const uint8_t*, const uint8_t*, size_t& size) const override {
+        size = PayloadSize();
+        return true;
     }
     static size_t PayloadSize() {
         Sizer sizer;
@@ -147,6 +161,10 @@ class EmptyMessage : public NetworkMessageTmpl<Id, T> {
 public:
     bool SerializeFrom(const uint8_t*&, const uint8_t*) override { return true; }
     uint32_t SerializeTo(uint8_t*&) const override { return 0; }
+    bool PayloadSizeOnWire(const uint8_t*, const uint8_t*, size_t& size) const override {
+        size = 0;
+        return true;
+    }
 };
 
 }  // namespace Bedrock

@@ -1,8 +1,16 @@
 #include "Network/Session.h"
 
-#include <SDL_net.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
+#include <ctime>
+#include <memory>
+
+#include "Engine/Engine.h"
 #include "Engine/Log.h"
+#include "Network/EngineMessages.h"
+#include "Network/LocalAddresses.h"
 #include "Network/NetworkMessage.h"
 
 NetworkSession session;
@@ -14,31 +22,292 @@ void DeleteAll(std::vector<Bedrock::NetworkMessage*>& messages) {
     messages.clear();
 }
 
+std::string PeerAddressText(TCPsocket socket) {
+    IPaddress* peer = SDLNet_TCP_GetPeerAddress(socket);
+    return peer ? DottedDecimal(peer->host) : std::string();
+}
+
+// SDL_net's connect waits as long as the system lets it (minutes for a host that never
+// answers). A timer aimed at this thread interrupts the wait; a signal without
+// SA_RESTART makes the pending connect fail, and SDL_net then closes its socket. The
+// timer repeats so that a signal landing just before the connect starts is not the last.
+volatile std::sig_atomic_t connectWaitEnded = 0;
+void OnConnectWaitEnded(int) { connectWaitEnded = 1; }
+
+class ConnectDeadline {
+public:
+    explicit ConnectDeadline(double seconds) {
+        struct sigaction action {};
+        action.sa_handler = OnConnectWaitEnded;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = 0;
+        sigaction(SIGALRM, &action, &previousAction);
+        sigevent event{};
+        event.sigev_notify = SIGEV_THREAD_ID;
+        event.sigev_signo = SIGALRM;
+        event._sigev_un._tid = gettid();
+        connectWaitEnded = 0;
+        armed = timer_create(CLOCK_MONOTONIC, &event, &timer) == 0;
+        if (!armed) return;
+        itimerspec when{};
+        when.it_value.tv_sec = time_t(seconds);
+        when.it_value.tv_nsec = long((seconds - double(time_t(seconds))) * 1e9);
+        when.it_interval.tv_nsec = 100 * 1000 * 1000;
+        timer_settime(timer, 0, &when, nullptr);
+    }
+    ~ConnectDeadline() {
+        if (armed) timer_delete(timer);
+        sigaction(SIGALRM, &previousAction, nullptr);
+    }
+    bool Passed() const { return connectWaitEnded != 0; }
+
+private:
+    struct sigaction previousAction {};
+    timer_t timer{};
+    bool armed = false;
+};
+
+void LogFault(const std::string& text) {
+    Log(LOG_NETWORK, "Network: %s; the stream cannot be followed. Disconnecting.\r\n", text.c_str());
+}
+
 }  // namespace
 
-void NetworkInit() {
-    SDLNet_Init();
-    session.sessionState = Disconnected;
-    session.requestedSessionState = Disconnected;
+NetworkSession::~NetworkSession() {
+    DeleteAll(outgoingMessages);
+    DeleteAll(receivedMessages);
 }
 
-// Until the TCP session exists no connection is ever made, so every queued message is
-// discarded by the frame's send without being transmitted.
-void ServiceSession() { DeleteAll(session.outgoingMessages); }
-
-void NetworkShutdown() {
-    DeleteAll(session.outgoingMessages);
-    DeleteAll(session.receivedMessages);
-    SDLNet_Quit();
+void NetworkSession::Service(double dt) {
+    if (requestedSessionState != sessionState) ApplyRequestedState();
+    switch (sessionState) {
+        case Listening: AcceptClient(); break;
+        case HostConnected:
+        case ClientConnected: ServiceConnection(dt); break;
+        default: break;
+    }
 }
 
-Bedrock::NetworkMessage* CreateMessage(uint8_t id) {
+Bedrock::NetworkMessage* NetworkSession::CreateMessage(uint8_t id) {
     Bedrock::NetworkMessage* message = Bedrock::ConstructMessage(id);
     if (message == nullptr) {
         Log(LOG_WARNING, "Network: Unable to create message %d!\r\n", id);
         return nullptr;
     }
     Log(LOG_NETWORK, "Network: Creating message %d\r\n", id);
-    session.outgoingMessages.push_back(message);
+    outgoingMessages.push_back(message);
     return message;
 }
+
+bool NetworkSession::Connect(const std::string& hostText) {
+    if (sessionState != Disconnected && sessionState != Listening) return false;
+    IPaddress address{};
+    if (SDLNet_ResolveHost(&address, hostText.c_str(), port) != 0) {
+        connectFailureText = "Cannot find " + hostText + ".";
+    } else {
+        TCPsocket socket = nullptr;
+        bool waitedTooLong = false;
+        {
+            ConnectDeadline deadline(kConnectWaitSeconds);
+            socket = SDLNet_TCP_Open(&address);
+            waitedTooLong = deadline.Passed();
+        }
+        if (socket != nullptr) {
+            Log(LOG_NETWORK, "Opened TCP socket at port %d.\r\n", port);
+            StartConnection(socket);
+            requestedSessionState = ClientConnected;
+            connectFailureText.clear();
+            return true;
+        }
+        connectFailureText = waitedTooLong ? hostText + " did not answer." : hostText + " refused the connection.";
+    }
+    Log(LOG_NETWORK, "Could not connect to %s at port %d: %s\r\n", hostText.c_str(), port,
+        connectFailureText.c_str());
+    return false;
+}
+
+void NetworkSession::SendNow() { Send(0); }
+
+void NetworkSession::CloseAll() {
+    CloseConnection();
+    CloseListeningSocket();
+    if (socketSet) SDLNet_FreeSocketSet(socketSet);
+    socketSet = nullptr;
+    DeleteAll(outgoingMessages);
+    DeleteAll(receivedMessages);
+    sessionState = requestedSessionState = Disconnected;
+}
+
+void NetworkSession::ApplyRequestedState() {
+    LeaveState();
+    EnterState(requestedSessionState);
+    sessionState = requestedSessionState;
+}
+
+void NetworkSession::LeaveState() {
+    switch (sessionState) {
+        case Listening: CloseListeningSocket(); break;
+        case HostConnected:
+            // The listening socket closed when the client was accepted; leaving a hosted
+            // game still reports both sockets closed.
+            CloseConnection();
+            if (listeningSocket == nullptr) Log(LOG_NETWORK, "Closed TCP socket.\r\n");
+            CloseListeningSocket();
+            break;
+        case ClientConnected: CloseConnection(); break;
+        default: break;
+    }
+}
+
+void NetworkSession::EnterState(SessionState state) {
+    switch (state) {
+        case Disconnected: DeleteAll(receivedMessages); break;
+        case Listening: OpenListeningSocket(); break;
+        case HostConnected: Log(LOG_NETWORK, "Connected to client at %s.\n", remoteAddressText.c_str()); break;
+        case ClientConnected:
+            remoteAddressText = PeerAddressText(connectionSocket);
+            Log(LOG_NETWORK, "Connected to server at %s.\n", remoteAddressText.c_str());
+            break;
+    }
+}
+
+void NetworkSession::OpenListeningSocket() {
+    IPaddress any{};
+    SDLNet_ResolveHost(&any, nullptr, port);
+    listeningSocket = SDLNet_TCP_Open(&any);
+    if (listeningSocket)
+        Log(LOG_NETWORK, "Opened TCP socket at port %d.\r\n", port);
+    else
+        Log(LOG_WARNING, "Could not open a TCP socket at port %d: %s\r\n", port, SDLNet_GetError());
+}
+
+void NetworkSession::AcceptClient() {
+    if (listeningSocket == nullptr) return;
+    TCPsocket client = SDLNet_TCP_Accept(listeningSocket);
+    if (client == nullptr) return;
+    StartConnection(client);
+    remoteAddressText = PeerAddressText(client);
+    requestedSessionState = HostConnected;
+}
+
+void NetworkSession::StartConnection(TCPsocket socket) {
+    CloseConnection();
+    connectionSocket = socket;
+    if (socketSet == nullptr) socketSet = SDLNet_AllocSocketSet(1);
+    if (socketSet) SDLNet_TCP_AddSocket(socketSet, connectionSocket);
+    decoder.Reset();
+    timeSinceReceive = timeSinceSend = 0;
+    bytesSent = bytesReceived = 0;
+}
+
+void NetworkSession::ServiceConnection(double dt) {
+    if (timeSinceReceive > timeout) {
+        Log(LOG_NETWORK, "Network timed out. Disconnecting.\r\n");
+        requestedSessionState = Disconnected;
+        return;
+    }
+    if (timeSinceSend > timeout / 3.1) CreateMessage(Bedrock::KeepAliveMessage::kId);
+    Receive(dt);
+    Send(dt);
+}
+
+void NetworkSession::Receive(double dt) {
+    DeleteAll(receivedMessages);
+    if (connectionSocket == nullptr || socketSet == nullptr) return;
+    if (SDLNet_CheckSockets(socketSet, 1) <= 0 || !SDLNet_SocketReady(connectionSocket)) return;
+    uint8_t buffer[kBlockSize] = {};
+    const int count = SDLNet_TCP_Recv(connectionSocket, buffer, kBlockSize);
+    if (count > 0) bytesReceived += count;
+    lastReceiveCount = count;
+    if (count < 1 || count > kBlockSize) {
+        timeSinceReceive += dt;
+        return;
+    }
+    Log(LOG_NETWORK, "Receiving %d bytes.\n", count);
+    const size_t before = receivedMessages.size();
+    const auto result = decoder.Feed(buffer, size_t(count), receivedMessages);
+    for (size_t i = before; i < receivedMessages.size(); ++i) {
+        if (receivedMessages[i]->id != Bedrock::DisconnectMessage::kId) continue;
+        Log(LOG_NETWORK, "Received disconnect message. Disconnecting...\r\n");
+        requestedSessionState = Disconnected;
+    }
+    if (result != Bedrock::MessageStreamDecoder::Result::Ok) {
+        LogFault(decoder.FaultText());
+        requestedSessionState = Disconnected;
+    }
+    timeSinceReceive = 0;
+}
+
+// Everything queued goes out in blocks of at most kBlockSize bytes, one send each; a
+// frame that queued more than one block sends several.
+void NetworkSession::Send(double dt) {
+    std::vector<uint8_t> stream;
+    if (Connected() && connectionSocket != nullptr) {
+        std::vector<uint8_t> scratch(1 + Bedrock::kMaxMessagePayload);
+        for (const Bedrock::NetworkMessage* message : outgoingMessages) {
+            scratch[0] = message->id;
+            uint8_t* cursor = scratch.data() + 1;
+            const uint32_t written = message->SerializeTo(cursor);
+            stream.insert(stream.end(), scratch.begin(), scratch.begin() + 1 + written);
+        }
+    }
+    if (!stream.empty()) {
+        for (size_t at = 0; at < stream.size(); at += kBlockSize)
+            SendBlock(stream.data() + at, int(std::min<size_t>(kBlockSize, stream.size() - at)));
+        timeSinceSend = 0;
+    } else {
+        timeSinceSend += dt;
+    }
+    pendingSendBytes = 0;
+    DeleteAll(outgoingMessages);
+}
+
+void NetworkSession::SendBlock(const uint8_t* bytes, int count) {
+    pendingSendBytes = count;
+    bytesSent += count;
+    SDLNet_TCP_Send(connectionSocket, bytes, count);
+    Log(LOG_NETWORK, "Sending %d bytes.\n", count);
+}
+
+void NetworkSession::CloseConnection() {
+    if (connectionSocket == nullptr) return;
+    if (socketSet) SDLNet_TCP_DelSocket(socketSet, connectionSocket);
+    Log(LOG_NETWORK, "Closed TCP socket.\r\n");
+    SDLNet_TCP_Close(connectionSocket);
+    connectionSocket = nullptr;
+}
+
+void NetworkSession::CloseListeningSocket() {
+    if (listeningSocket == nullptr) return;
+    Log(LOG_NETWORK, "Closed TCP socket.\r\n");
+    SDLNet_TCP_Close(listeningSocket);
+    listeningSocket = nullptr;
+}
+
+std::string FindLocalAddressText() {
+    std::string address = FirstLocalIPv4Address();
+    if (!address.empty()) return address;
+    IPaddress any{}, resolved{};
+    SDLNet_ResolveHost(&any, nullptr, 0);
+    const char* name = SDLNet_ResolveIP(&any);
+    if (name != nullptr && SDLNet_ResolveHost(&resolved, name, 0) == 0) return DottedDecimal(resolved.host);
+    return "127.0.0.1";
+}
+
+void NetworkInit() {
+    SDLNet_Init();
+    session.sessionState = Disconnected;
+    session.requestedSessionState = Disconnected;
+    session.localAddressText = FindLocalAddressText();
+}
+
+void ServiceSession() { session.Service(engine.deltaTime); }
+
+void NetworkShutdown() {
+    session.CloseAll();
+    SDLNet_Quit();
+}
+
+Bedrock::NetworkMessage* CreateMessage(uint8_t id) { return session.CreateMessage(id); }
+bool Connect(const std::string& hostText) { return session.Connect(hostText); }
+void SendNow() { session.SendNow(); }

@@ -12,6 +12,9 @@ using Bytes = std::vector<uint8_t>;
 
 namespace {
 
+// The program registers the game's messages at start-up; so does this test.
+const bool kGameMessagesRegistered = (RegisterRuneMessages(), true);
+
 // The message's identifier byte followed by its payload, as the session sends it.
 Bytes WireBytes(const NetworkMessage& m) {
     Bytes out(1 + Bedrock::kMaxMessagePayload);

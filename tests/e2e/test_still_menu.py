@@ -20,10 +20,17 @@ from harness import Game, run  # noqa: E402
 from test_frontend import MENU, Player  # noqa: E402
 
 FRAME = 1 / 60
-# From the moment the event was delivered (xdotool has returned) to the swap that shows it:
-# the rest of the frame running then and the next one, with room for a busy machine with two
-# cores. (The frame tests count the frames exactly; here the time is measured from outside.)
-PROMPT = 6 * FRAME
+
+
+def prompt(stamps, until):
+    """How long after its delivery an event may take to show: the rest of the frame running
+    then and the next one, at the pace the game drew the menu's fade (a sanitizer build on a
+    busy machine draws slower than 60 frames per second), with a frame to spare. (The frame
+    tests count the frames exactly; here the time is measured from outside.)"""
+    fade = [s for s in stamps if s < until]
+    intervals = sorted(b - a for a, b in zip(fade, fade[1:]))
+    frame = max(FRAME, intervals[len(intervals) // 2]) if intervals else FRAME
+    return 3 * frame + FRAME
 # Screenshots wait a little longer, so that they show the frame the event led to.
 SETTLE = 0.2
 
@@ -90,6 +97,8 @@ def scenario(checks, xvfb, binary, artifacts):
     if os.path.exists(tracer):
         env["LD_PRELOAD"] = tracer
         env["SWAP_TRACE_OUT"] = trace
+        # Under the sanitizers the tracer is loaded before their runtime; that is harmless here.
+        env["ASAN_OPTIONS"] = ":".join(o for o in (env.get("ASAN_OPTIONS"), "verify_asan_link_order=0") if o)
     game = Game(xvfb, binary, cwd=folder, env=env)
     player = Player(game, artifacts)
     player.step = 70
@@ -99,6 +108,13 @@ def scenario(checks, xvfb, binary, artifacts):
         checks.check(game.wait_for_output("Creating object MainMenu_1\n", 10), "the game starts at the menu")
         player.park_mouse()
         time.sleep(2.5)  # the fade from black, then a still picture
+        events["fade over"] = time.monotonic()
+        # Once open and closed, the instructions' pictures are loaded: the click below then
+        # measures the frame, not the decoding of two large images.
+        player.click(*MENU["help"])
+        player.click(*MENU["close"])
+        player.park_mouse()
+        time.sleep(0.5)
         events["idle"] = time.monotonic()
         time.sleep(1.0)
         events["idle end"] = time.monotonic()
@@ -150,11 +166,12 @@ def scenario(checks, xvfb, binary, artifacts):
     os.unlink(trace)
     idle = [s for s in stamps if events["idle"] <= s <= events["idle end"]]
     checks.check(len(idle) == 0, "the still menu is not drawn again (%d swaps in 1 s)" % len(idle))
+    budget = prompt(stamps, events["fade over"])
     for name in ("hover", "click", "uncovered"):
         delay = first_swap_after(stamps, *events[name])
-        checks.check(delay is not None and delay <= PROMPT,
-                     "the %s shows in the next frame (first swap after %s ms)"
-                     % (name, "none" if delay is None else "%.1f" % (delay * 1000)))
+        checks.check(delay is not None and delay <= budget,
+                     "the %s shows in the next frame (first swap after %s ms, at most %.1f ms)"
+                     % (name, "none" if delay is None else "%.1f" % (delay * 1000), budget * 1000))
 
 
 if __name__ == "__main__":

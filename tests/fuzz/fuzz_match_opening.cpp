@@ -1,0 +1,123 @@
+// The match's answer to what the peer sends during the opening: deployments, the host's
+// order of the pawns and the coin toss, as the host and as the client. The bytes are
+// decoded as the session decodes them; the first byte picks the side. The match runs
+// without a window.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "CreatableClassCreators.h"
+#include "Engine/Config.h"
+#include "Engine/Engine.h"
+#include "Engine/Input.h"
+#include "Engine/Log.h"
+#include "GameObjects/GameObjectManager.h"
+#include "MatchPresentation.h"
+#include "MatchRoles.h"
+#include "Network/MessageStreamDecoder.h"
+#include "Network/Session.h"
+#include "PlayingLevel.h"
+#include "RuneMessages.h"
+#include "UI/UIRoot.h"
+
+namespace {
+
+// Shows and plays nothing; the clock stands still.
+class SilentPresentation : public MatchPresentation {
+public:
+    void StartInterface(int width, int height, const std::string& layoutFile) override {
+        UI::CreateUserInterface(width, height);
+        UI::LoadLayout(layoutFile);
+    }
+    void RemoveInterface() override { UI::ClearUserInterface(); }
+    void RegisterDrawObserver(Bedrock::DrawObserver*) override {}
+    void UnregisterDrawObserver(Bedrock::DrawObserver*) override {}
+    void LoadTileSet(TileDrawer&, const std::string&) override {}
+    void PrepareUnitDrawer(UnitDrawer& units) override { units.AttachConditionLayer(); }
+    void DrawBoard(TileDrawer& tiles, UnitDrawer& units) override {
+        tiles.Draw();
+        units.Draw(1.0f / 60.0f);
+    }
+    void StopPlayingMusic() override {}
+    bool LoadMusic(int, const std::string&) override { return false; }
+    bool HasMusic(int) const override { return false; }
+    void PlayMusic(int) override {}
+    void StopMusic(int) override {}
+    int LoadSounds(const std::string&) override { return 32; }
+    void PlaySound(int) override {}
+    void StopAllAudio() override {}
+    void LoadEffects(const PolarCam*) override {}
+    void StartEffect(const std::string&, const Vec3&, float, uint32_t) override {}
+    void StopEffect(const std::string&, uint32_t) override {}
+    void KeepEffectAt(const std::string&, uint32_t, const Vec3&) override {}
+    void LaunchEffect(const std::string&, const Vec3&, const Vec3&, float) override {}
+    void ClearEffects() override {}
+    std::string ConsoleCommandLine() const override { return std::string(); }
+    void UpdateChat() override {}
+    void DrawChat() override {}
+    int64_t Counter() const override { return 0; }
+    int64_t CounterFrequency() const override { return 1000000; }
+};
+
+// The repository root, from this file's place in it.
+std::string RepositoryRoot() {
+    std::string here = __FILE__;
+    size_t at = here.rfind("/tests/fuzz/");
+    return at == std::string::npos ? std::string(".") : here.substr(0, at);
+}
+
+void DeleteAll(std::vector<Bedrock::NetworkMessage*>& messages) {
+    for (Bedrock::NetworkMessage* m : messages) delete m;
+    messages.clear();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    RegisterAllCreatableClasses();
+    folders.resourceDirectory = RepositoryRoot() + "/Resources/";
+    // The host's event log goes to a folder of the fuzzer's own.
+    const std::filesystem::path logs = std::filesystem::temp_directory_path() / "clangambit-fuzz-match";
+    std::filesystem::create_directories(logs);
+    folders.userDirectory = logs.string() + "/";
+    // Log lines are not held for writers that never come.
+    Bedrock::ReadLogChannelSwitches("/nonexistent/DefaultEngine.ini");
+    engine.windowSettings.width = 1024;
+    engine.windowSettings.height = 768;
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0) return 0;
+    NetworkRole = (data[0] & 1) ? ROLE_CLIENT : ROLE_HOST;
+    std::vector<Bedrock::NetworkMessage*> messages;
+    Bedrock::MessageStreamDecoder decoder;
+    decoder.Feed(data + 1, size - 1, messages);
+
+    GameObjectManager::Init();
+    ClearInput();
+    PlayingLevel* level = GameObjectManager::CreateAs<PlayingLevel>("PlayingLevel");
+    level->UsePresentation(std::make_unique<SilentPresentation>());
+    level->Enter();
+    // This side has deployed and waits for the peer.
+    (NetworkRole == ROLE_HOST ? level->redDeployed : level->blueDeployed) = true;
+    level->SetState(level->preDeploymentCheckState);
+    for (Bedrock::NetworkMessage* message : messages) {
+        session.receivedMessages = {message};
+        level->update(1.0f / 60.0f);
+        level->Draw();
+        session.receivedMessages.clear();
+        delete message;
+    }
+    messages.clear();
+    for (int frame = 0; frame < 4; ++frame) level->update(1.0f / 60.0f);
+    level->exit();
+    GameObjectManager::Delete(level);
+    DeleteAll(session.outgoingMessages);
+    UI::ClearUserInterface();
+    GameObjectManager::Shutdown();
+    NetworkRole = ROLE_LOCAL;
+    return 0;
+}

@@ -83,7 +83,9 @@ void SpriteEffectManager::Update(double dt) {
                 Land(effect);
                 continue;
             }
+            // Once a frame, even when several flights carry this name and key.
             effect.Update(dt);
+            break;
         }
     }
 }

@@ -29,7 +29,8 @@ public:
     // Gives every pooled effect the camera (none: they neither move nor draw).
     void SetCamera(const PolarCam* matchCamera);
     // Sends the first idle effect of the name from start to end; false when every effect
-    // of that name is in the air.
+    // of that name is in the air. The owner key (the pawn aimed at) tells flights of one
+    // name apart: a landing removes the first flight of its name and key.
     bool Launch(const std::string& name, const Vec3& start, const Vec3& end, float angle, int ownerKey);
     void Update(double dt);
     // Draws every projectile in flight (the frame sets alpha blending first).

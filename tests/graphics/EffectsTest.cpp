@@ -573,6 +573,24 @@ TEST_F(EffectTest, ALandingRemovesOnlyItsOwnFlight) {
     EXPECT_EQ(flightKeys, (std::vector<std::vector<int>>{{30, 20}, {30}, {}}));
 }
 
+TEST_F(EffectTest, ProjectilesSharingAKeyStillFlyAtTheirOwnPace) {
+    sprites.CreateProjectiles();
+    sprites.SetCamera(&camera);
+    ASSERT_TRUE(sprites.Launch("FireBall", Vec3(), Vec3(0, 0, 3), 60, 0));
+    for (int n = 0; n < 5; ++n) ASSERT_TRUE(sprites.Launch("PurpleMortar", Vec3(), Vec3(0, 0, 3), 60, 0));
+    std::vector<int> landingFrames;
+    sprites.onLanding = [&](const std::string&, int) { landingFrames.push_back(-1); };
+    std::vector<int> frames;
+    for (int frame = 1; frame < 300 && !sprites.Flights().empty(); ++frame) {
+        const size_t before = landingFrames.size();
+        sprites.Update(1.0 / 60);
+        for (size_t n = before; n < landingFrames.size(); ++n) frames.push_back(frame);
+    }
+    ASSERT_EQ(frames.size(), 6u);
+    for (int f : frames) EXPECT_EQ(f, frames.front()) << "each flies the same arc in the same number of frames";
+    for (const auto& entry : sprites.Pool()) EXPECT_FALSE(entry.effect->active);
+}
+
 TEST_F(EffectTest, ClearDeletesThePoolAndDeactivateKeepsIt) {
     sprites.CreateProjectiles();
     sprites.SetCamera(&camera);

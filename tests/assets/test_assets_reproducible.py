@@ -24,6 +24,10 @@ GENERATORS = [
                                                "Textures/instructions_frame.png",
                                                "Textures/instructions_tab_selected.png"]),
     ("tools/gen_ui_sounds.py", "Sound", ["Sound/ui_hover.wav", "Sound/ui_click.wav"]),
+    ("tools/gen_effects.py", "", ["XML/AnimatedTextures.xml", "Textures/CG_FX_Guardian.png",
+                                  "Textures/CG_SpriteSheet_Fireball.png",
+                                  "Textures/CG_SpriteSheet_FlameMortar.png",
+                                  "Textures/CG_SpriteSheet_PurpleFlameMortar.png"]),
     # the theme generator takes the file to write rather than a folder
     ("tools/gen_music.py", "Sound/25 - Twin Towers.mp3", ["Sound/25 - Twin Towers.mp3"]),
 ]

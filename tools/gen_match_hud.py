@@ -110,7 +110,7 @@ def options_button():
     save_png(img, "options_button.png")
 
 
-def titled_panel(size, title, seed, name, parchment=False, dark_band=None):
+def titled_panel(size, title, seed, name, parchment=False, dark_band=None, rule_y=None):
     w, h = size
     img = ma.parchment_panel(size, seed) if parchment else ma.framed_panel(size, seed, radius=12)
     if title:
@@ -121,6 +121,8 @@ def titled_panel(size, title, seed, name, parchment=False, dark_band=None):
         d.line((w * 0.18, 58, w * 0.82, 58), fill=GOLD_DARK + (255,), width=2)
         d.polygon([(w / 2, 53), (w / 2 + 5, 58), (w / 2, 63), (w / 2 - 5, 58)], fill=GOLD + (255,))
         img = Image.alpha_composite(img, rule)
+    if rule_y is not None:
+        img = ornament(img, rule_y, w * 0.3)
     if dark_band:
         x0, y0, x1, y1 = dark_band
         band = ma.framed_panel((x1 - x0, y1 - y0), seed + 1, radius=8, width=2, diamonds=False)
@@ -646,8 +648,9 @@ def main():
     button_plate()
     options_button()
     titled_panel((300, 300), "OPTIONS", 121, "options_panel.png")
-    titled_panel((400, 200), None, 122, "confirm_panel.png")
-    titled_panel((500, 300), None, 123, "disconnect_panel.png", parchment=True, dark_band=(74, 204, 426, 260))
+    titled_panel((400, 200), None, 122, "confirm_panel.png", rule_y=100)
+    titled_panel((500, 300), None, 123, "disconnect_panel.png", parchment=True, dark_band=(74, 204, 426, 260),
+                 rule_y=102)
     description_bar()
     card_tray()
     cards_count()

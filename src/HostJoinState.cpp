@@ -178,11 +178,11 @@ void HostJoinState::Cancel() {
     ShowStatus("Host a game, or join one of the games below.");
 }
 
-void HostJoinState::Join(const std::string& address) {
+void HostJoinState::Join(std::string address) {
     pendingJoin.clear();
     NetworkRole = ROLE_CLIENT;
     Log(LOG_NETWORK, "Connecting to %s.\n", address.c_str());
-    if (!session.Connect(address)) ShowStatus("Could not join " + address + ": " + session.connectFailureText);
+    if (!session.Connect(address)) ShowStatus("Could not join " + address + ": " + session.connectFailureText + ".");
 }
 
 void HostJoinState::ShowStatus(const std::string& text) {

@@ -43,6 +43,6 @@ private:
     void ReadOneAnnouncement();
     void ShowGameButtons();
     void Rebroadcast(double dt);
-    void Join(const std::string& address);
+    void Join(std::string address);
     void ShowStatus(const std::string& text);
 };

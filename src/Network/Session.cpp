@@ -103,7 +103,7 @@ bool NetworkSession::Connect(const std::string& hostText) {
     if (sessionState != Disconnected && sessionState != Listening) return false;
     IPaddress address{};
     if (SDLNet_ResolveHost(&address, hostText.c_str(), port) != 0) {
-        connectFailureText = "Cannot find " + hostText + ".";
+        connectFailureText = "the address cannot be found";
     } else {
         TCPsocket socket = nullptr;
         bool waitedTooLong = false;
@@ -119,9 +119,9 @@ bool NetworkSession::Connect(const std::string& hostText) {
             connectFailureText.clear();
             return true;
         }
-        connectFailureText = waitedTooLong ? hostText + " did not answer." : hostText + " refused the connection.";
+        connectFailureText = waitedTooLong ? "the host did not answer" : "the host refused the connection";
     }
-    Log(LOG_NETWORK, "Could not connect to %s at port %d: %s\r\n", hostText.c_str(), port,
+    Log(LOG_NETWORK, "Could not connect to %s at port %d: %s.\r\n", hostText.c_str(), port,
         connectFailureText.c_str());
     return false;
 }

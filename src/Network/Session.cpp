@@ -73,7 +73,13 @@ void LogFault(const std::string& text) {
 
 }  // namespace
 
+// Quietly: the session of the game outlives the logger.
 NetworkSession::~NetworkSession() {
+    for (TCPsocket* socket : {&connectionSocket, &listeningSocket}) {
+        if (*socket) SDLNet_TCP_Close(*socket);
+        *socket = nullptr;
+    }
+    if (socketSet) SDLNet_FreeSocketSet(socketSet);
     DeleteAll(outgoingMessages);
     DeleteAll(receivedMessages);
 }

@@ -176,3 +176,13 @@ TEST(AnnouncementChannel, HostHearsItsOwnBroadcastAndDoesNotListIt) {
     channel.Close();
     EXPECT_NE(log.All().find("Closed UDP socket.\r\n"), std::string::npos);
 }
+
+TEST(LocalAddress, IsAnInterfaceAddressAPeerCanReachNeverLoopback) {
+    const std::string address = FirstLocalIPv4Address();
+    in_addr parsed{};
+    if (!address.empty()) {
+        ASSERT_EQ(inet_pton(AF_INET, address.c_str(), &parsed), 1) << address;
+        EXPECT_NE(address.rfind("127.", 0), 0u) << address;
+    }
+    EXPECT_EQ(DottedDecimal(htonl(0x0A00E701)), "10.0.231.1");
+}

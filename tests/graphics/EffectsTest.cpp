@@ -591,6 +591,27 @@ TEST_F(EffectTest, ProjectilesSharingAKeyStillFlyAtTheirOwnPace) {
     for (const auto& entry : sprites.Pool()) EXPECT_FALSE(entry.effect->active);
 }
 
+TEST_F(EffectTest, StartingAndLaunchingMakeNoObjects) {
+    ASSERT_TRUE(textures.Load());
+    sprites.CreateProjectiles();
+    sprites.SetCamera(&camera);
+    const int live = GameObjectManager::LiveObjectCount();
+    const size_t instances = textures.Instances().size();
+    for (int round = 0; round < 3; ++round) {
+        for (AnimatedTextures* t : std::vector<AnimatedTextures*>(textures.Instances()))
+            textures.Play(t->name, 1, Vec3(), 0.5f);
+        for (const char* name : {"FireBall", "NovaFireBall", "PurpleMortar", "PurpleMortar"})
+            sprites.Launch(name, Vec3(), Vec3(1, 0, 0), 60, 2);
+        for (int frame = 0; frame < 120; ++frame) {
+            sprites.Update(1.0 / 60);
+            textures.Update(1.0 / 60);
+        }
+    }
+    EXPECT_EQ(GameObjectManager::LiveObjectCount(), live);
+    EXPECT_EQ(textures.Instances().size(), instances);
+    EXPECT_EQ(sprites.Pool().size(), 7u);
+}
+
 TEST_F(EffectTest, ClearDeletesThePoolAndDeactivateKeepsIt) {
     sprites.CreateProjectiles();
     sprites.SetCamera(&camera);

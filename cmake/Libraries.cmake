@@ -11,9 +11,9 @@
 set(SRC ${PROJECT_SOURCE_DIR}/src)
 
 file(GLOB CORE_SOURCES CONFIGURE_DEPENDS ${SRC}/Engine/*.cpp ${SRC}/GameObjects/*.cpp)
-list(FILTER CORE_SOURCES EXCLUDE REGEX ".*/Engine/(EngineLoop|FramePresenter|Overlay)[^/]*\\.cpp$")
+list(FILTER CORE_SOURCES EXCLUDE REGEX ".*/Engine/(EngineLoop|FramePresenter|Overlay|ChatBox)[^/]*\\.cpp$")
 file(GLOB ENGINE_FRONT_SOURCES CONFIGURE_DEPENDS ${SRC}/Engine/EngineLoop.cpp ${SRC}/Engine/FramePresenter.cpp
-  ${SRC}/Engine/Overlay*.cpp)
+  ${SRC}/Engine/Overlay*.cpp ${SRC}/Engine/ChatBox*.cpp)
 add_library(bedrock_core STATIC ${CORE_SOURCES})
 target_include_directories(bedrock_core PUBLIC ${SRC})
 target_link_libraries(bedrock_core PUBLIC PkgConfig::SDL)

@@ -5,17 +5,35 @@
 
 ConsoleState console;
 
-void ConsoleState::AddToHistory(const std::string& line) {
-    if (historyCount < 10) {
-        history[historyCount++] = line;
-    } else {
-        history[historyStart] = line;
-        historyStart = (historyStart + 1) % 10;
+namespace {
+
+bool IsControlCharacter(uint8_t c) { return c < 32 || c == 127; }
+
+}  // namespace
+
+void AppendTypedText(std::string& line, const std::string& typed, uint8_t consoleKey,
+                     size_t maxLength) {
+    for (char c : typed) {
+        const uint8_t code = uint8_t(c);
+        if (code == consoleKey || IsControlCharacter(code)) continue;
+        if (line.size() >= maxLength) return;
+        line.push_back(c);
     }
 }
 
-void ReadConsoleSettings() {
+void ConsoleState::AddToHistory(const std::string& line) {
+    AddToRing(history, historyCount, historyStart, line);
+}
+
+std::vector<std::string> ConsoleState::HistoryOldestFirst() const {
+    return RingOldestFirst(history, historyCount, historyStart);
+}
+
+bool ConsoleState::TakesTypingThisFrame() const { return visible || Input.KeyPressed(consoleKey); }
+
+void ReadConsoleSettings(std::string* fontFile) {
     const std::string ini = EngineIniPath();
+    if (fontFile) *fontFile = ReadString(ini, "console", "consoleFont", "");
     console.positionY = ReadFloat(ini, "console", "consolePosY", 0);
     console.positionX = ReadFloat(ini, "console", "consolePosX", 0);
     std::string key = ReadString(ini, "console", "consoleKey", "");
@@ -29,10 +47,7 @@ void UpdateConsole() {
         if (console.visible) console.inputLine.clear();
     }
     if (!console.visible) return;
-    for (char c : Input.typedText) {
-        if (uint8_t(c) == console.consoleKey || c == 13 || c == 10 || c == 8) continue;
-        console.inputLine.push_back(c);
-    }
+    AppendTypedText(console.inputLine, Input.typedText, console.consoleKey);
     if (Input.KeyPressed(13)) {
         console.commandLine = console.inputLine;
         console.AddToHistory(console.inputLine);

@@ -1,0 +1,5 @@
+#include "Engine/OverlayContext.h"
+
+#include <GL/glx.h>
+
+const void* CurrentGLContext() { return glXGetCurrentContext(); }

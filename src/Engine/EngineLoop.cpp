@@ -15,6 +15,7 @@
 #include "Engine/GameState.h"
 #include "Engine/Input.h"
 #include "Engine/Overlay.h"
+#include "Engine/OverlaySystemBar.h"
 #include "Engine/PerformanceCounter.h"
 #include "GameObjects/GameObjectManager.h"
 #include "Graphics/AnimatedTextureManager.h"
@@ -108,6 +109,8 @@ void RebuildAfterVideoModeChange() {
     renderer.Rebuild();
     ReloadFontTextures();
     UI::ReloadFont();
+    OverlayWindowSize(renderer.width, renderer.height);
+    OverlayReloadFont();
 }
 
 // Restarting a state may end a match, and so the session and its list of received
@@ -135,7 +138,9 @@ void EngineRunFrame() {
     engine.animatedTextures->Update(engine.deltaTime);
     ServiceSession();
     // A still front-end picture is neither drawn nor swapped; the rest of the frame runs.
+    const int64_t drawStart = QueryPerformanceCounter();
     const bool drawn = PresentFrame();
+    graphicsTime = double(QueryPerformanceCounter() - drawStart) / double(engine.frequency);
     engine.windowSettings.rebuildPending = false;
     RestartOnReceivedMessages();
     if (engine.currentState && engine.currentState->pending) SetState(engine.currentState->nextStateName);

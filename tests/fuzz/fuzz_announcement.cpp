@@ -3,6 +3,7 @@
 // meaning, and the list never holds two games of one host or this machine's own.
 #include <cstddef>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,12 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         __builtin_trap();
     const std::string self = "10.0.0.1";
     list.Hear(record, self);
-    const auto& games = list.Games();
-    for (size_t i = 0; i < games.size(); ++i) {
-        if (games[i].Address() == self) __builtin_trap();
-        for (size_t j = i + 1; j < games.size(); ++j)
-            if (games[i].Address() == games[j].Address()) __builtin_trap();
-    }
-    if (games.size() > 4096) list.Clear();
+    std::set<std::string> hosts;
+    for (const GameAnnouncement& game : list.Games())
+        if (game.Address() == self || !hosts.insert(game.Address()).second) __builtin_trap();
+    if (list.Games().size() > 64) list.Clear();
     return 0;
 }

@@ -260,6 +260,21 @@ def lobby(checks, host, guest, pair):
     host.click(LOBBY["Host"])
     checks.check(guest.wait_for("Received waiting game at %s\r\n" % a, 3, count=2) is not None,
                  "hosting again lists the game again")
+    # Leaving the lobby while hosting cancels the game and stops listening.
+    host.click(LOBBY["Back"])
+    checks.check(guest.wait_for("Cancelled game at %s\r\n" % a, 3, count=2) is not None,
+                 "Back while hosting cancels the game on the other side")
+    checks.check(host.wait_for("Closed UDP socket.\r\n", 3) is not None
+                 and host.output().count("Closed TCP socket.\r\n") >= 2,
+                 "Back while hosting closes the lobby's sockets")
+    time.sleep(0.5)
+    host.click(MENU["LAN"])
+    checks.check(host.wait_for("Opened UDP socket on port 1234.\r\n", 5, count=2) is not None,
+                 "the host comes back to the lobby")
+    time.sleep(0.3)
+    host.click(LOBBY["Host"])
+    checks.check(guest.wait_for("Received waiting game at %s\r\n" % a, 3, count=3) is not None,
+                 "and hosts again")
     time.sleep(0.3)
 
     # The host's link goes down: the join gets no answer and must give up by itself.
@@ -287,7 +302,7 @@ def lobby(checks, host, guest, pair):
     for p in (host, guest):
         checks.check(p.wait_for("Entering PlayingLevel::InitState.", 10) is not None,
                      "%s: the lobby hands over to the match" % p.side)
-    checks.check(host.wait_for("Closed UDP socket.\r\n", 3) is not None
+    checks.check(host.wait_for("Closed UDP socket.\r\n", 3, count=2) is not None
                  and guest.wait_for("Closed UDP socket.\r\n", 3) is not None,
                  "both lobbies close their UDP sockets on leaving")
     time.sleep(2.0)

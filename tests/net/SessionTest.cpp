@@ -126,6 +126,9 @@ TEST(Session, HostAndClientConnectWithTheirLogLines) {
     LogCapture log;
     SessionPair pair;
     ASSERT_TRUE(pair.Join());
+    EXPECT_EQ(Count(log.All(), "Opened TCP socket at port"), 2u) << "one listening, one connecting";
+    // The listening socket closed when the client was accepted.
+    EXPECT_EQ(Count(log.All(), "Closed TCP socket.\r\n"), 1u);
     const std::string all = log.All();
     EXPECT_NE(all.find("Opened TCP socket at port " + std::to_string(pair.host.port) + ".\r\n"), std::string::npos);
     EXPECT_NE(all.find("Connected to client at 127.0.0.1.\n"), std::string::npos);

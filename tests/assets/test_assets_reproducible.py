@@ -23,6 +23,7 @@ GENERATORS = [
     ("tools/gen_frontend_art.py", "Textures", ["Textures/credits.png",
                                                "Textures/instructions_frame.png",
                                                "Textures/instructions_tab_selected.png"]),
+    ("tools/gen_lobby_art.py", "Textures", ["Textures/lobby_page.png"]),
     ("tools/gen_ui_sounds.py", "Sound", ["Sound/ui_hover.wav", "Sound/ui_click.wav"]),
     ("tools/gen_effects.py", "", ["XML/AnimatedTextures.xml", "Textures/CG_FX_Guardian.png",
                                   "Textures/CG_SpriteSheet_Fireball.png",

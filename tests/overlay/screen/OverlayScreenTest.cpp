@@ -10,6 +10,7 @@
 
 #include "Engine/Config.h"
 #include "Engine/Console.h"
+#include "Engine/ChatBox.h"
 #include "Engine/ConsoleCommands.h"
 #include "Engine/Engine.h"
 #include "Engine/GameState.h"
@@ -189,6 +190,32 @@ TEST_F(OverlayScreen, TheBarStillDrawsItsTextAfterTheVideoModeIsSetAgain) {
     }
     DrawOverlayOnBlack();
     EXPECT_GT(BrightPixels(ReadRegion(kBarTop)), before / 2);
+}
+
+TEST_F(OverlayScreen, TheChatDrawsItsLinesDownwardsFromItsPlaceAndTheOpenInputLineBelow) {
+    ChatBox chat;
+    chat.x = 10;
+    chat.y = 300;  // canvas units, y upwards: the middle of the window
+    const int rowHeight = engine.windowSettings.height * 20 / 600;
+    const Region firstRow = {0, engine.windowSettings.height / 2, engine.windowSettings.width / 2, rowHeight};
+    const Region secondRow = {firstRow.x, firstRow.y + rowHeight, firstRow.w, rowHeight};
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    chat.DrawChat();
+    EXPECT_EQ(LitPixels(ReadRegion(firstRow)), 0);
+
+    chat.AddReceivedLine("well played");
+    glClear(GL_COLOR_BUFFER_BIT);
+    chat.DrawChat();
+    EXPECT_GT(BrightPixels(ReadRegion(firstRow)), 50);
+    EXPECT_EQ(LitPixels(ReadRegion(secondRow)), 0);
+
+    chat.active = true;
+    chat.inputLine = "thanks";
+    glClear(GL_COLOR_BUFFER_BIT);
+    chat.DrawChat();
+    EXPECT_GT(BrightPixels(ReadRegion(secondRow)), 30);
+    EXPECT_FALSE(engine.quitRequested);
 }
 
 }  // namespace

@@ -26,6 +26,7 @@ set(RULES_FILES
   EventLogger.cpp
   CreatableClasses.cpp
   MatchRules.cpp
+  AbilityRules.cpp
   RuneMessages.cpp
 )
 set(RULES_SOURCES)

@@ -168,7 +168,10 @@ void PlayingLevel::BindHandlers() {
     hooks.enterState = [this](const std::string& name) { SetState(name); };
     hooks.attackTargeting = [this](const std::string& tag) { BeginAttackTargeting(tag); };
     hooks.enterCardSelection = [] { NotYetInThisMatch("PlayingLevel_SelectCardState"); };
-    hooks.guardian = [] { NotYetInThisMatch("PlayingLevel_GuardianState"); };
+    hooks.guardian = [this] {
+        QueueMessage<RuneGuardianMessage>();
+        SetState(guardianState);
+    };
     hooks.crownBuffAction = [](int, const std::string& tag) { NotYetInThisMatch("The crown buff " + tag); };
     hooks.crownBuffCard = [](int, const std::string& tag) { NotYetInThisMatch("The crown buff card " + tag); };
     hooks.summonSetup = [](const std::string&, const std::string& tag) { NotYetInThisMatch("The card " + tag); };
@@ -408,6 +411,31 @@ State<PlayingLevel>* PlayingLevel::FindState(const std::string& name) {
         {"PlayingLevel_WarriorAttackState", &warriorAttackState},
         {"PlayingLevel_DragonAttackState", &dragonAttackState},
         {"PlayingLevel_UnitDyingState", &unitDyingState},
+        // Abilities
+        {"PlayingLevel_PlasmaBoltSelectState", &plasmaBoltSelectState},
+        {"PlayingLevel_PlasmaBoltState", &plasmaBoltState},
+        {"PlayingLevel_HealSelectState", &healSelectState},
+        {"PlayingLevel_HealState", &healState},
+        {"PlayingLevel_AoEHealSelectState", &aoeHealSelectState},
+        {"PlayingLevel_AoEHealState", &aoeHealState},
+        {"PlayingLevel_FlameBiteSelectState", &flameBiteSelectState},
+        {"PlayingLevel_FlameBiteState", &flameBiteState},
+        {"PlayingLevel_FuriousSwipeTargetState", &furiousSwipeTargetState},
+        {"PlayingLevel_FuriousSwipeState", &furiousSwipeState},
+        {"PlayingLevel_WingStrikeSelectState", &wingStrikeSelectState},
+        {"PlayingLevel_WingStrikeState", &wingStrikeState},
+        {"PlayingLevel_SkewerSelectState", &skewerSelectState},
+        {"PlayingLevel_SkewerState", &skewerState},
+        {"PlayingLevel_HolyBringerSelectState", &holyBringerSelectState},
+        {"PlayingLevel_HolyBringerState", &holyBringerState},
+        {"PlayingLevel_MeteorStrikeSelectState", &meteorStrikeSelectState},
+        {"PlayingLevel_MeteorStrikeState", &meteorStrikeState},
+        {"PlayingLevel_TeleportSelectUnitState", &teleportSelectUnitState},
+        {"PlayingLevel_TeleportSelectDestinationState", &teleportSelectDestinationState},
+        {"PlayingLevel_TeleportState", &teleportState},
+        {"PlayingLevel_IceBlockSelectState", &iceBlockSelectState},
+        {"PlayingLevel_IceBlockState", &iceBlockState},
+        {"PlayingLevel_GuardianState", &guardianState},
     };
     for (const auto& [stateName, state] : states)
         if (name == stateName) return state;

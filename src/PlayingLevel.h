@@ -38,6 +38,31 @@
 #include "PlayingLevel_VictoryState.h"
 #include "PlayingLevel_WaitingState.h"
 #include "PlayingLevel_WarriorAttackState.h"
+// Abilities
+#include "PlayingLevel_AoEHealSelectState.h"
+#include "PlayingLevel_AoEHealState.h"
+#include "PlayingLevel_FlameBiteSelectState.h"
+#include "PlayingLevel_FlameBiteState.h"
+#include "PlayingLevel_FuriousSwipeState.h"
+#include "PlayingLevel_FuriousSwipeTargetState.h"
+#include "PlayingLevel_GuardianState.h"
+#include "PlayingLevel_HealSelectState.h"
+#include "PlayingLevel_HealState.h"
+#include "PlayingLevel_HolyBringerSelectState.h"
+#include "PlayingLevel_HolyBringerState.h"
+#include "PlayingLevel_IceBlockSelectState.h"
+#include "PlayingLevel_IceBlockState.h"
+#include "PlayingLevel_MeteorStrikeSelectState.h"
+#include "PlayingLevel_MeteorStrikeState.h"
+#include "PlayingLevel_PlasmaBoltSelectState.h"
+#include "PlayingLevel_PlasmaBoltState.h"
+#include "PlayingLevel_SkewerSelectState.h"
+#include "PlayingLevel_SkewerState.h"
+#include "PlayingLevel_TeleportSelectDestinationState.h"
+#include "PlayingLevel_TeleportSelectUnitState.h"
+#include "PlayingLevel_TeleportState.h"
+#include "PlayingLevel_WingStrikeSelectState.h"
+#include "PlayingLevel_WingStrikeState.h"
 #include "RuneMessages.h"
 #include "StackManager.h"
 #include "TileDrawer.h"
@@ -187,6 +212,31 @@ public:
     PlayingLevel_WarriorAttackState warriorAttackState;
     PlayingLevel_DragonAttackState dragonAttackState;
     PlayingLevel_UnitDyingState unitDyingState;
+    // Abilities
+    PlayingLevel_PlasmaBoltSelectState plasmaBoltSelectState;
+    PlayingLevel_PlasmaBoltState plasmaBoltState;
+    PlayingLevel_HealSelectState healSelectState;
+    PlayingLevel_HealState healState;
+    PlayingLevel_AoEHealSelectState aoeHealSelectState;
+    PlayingLevel_AoEHealState aoeHealState;
+    PlayingLevel_FlameBiteSelectState flameBiteSelectState;
+    PlayingLevel_FlameBiteState flameBiteState;
+    PlayingLevel_FuriousSwipeTargetState furiousSwipeTargetState;
+    PlayingLevel_FuriousSwipeState furiousSwipeState;
+    PlayingLevel_WingStrikeSelectState wingStrikeSelectState;
+    PlayingLevel_WingStrikeState wingStrikeState;
+    PlayingLevel_SkewerSelectState skewerSelectState;
+    PlayingLevel_SkewerState skewerState;
+    PlayingLevel_HolyBringerSelectState holyBringerSelectState;
+    PlayingLevel_HolyBringerState holyBringerState;
+    PlayingLevel_MeteorStrikeSelectState meteorStrikeSelectState;
+    PlayingLevel_MeteorStrikeState meteorStrikeState;
+    PlayingLevel_TeleportSelectUnitState teleportSelectUnitState;
+    PlayingLevel_TeleportSelectDestinationState teleportSelectDestinationState;
+    PlayingLevel_TeleportState teleportState;
+    PlayingLevel_IceBlockSelectState iceBlockSelectState;
+    PlayingLevel_IceBlockState iceBlockState;
+    PlayingLevel_GuardianState guardianState;
     std::unique_ptr<StateMachine<PlayingLevel>> machine;
 
     // The substates by class name, for the handlers and the tests.

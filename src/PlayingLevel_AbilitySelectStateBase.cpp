@@ -1,0 +1,72 @@
+#include "PlayingLevel_AbilitySelectStateBase.h"
+
+#include "AbilityRules.h"
+#include "Engine/Log.h"
+#include "PlayingLevel.h"
+#include "RunePawn.h"
+
+void PlayingLevel_AbilitySelectStateBase::enter(PlayingLevel* level) {
+    Log(LOG_STANDARD, "Entering PlayingLevel::%s.\r\n", LogName());
+    castTiles.clear();
+    areaTiles.clear();
+    level->tileDrawer->SetTileHovering(true);
+    if (RunePawn* origin = AimOrigin(level)) castTiles = AimTiles(level, level->TileOf(*origin));
+    std::optional<TileCoord> aimed = AimedTile(level);
+    Redraw(level, aimed);
+}
+
+void PlayingLevel_AbilitySelectStateBase::update(PlayingLevel* level) {
+    if (level->RightClicked()) {
+        Cancel(level);
+        return;
+    }
+    std::optional<TileCoord> aimed = AimedTile(level);
+    Track(level, aimed);
+    if (HoverChanged(aimed)) Redraw(level, aimed);
+    RunePawn* caster = level->CurrentPawn();
+    if (level->Clicked() && aimed && caster) OnClick(level, *caster, *aimed);
+}
+
+void PlayingLevel_AbilitySelectStateBase::exit(PlayingLevel* level) {
+    level->tileDrawer->ClearHighlights();
+    level->tileDrawer->SetTileHovering(false);
+}
+
+void PlayingLevel_AbilitySelectStateBase::Cancel(PlayingLevel* level) { level->SetState(level->currentTurnState); }
+
+RunePawn* PlayingLevel_AbilitySelectStateBase::AimOrigin(PlayingLevel* level) const { return level->CurrentPawn(); }
+
+std::optional<TileCoord> PlayingLevel_AbilitySelectStateBase::AimedTile(PlayingLevel* level) const {
+    if (RunePawn* pawn = level->HoveredPawn()) {
+        TileCoord at = level->TileOf(*pawn);
+        if (InsideBoard(at, level->unitDrawer->width, level->unitDrawer->height)) return at;
+    }
+    TileCoord tile;
+    if (level->HoveredTile(tile)) return tile;
+    return std::nullopt;
+}
+
+bool PlayingLevel_AbilitySelectStateBase::HoverChanged(const std::optional<TileCoord>& aimed) const {
+    if (!aimed) return hoveredColumn != -1 || hoveredRow != -1;
+    return aimed->x != hoveredColumn || aimed->y != hoveredRow;
+}
+
+void PlayingLevel_AbilitySelectStateBase::ForgetHover() { hoveredColumn = hoveredRow = -2; }
+
+bool PlayingLevel_AbilitySelectStateBase::Aimable(TileCoord tile) const { return ContainsTile(castTiles, tile); }
+
+void PlayingLevel_AbilitySelectStateBase::Redraw(PlayingLevel* level, const std::optional<TileCoord>& aimed) {
+    level->tileDrawer->ClearHighlights();
+    if (HighlightsAim()) {
+        Colour c = AimColour();
+        level->HighlightTiles(castTiles, c.r, c.g, c.b, c.a);
+    }
+    areaTiles.clear();
+    if (aimed && Aimable(*aimed)) areaTiles = AreaAt(level, *aimed);
+    if (!areaTiles.empty()) {
+        Colour c = AreaColour();
+        level->HighlightTiles(areaTiles, c.r, c.g, c.b, c.a);
+    }
+    hoveredColumn = aimed ? aimed->x : -1;
+    hoveredRow = aimed ? aimed->y : -1;
+}

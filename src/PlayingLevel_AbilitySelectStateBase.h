@@ -1,0 +1,56 @@
+// Shared by the selection states of the special actions and the meteor strike: the tiles
+// the ability may be aimed at, the area under the mouse, the highlights that follow the
+// mouse, a right click that cancels without paying, highlights cleared on leaving.
+#pragma once
+#include <optional>
+#include <vector>
+
+#include "Engine/StateMachine.h"
+#include "LevelData.h"
+
+class PlayingLevel;
+class RunePawn;
+
+class PlayingLevel_AbilitySelectStateBase : public State<PlayingLevel> {
+public:
+    void enter(PlayingLevel* level) override;
+    void update(PlayingLevel* level) override;
+    void exit(PlayingLevel* level) override;
+
+    std::vector<TileCoord> castTiles;
+    std::vector<TileCoord> areaTiles;
+    int hoveredColumn = -1;
+    int hoveredRow = -1;
+
+protected:
+    struct Colour {
+        float r, g, b, a;
+    };
+    // "PlasmaBoltSelectState" for the line "Entering PlayingLevel::PlasmaBoltSelectState.".
+    virtual const char* LogName() const = 0;
+    // The tiles the ability may be aimed at from the caster's tile.
+    virtual std::vector<TileCoord> AimTiles(PlayingLevel* level, TileCoord casterTile) = 0;
+    virtual Colour AimColour() const { return {1, 0, 0, 0.5f}; }
+    virtual bool HighlightsAim() const { return true; }
+    // The area an aim at tile covers (shown in yellow); none for single-tile aims.
+    virtual std::vector<TileCoord> AreaAt(PlayingLevel*, TileCoord) { return {}; }
+    virtual Colour AreaColour() const { return {1, 1, 0, 0.5f}; }
+    // A click on a board tile; an aim that yields no target leaves the selection open.
+    virtual void OnClick(PlayingLevel* level, RunePawn& caster, TileCoord tile) = 0;
+    // The right click: back to the command list, nothing paid.
+    virtual void Cancel(PlayingLevel* level);
+    // The tile the aim is taken from (the caster's, by default).
+    virtual RunePawn* AimOrigin(PlayingLevel* level) const;
+    // Called every frame before the highlights are brought up to date.
+    virtual void Track(PlayingLevel*, const std::optional<TileCoord>&) {}
+
+    // The tile under the mouse: a hovered unit's tile, else the hovered board tile.
+    std::optional<TileCoord> AimedTile(PlayingLevel* level) const;
+    // Highlights castTiles and, when the aim is on one of them, its area.
+    void Redraw(PlayingLevel* level, const std::optional<TileCoord>& aimed);
+    void ForgetHover();
+    bool Aimable(TileCoord tile) const;
+
+private:
+    bool HoverChanged(const std::optional<TileCoord>& aimed) const;
+};

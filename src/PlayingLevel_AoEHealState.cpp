@@ -1,0 +1,24 @@
+#include "PlayingLevel_AoEHealState.h"
+
+#include "AttackRules.h"
+#include "PlayingLevel.h"
+#include "RunePawn.h"
+
+namespace {
+constexpr float kLength = 1.5f;
+}  // namespace
+
+float PlayingLevel_AoEHealState::DisplayTime() const { return kLength; }
+
+void PlayingLevel_AoEHealState::Perform(PlayingLevel* level, RunePawn& caster) {
+    level->PayForAction(caster, "aoeheal");
+    const int amount = caster.stats.attack.Get(0);
+    for (RunePawn* target : targets) {
+        HealPawn(*target, amount);
+        level->presentation->StartEffect("Heal", Above(*target, 0.5f), 1.5f);
+    }
+    AnimateHealthBars();
+    RefreshHealthBars(*level->unitDrawer, level->hudBars.get());
+    level->RecordEvent(caster.Team(), "Heal Shower");
+    level->PlaySound(17);
+}

@@ -1,0 +1,18 @@
+#include "PlayingLevel_FlameBiteSelectState.h"
+
+#include "AbilityRules.h"
+#include "PlayingLevel.h"
+#include "RunePawn.h"
+
+std::vector<TileCoord> PlayingLevel_FlameBiteSelectState::AimTiles(PlayingLevel* level, TileCoord casterTile) {
+    return NeighbourTiles(casterTile, level->unitDrawer->width, level->unitDrawer->height);
+}
+
+void PlayingLevel_FlameBiteSelectState::OnClick(PlayingLevel* level, RunePawn& caster, TileCoord tile) {
+    if (!Aimable(tile)) return;
+    std::vector<RunePawn*> enemy = PawnsOn({tile}, *level->unitDrawer, caster.Team(), Side::Enemies);
+    if (enemy.empty()) return;
+    if (auto* message = level->QueueMessage<RuneFlameBiteMessage>()) message->targetKey = enemy.front()->pawnID.key;
+    level->flameBiteState.targets = enemy;
+    level->SetState(level->flameBiteState);
+}

@@ -1,0 +1,10 @@
+#pragma once
+#include "PlayingLevel_AbilitySelectStateBase.h"
+
+// The dragon picks an adjacent enemy to bite.
+class PlayingLevel_FlameBiteSelectState : public PlayingLevel_AbilitySelectStateBase {
+protected:
+    const char* LogName() const override { return "FlameBiteSelectState"; }
+    std::vector<TileCoord> AimTiles(PlayingLevel* level, TileCoord casterTile) override;
+    void OnClick(PlayingLevel* level, RunePawn& caster, TileCoord tile) override;
+};

@@ -1,0 +1,24 @@
+#include "PlayingLevel_FuriousSwipeState.h"
+
+#include "AbilityRules.h"
+#include "PlayingLevel.h"
+#include "RunePawn.h"
+
+namespace {
+constexpr float kLength = 1.5f;
+constexpr int kSwipeClip = 8;
+}  // namespace
+
+float PlayingLevel_FuriousSwipeState::DisplayTime() const { return kLength; }
+
+void PlayingLevel_FuriousSwipeState::Perform(PlayingLevel* level, RunePawn& caster) {
+    level->PayForAction(caster, "furious_swipe");
+    level->PlayAnimation(caster, kSwipeClip);
+    for (RunePawn* target : targets) {
+        level->FaceAttacker(target, &caster);
+        level->presentation->StartEffect("FuriousSwipe", Above(*target, 0.5f), 0.5f);
+    }
+    Strike(level, FuriousSwipeAttack(caster.stats.attack.Get(0)));
+    level->RecordEvent(caster.Team(), "Furious Swipe");
+    level->PlaySound(23);
+}

@@ -1,0 +1,46 @@
+#include "PlayingLevel_FuriousSwipeTargetState.h"
+
+#include <cstdio>
+
+#include "AbilityRules.h"
+#include "MatchRules.h"
+#include "PlayingLevel.h"
+#include "RunePawn.h"
+
+namespace {
+// The steps of facings 0 to 3.
+const TileCoord kFacingSteps[4] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}};
+}  // namespace
+
+std::vector<TileCoord> PlayingLevel_FuriousSwipeTargetState::AimTiles(PlayingLevel* level, TileCoord casterTile) {
+    RunePawn* caster = level->CurrentPawn();
+    TileCoord step = kFacingSteps[caster ? caster->facing & 3 : 0];
+    return SwipeTiles(casterTile, step, level->unitDrawer->width, level->unitDrawer->height);
+}
+
+void PlayingLevel_FuriousSwipeTargetState::Track(PlayingLevel* level, const std::optional<TileCoord>& aimed) {
+    RunePawn* caster = level->CurrentPawn();
+    if (caster == nullptr || !aimed) return;
+    TileCoord from = level->TileOf(*caster);
+    std::optional<TileCoord> step = FacingStep(from, *aimed);
+    if (!step) return;
+    FacePawn(*caster, FacingTowards(*aimed, from));
+    std::vector<TileCoord> swept = SwipeTiles(from, *step, level->unitDrawer->width, level->unitDrawer->height);
+    if (swept == castTiles) return;
+    castTiles = swept;
+    ForgetHover();
+}
+
+void PlayingLevel_FuriousSwipeTargetState::OnClick(PlayingLevel* level, RunePawn& caster, TileCoord) {
+    std::vector<RunePawn*> enemies = PawnsOn(castTiles, *level->unitDrawer, caster.Team(), Side::Enemies);
+    if (enemies.empty()) {
+        std::printf("no target\n");
+        return;
+    }
+    std::printf("%d targets\n", int(enemies.size()));
+    if (auto* message = level->QueueMessage<RuneFuriousSwipeMessage>())
+        for (size_t i = 0; i < enemies.size() && i < message->targetKeys.size(); ++i)
+            message->targetKeys[i] = enemies[i]->pawnID.key;
+    level->furiousSwipeState.targets = enemies;
+    level->SetState(level->furiousSwipeState);
+}

@@ -1,0 +1,11 @@
+#pragma once
+#include "PlayingLevel_AbilitySelectStateBase.h"
+
+// The warrior turns to the mouse; the three tiles it would sweep are shown in red.
+class PlayingLevel_FuriousSwipeTargetState : public PlayingLevel_AbilitySelectStateBase {
+protected:
+    const char* LogName() const override { return "FuriousSwipeTargetState"; }
+    std::vector<TileCoord> AimTiles(PlayingLevel* level, TileCoord casterTile) override;
+    void OnClick(PlayingLevel* level, RunePawn& caster, TileCoord tile) override;
+    void Track(PlayingLevel* level, const std::optional<TileCoord>& aimed) override;
+};

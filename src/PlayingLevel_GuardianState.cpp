@@ -1,0 +1,30 @@
+#include "PlayingLevel_GuardianState.h"
+
+#include "Engine/Log.h"
+#include "PlayingLevel.h"
+#include "RuneKnight.h"
+
+namespace {
+constexpr int kGuardClip = 10;
+}  // namespace
+
+void PlayingLevel_GuardianState::enter(PlayingLevel* level) {
+    Log(LOG_STANDARD, "Entering PlayingLevel::GuardianState.\r\n");
+    level->StopTurnTimer();
+    if (auto* knight = Bedrock::Cast<RuneKnight>(level->CurrentPawn())) {
+        level->PayForAction(*knight, "guardian");
+        // A knight already on guard keeps its one guard.
+        if (!knight->guardianActive) {
+            knight->guardianActive = 1;
+            Vec3 at = knight->position;
+            at.y += 0.5f;
+            level->presentation->StartEffect("Guardian", at, 1.0f, knight->pawnID.key);
+        }
+        level->PlayAnimation(*knight, kGuardClip);
+        level->RecordEvent(knight->Team(), "Guardian");
+        level->PlaySound(28);
+    }
+    level->SetState(level->currentTurnState);
+}
+
+void PlayingLevel_GuardianState::exit(PlayingLevel* level) { level->ResumeTurnTimer(); }

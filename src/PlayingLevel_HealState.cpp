@@ -1,0 +1,27 @@
+#include "PlayingLevel_HealState.h"
+
+#include "AbilityRules.h"
+#include "AttackRules.h"
+#include "PlayingLevel.h"
+#include "RunePawn.h"
+
+namespace {
+constexpr float kLength = 1.5f;
+}  // namespace
+
+float PlayingLevel_HealState::DisplayTime() const { return kLength; }
+
+void PlayingLevel_HealState::Perform(PlayingLevel* level, RunePawn& caster) {
+    level->PayForAction(caster, "heal");
+    if (!targets.empty()) {
+        RunePawn& target = *targets.front();
+        int attack = level->StatsAfterBuffs(caster).attack.Get(0);
+        HealPawn(target, HealAmount(attack, target.stats.health.Get(0)));
+        level->presentation->StartEffect("Heal", Above(target, 0.5f), 1.5f);
+        level->presentation->StartEffect("HealCircle", target.position, 1.5f);
+        AnimateHealthBars();
+        RefreshHealthBars(*level->unitDrawer, level->hudBars.get());
+    }
+    level->RecordEvent(caster.Team(), "Heal");
+    level->PlaySound(16);
+}

@@ -1,0 +1,21 @@
+#include "PlayingLevel_IceBlockSelectState.h"
+
+#include "AbilityRules.h"
+#include "CreatableClasses.h"
+#include "PlayingLevel.h"
+#include "RunePawn.h"
+
+std::vector<TileCoord> PlayingLevel_IceBlockSelectState::AimTiles(PlayingLevel* level, TileCoord casterTile) {
+    return TilesWithinDistance(casterTile, 0, 4, level->unitDrawer->width, level->unitDrawer->height);
+}
+
+void PlayingLevel_IceBlockSelectState::OnClick(PlayingLevel* level, RunePawn&, TileCoord tile) {
+    if (!Aimable(tile) || level->unitDrawer->PawnAt(tile) != nullptr) return;
+    if (auto* summon = level->QueueMessage<RuneSummonMessage>()) {
+        summon->classIndex = uint16_t(CreatableClassIndex("RuneIceBlock"));
+        summon->column = uint8_t(tile.x);
+        summon->row = uint8_t(tile.y);
+    }
+    level->iceBlockState.tile = tile;
+    level->SetState(level->iceBlockState);
+}

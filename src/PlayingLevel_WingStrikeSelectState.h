@@ -1,0 +1,10 @@
+#pragma once
+#include "PlayingLevel_AbilitySelectStateBase.h"
+
+// A click next to the nova dragon blasts every enemy on its four sides.
+class PlayingLevel_WingStrikeSelectState : public PlayingLevel_AbilitySelectStateBase {
+protected:
+    const char* LogName() const override { return "WingStrikeSelectState"; }
+    std::vector<TileCoord> AimTiles(PlayingLevel* level, TileCoord casterTile) override;
+    void OnClick(PlayingLevel* level, RunePawn& caster, TileCoord tile) override;
+};

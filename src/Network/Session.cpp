@@ -67,6 +67,14 @@ private:
     bool armed = false;
 };
 
+// SDL_net's open, given up after seconds; timedOut tells a wait that ran out from a refusal.
+TCPsocket OpenWithin(IPaddress& address, double seconds, bool& timedOut) {
+    ConnectDeadline deadline(seconds);
+    TCPsocket socket = SDLNet_TCP_Open(&address);
+    timedOut = socket == nullptr && deadline.Passed();
+    return socket;
+}
+
 void LogFault(const std::string& text) {
     Log(LOG_NETWORK, "Network: %s; the stream cannot be followed. Disconnecting.\r\n", text.c_str());
 }
@@ -108,28 +116,22 @@ Bedrock::NetworkMessage* NetworkSession::CreateMessage(uint8_t id) {
 bool NetworkSession::Connect(const std::string& hostText) {
     if (sessionState != Disconnected && sessionState != Listening) return false;
     IPaddress address{};
-    if (SDLNet_ResolveHost(&address, hostText.c_str(), port) != 0) {
+    TCPsocket socket = nullptr;
+    bool timedOut = false;
+    if (SDLNet_ResolveHost(&address, hostText.c_str(), port) != 0)
         connectFailureText = "the address cannot be found";
-    } else {
-        TCPsocket socket = nullptr;
-        bool waitedTooLong = false;
-        {
-            ConnectDeadline deadline(kConnectWaitSeconds);
-            socket = SDLNet_TCP_Open(&address);
-            waitedTooLong = deadline.Passed();
-        }
-        if (socket != nullptr) {
-            Log(LOG_NETWORK, "Opened TCP socket at port %d.\r\n", port);
-            StartConnection(socket);
-            requestedSessionState = ClientConnected;
-            connectFailureText.clear();
-            return true;
-        }
-        connectFailureText = waitedTooLong ? "the host did not answer" : "the host refused the connection";
+    else if ((socket = OpenWithin(address, kConnectWaitSeconds, timedOut)) == nullptr)
+        connectFailureText = timedOut ? "the host did not answer" : "the host refused the connection";
+    if (socket == nullptr) {
+        Log(LOG_NETWORK, "Could not connect to %s at port %d: %s.\r\n", hostText.c_str(), port,
+            connectFailureText.c_str());
+        return false;
     }
-    Log(LOG_NETWORK, "Could not connect to %s at port %d: %s.\r\n", hostText.c_str(), port,
-        connectFailureText.c_str());
-    return false;
+    Log(LOG_NETWORK, "Opened TCP socket at port %d.\r\n", port);
+    StartConnection(socket);
+    requestedSessionState = ClientConnected;
+    connectFailureText.clear();
+    return true;
 }
 
 void NetworkSession::SendNow() { Send(0); }

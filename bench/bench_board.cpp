@@ -119,6 +119,12 @@ int main(int argc, char** argv) {
     });
     const std::string scene = renderer.samples > 0 ? "board-aa" + std::to_string(renderer.samples) : "board";
     Print(scene.c_str(), figures);
+    // What the art costs: the budget to watch as the unit meshes grow.
+    uint64_t unitTriangles = 0;
+    for (const Unit& unit : units) unitTriangles += unit.mesh->GetIndexCount() / 3;
+    std::printf("triangles  %llu per frame in %d units (%llu on average), %d in the board\n",
+                static_cast<unsigned long long>(unitTriangles), kUnits,
+                static_cast<unsigned long long>(unitTriangles / kUnits), kBoardSize * kBoardSize * 10);
     if (const char* shot = std::getenv("BENCH_BOARD_SCREENSHOT"))
         WritePng(shot, ReadWindowPixels(kWidth, kHeight), kWidth, kHeight);
     GameObjectManager::Shutdown();

@@ -20,9 +20,10 @@ trap 'rm -f "$out"' EXIT
 SDL_AUDIODRIVER=dummy "$root/tests/with_xvfb.sh" sh -c "
     for round in \$(seq 1 $rounds); do
         '$build/bin/bench_board_reference' && '$build/bin/bench_board' 0 && '$build/bin/bench_board' 4 || exit 1
-    done" 2>/dev/null | grep -E '^(board|board-aa[0-9]+|reference) ' > "$out"
-cat "$out"
-awk '{ wall = $3; cpu = $6; mem = $10
+    done" 2>/dev/null | grep -E '^(board|board-aa[0-9]+|reference|triangles) ' > "$out"
+grep -v '^triangles' "$out"
+grep -m1 '^triangles' "$out" || true
+awk '$1 != "triangles" { wall = $3; cpu = $6; mem = $10
        if (!($1 in best) || wall < best[$1]) { best[$1] = wall; bestCpu[$1] = cpu }
        if (mem > peak[$1]) peak[$1] = mem }
      END {

@@ -184,7 +184,11 @@ void OverlayHandleEvent(const SDL_Event& event) {
 }
 
 void DrawConsole() {
-    if (!console.visible) return;
+    if (!console.visible) {
+        // A click in the frame that hid the console must not reach the bar when it shows again.
+        for (bool& clicked : bar.clickedThisFrame) clicked = false;
+        return;
+    }
     DrawConsoleText();
     DrawSystemBar();
 }

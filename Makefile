@@ -8,7 +8,7 @@ CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: play test build bench setup asan fuzz clean test-plain test-asan test-fuzz assets install
+.PHONY: play test build bench balance setup asan fuzz clean test-plain test-asan test-fuzz assets install
 
 setup:
 	@./tools/setup.sh
@@ -49,6 +49,12 @@ test: test-plain test-asan test-fuzz
 
 bench: build
 	./bench/run_bench.sh $(BUILD)
+
+# Seeded matches between two automatic players and the balance figures they give
+# (MATCHES of them, 300 by default).
+MATCHES ?= 300
+balance: build
+	SDL_AUDIODRIVER=dummy ./$(BUILD)/bin/balance_sim $(MATCHES) 2>/dev/null
 
 # Regenerates every generated asset under Resources/ (the outputs are committed).
 assets: setup

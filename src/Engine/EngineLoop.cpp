@@ -145,7 +145,7 @@ void EngineRunFrame() {
     RestartOnReceivedMessages();
     if (engine.currentState && engine.currentState->pending) SetState(engine.currentState->nextStateName);
     UpdateConsole();
-    if (drawn) DrawConsole();
+    DrawConsole();
     if (!console.commandLine.empty()) ExecuteConsoleCommand(console.commandLine);
     if (fullscreenShortcutPressed) ExecuteConsoleCommand("toggle fullscreen");
     fullscreenShortcutPressed = false;

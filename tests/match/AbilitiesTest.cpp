@@ -5,6 +5,8 @@
 #include <cstdio>
 
 #include "AbilityRules.h"
+#include "CreatableClasses.h"
+#include "MatchRoles.h"
 #include "MatchHarness.h"
 #include "RuneIceBlock.h"
 #include "RuneKnight.h"
@@ -75,6 +77,13 @@ protected:
     int Cost(const std::string& tag, bool init) const {
         const ActionPrototype& a = level->data.actions.at(tag);
         return init ? a.init : a.ap;
+    }
+    template <class M>
+    std::vector<M*> Sent() const {
+        std::vector<M*> found;
+        for (Bedrock::NetworkMessage* m : session.outgoingMessages)
+            if (auto* typed = dynamic_cast<M*>(m)) found.push_back(typed);
+        return found;
     }
     bool Highlighted(TileCoord t) const {
         TileDrawer::TileInstance* tile = level->tileDrawer->GetTile(t);
@@ -570,6 +579,66 @@ TEST_F(AbilityTest, FallenTargetsLeaveTheBoardThroughTheDyingState) {
     EXPECT_FALSE(OnBoard(weak));
     EXPECT_TRUE(OnBoard(strong));
     EXPECT_EQ(Count(1, "Warrior Killed"), 1);
+}
+
+TEST_F(AbilityTest, TheHostTellsThePeerEveryAbilityItsPlayerCarriesOut) {
+    FreshMatch();
+    NetworkRole = ROLE_HOST;
+    RunePawn* mage = Caster("RuneMage", {6, 6}, 10);
+    RunePawn* enemyA = Spawn("RuneWarrior", 2, {6, 9});
+    RunePawn* enemyB = Spawn("RuneWarrior", 2, {7, 9});
+    RunePawn* ally = Spawn("RuneWarrior", 1, {5, 6});
+    GiveTurnTo(mage);
+    ChooseCommand("Plasma Bolt");
+    ClickTile({6, 9});
+    ASSERT_TRUE(In(level->plasmaBoltState));
+    std::vector<RunePlasmaBoltMessage*> bolts = Sent<RunePlasmaBoltMessage>();
+    ASSERT_EQ(bolts.size(), 1u);
+    std::vector<uint32_t> keys(bolts[0]->targetKeys.begin(), bolts[0]->targetKeys.end());
+    EXPECT_EQ(keys, (std::vector<uint32_t>{enemyA->pawnID.key, enemyB->pawnID.key, 0, 0, 0}));
+    ASSERT_TRUE(RunUntil(level->currentTurnState, 200));
+    ChooseCommand("Heal");
+    ClickTile({5, 6});
+    ASSERT_TRUE(In(level->healState));
+    ASSERT_EQ(Sent<RuneHealMessage>().size(), 1u);
+    EXPECT_EQ(Sent<RuneHealMessage>()[0]->targetKey, ally->pawnID.key);
+
+    RunePawn* sorcerer = Caster("RuneSorcerer", {2, 6}, 10);
+    GiveTurnTo(sorcerer);
+    ChooseCommand("Ice Block");
+    ClickTile({2, 8});
+    ASSERT_TRUE(In(level->iceBlockState));
+    std::vector<RuneSummonMessage*> summons = Sent<RuneSummonMessage>();
+    ASSERT_EQ(summons.size(), 1u);
+    EXPECT_EQ(summons[0]->classIndex, CreatableClassIndex("RuneIceBlock"));
+    EXPECT_EQ(summons[0]->column, 2);
+    EXPECT_EQ(summons[0]->row, 8);
+    ASSERT_TRUE(RunUntil(level->currentTurnState, 200));
+    ChooseCommand("Teleport");
+    ClickTile({2, 6});
+    ClickTile({3, 4});
+    ASSERT_TRUE(In(level->teleportState));
+    ASSERT_EQ(Sent<RuneTeleportMessage>().size(), 1u);
+    EXPECT_EQ(Sent<RuneTeleportMessage>()[0]->pawnKey, sorcerer->pawnID.key);
+    EXPECT_EQ(Sent<RuneTeleportMessage>()[0]->column, 3);
+    EXPECT_EQ(Sent<RuneTeleportMessage>()[0]->row, 4);
+
+    RunePawn* knight = Caster("RuneKnight", {10, 6}, 10);
+    GiveTurnTo(knight);
+    ChooseCommand("Guardian");
+    EXPECT_EQ(Sent<RuneGuardianMessage>().size(), 1u);
+}
+
+TEST_F(AbilityTest, ALocalMatchSendsNothing) {
+    FreshMatch();
+    RunePawn* knight = Caster("RuneKnight", {6, 6}, 10);
+    Spawn("RuneWarrior", 2, {6, 7});
+    GiveTurnTo(knight);
+    ChooseCommand("Guardian");
+    ChooseCommand("Holy Bringer");
+    ClickTile({6, 7});
+    ASSERT_TRUE(In(level->holyBringerState));
+    EXPECT_TRUE(session.outgoingMessages.empty());
 }
 
 TEST_F(AbilityTest, EveryAbilityStateIsEnteredByItsName) {

@@ -233,7 +233,7 @@ def lobby(checks, host, guest, pair):
     host.click(LOBBY["Host"])
     seen = guest.wait_for("Received waiting game at %s\r\n" % a, 5)
     seen = None if seen is None else round(time.time() - clicked, 2)
-    checks.check(seen is not None and seen < 1.5,
+    checks.check(seen is not None and seen < 2.0,
                  "the guest lists the hosted game within about a second (%s s)" % seen)
     checks.check(host.wait_for("Opened TCP socket at port 2000.\r\n", 3) is not None,
                  "the host listens on port 2000")

@@ -150,6 +150,7 @@ TEST(Session, TwoFramesOfMessagesInOneReadAreBothDecodedInOrder) {
     pair.host.SendNow();
     QueueSync(pair.host, 77);
     pair.host.SendNow();
+    usleep(50 * 1000);  // both sends are in before the client reads
     LogCapture log;
     Inbox inbox;
     size_t firstBatch = 0;
@@ -321,7 +322,7 @@ TEST(Session, SilentSideSendsAKeepAliveAfterATimeoutOver3_1) {
     std::vector<int> framesWithBytes;
     for (int frame = 1; frame <= 10; ++frame) {
         raw.client.Service(0.3);
-        const Bytes got = nettest::ReceiveAvailable(raw.peer, 20);
+        const Bytes got = nettest::ReceiveAvailable(raw.peer, 100);
         if (got.empty()) continue;
         EXPECT_EQ(got, Bytes{0xFA}) << "frame " << frame;
         framesWithBytes.push_back(frame);

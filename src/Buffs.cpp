@@ -98,17 +98,32 @@ void BuffList::AddBuff(Buff* buff) {
     RefreshBuffs();
 }
 
+namespace {
+bool OnBoard(const RunePawn* pawn, const UnitRoster& roster) {
+    return pawn != nullptr && std::find(roster.pawns.begin(), roster.pawns.end(), pawn) != roster.pawns.end();
+}
+}  // namespace
+
+// Owners are only compared, never read, until they are known to stand on the board.
 void BuffList::RefreshBuffs() {
-    for (int team = 1; team <= 2; ++team) {
-        if (roster == nullptr || roster->General(team) != nullptr) continue;
-        auto first = std::find_if(buffs.begin(), buffs.end(), [&](Buff* b) { return b->ownerTeam == team; });
-        if (first != buffs.end()) {
-            delete *first;
-            buffs.erase(first);
+    if (roster != nullptr) {
+        for (auto it = buffs.begin(); it != buffs.end();) {
+            if (OnBoard((*it)->owner, *roster) && roster->General((*it)->ownerTeam) != nullptr) {
+                ++it;
+                continue;
+            }
+            delete *it;
+            it = buffs.erase(it);
         }
     }
     for (Buff* b : buffs) b->UpdateAffected();
     if (rebuildIcons) rebuildIcons();
+}
+
+Buff* BuffList::BuffOf(const RunePawn* owner) const {
+    for (Buff* b : buffs)
+        if (b->owner == owner) return b;
+    return nullptr;
 }
 
 PawnStats BuffList::EffectiveStats(const RunePawn& pawn) const {
@@ -117,4 +132,22 @@ PawnStats BuffList::EffectiveStats(const RunePawn& pawn) const {
         for (const RunePawn* p : b->affected)
             if (p == &pawn) b->ApplyTo(result, pawn);
     return result;
+}
+
+void ApplyHaste(RunePawn& pawn) { pawn.stats.movementRange.value += 1; }
+
+void ApplyDisdain(RunePawn& pawn) { pawn.stats.movementRange.value = std::max(1, pawn.stats.movementRange.Get(0) - 1); }
+
+void ApplyWeaken(RunePawn& pawn) {
+    PawnStats base;
+    pawn.GetBaseStats(base);
+    int weakened = pawn.stats.attack.Get(0) - Bonus(base.attack.Get(0), 0.2f);
+    pawn.stats.attack.value = weakened < 0 ? 1 : weakened;
+}
+
+void ApplyDispel(RunePawn& pawn) {
+    PawnStats base;
+    pawn.GetBaseStats(base);
+    pawn.stats.attack = base.attack;
+    pawn.stats.movementRange = base.movementRange;
 }

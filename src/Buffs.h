@@ -59,6 +59,17 @@ public:
 // A new buff of a wire type (0, 1, 2) for owner; null for other types.
 Buff* MakeCrownBuff(int buffType, RunePawn* owner);
 
+// ---- Status cards: lasting changes of a pawn's own stats ----------------------------
+// Movement range value + 1.
+void ApplyHaste(RunePawn& pawn);
+// Movement range value = max(1, movement range after modifiers - 1).
+void ApplyDisdain(RunePawn& pawn);
+// Attack value = attack after modifiers - truncate(0.2 x the class's base attack); a
+// result below 0 becomes 1.
+void ApplyWeaken(RunePawn& pawn);
+// Attack and movement range (values and modifiers) back to the class's.
+void ApplyDispel(RunePawn& pawn);
+
 // The match's buffs in the order they were raised. Owns them.
 class BuffList {
 public:
@@ -69,11 +80,14 @@ public:
 
     // Replaces (and destroys) a buff of the same owner, appends, then refreshes.
     void AddBuff(Buff* buff);
-    // Drops a buff of a team without a general, recomputes every aura, rebuilds the icons.
+    // Drops every buff whose owner has left the board, recomputes every aura, rebuilds the
+    // icons.
     void RefreshBuffs();
     // The pawn's stats after the last buff in the list that covers it.
     PawnStats EffectiveStats(const RunePawn& pawn) const;
     void Clear();
+    // The buff the pawn raised, or null.
+    Buff* BuffOf(const RunePawn* owner) const;
 
     UnitRoster* roster = nullptr;
     std::vector<Buff*> buffs;

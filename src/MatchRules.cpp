@@ -24,6 +24,45 @@ void RefillHand(Hand& hand, std::vector<std::string>& deck) {
     }
 }
 
+bool SwapCardIntoDeck(Hand& hand, std::vector<std::string>& deck, int slot) {
+    if (slot < 0 || size_t(slot) >= hand.size() || hand[size_t(slot)].empty()) return false;
+    deck.push_back(hand[size_t(slot)]);
+    hand[size_t(slot)].clear();
+    return true;
+}
+
+bool SpendPlayedCard(Hand& hand, int& chosenSlot, bool& cardPlayed) {
+    bool spent = false;
+    if (chosenSlot != -1 && cardPlayed) {
+        if (chosenSlot >= 0 && size_t(chosenSlot) < hand.size()) {
+            hand[size_t(chosenSlot)].clear();
+            spent = true;
+        }
+        chosenSlot = -1;
+    }
+    cardPlayed = false;
+    return spent;
+}
+
+std::string UpgradedClassOf(const std::string& className) {
+    if (className == "RuneWarrior") return "RuneKnight";
+    if (className == "RuneMage") return "RuneSorcerer";
+    if (className == "RuneDragon") return "RuneNovaDragon";
+    return std::string();
+}
+
+std::string UpgradeCounterOf(const std::string& upgradedClass) {
+    if (upgradedClass.rfind("Rune", 0) != 0) return std::string();
+    return "Summon " + upgradedClass.substr(4);
+}
+
+std::vector<RunePawn*> UpgradeCandidates(const std::vector<RunePawn*>& pawns, int team) {
+    std::vector<RunePawn*> list;
+    for (RunePawn* p : pawns)
+        if (p != nullptr && p->Team() == team && !UpgradedClassOf(p->ClassName()).empty()) list.push_back(p);
+    return list;
+}
+
 bool RoundIsOver(const std::vector<RunePawn*>& pawns) {
     for (RunePawn* p : pawns)
         if (Bedrock::Cast<RunePlayerCharacter>(p) && p->stats.actionPoints.Get(0) != 0) return false;

@@ -21,6 +21,21 @@ void ClearHand(Hand& hand);
 // Each empty slot, in order from 0 to 5, is dropped and the deck's first card is appended
 // at the end of the hand, until the slot holds a card or the deck is empty.
 void RefillHand(Hand& hand, std::vector<std::string>& deck);
+// A card of the hand goes back to the end of the deck; its slot stays empty until the
+// next refill. False for an empty slot or one outside the hand.
+bool SwapCardIntoDeck(Hand& hand, std::vector<std::string>& deck, int slot);
+// The card window's bookkeeping on opening: a chosen card that was played leaves its slot
+// and the choice is forgotten; cardPlayed is always cleared. True when a card was spent.
+bool SpendPlayedCard(Hand& hand, int& chosenSlot, bool& cardPlayed);
+
+// ---- Upgrades ------------------------------------------------------------------------
+// "RuneKnight" for "RuneWarrior", "RuneSorcerer" for "RuneMage", "RuneNovaDragon" for
+// "RuneDragon"; empty for every other class (upgraded units, generals, crystals...).
+std::string UpgradedClassOf(const std::string& className);
+// The event-log counter of an upgrade into a class ("Summon Knight"...).
+std::string UpgradeCounterOf(const std::string& upgradedClass);
+// The team's units an upgrade card may be played on, in creation order.
+std::vector<RunePawn*> UpgradeCandidates(const std::vector<RunePawn*>& pawns, int team);
 
 // ---- Rounds ------------------------------------------------------------------------
 // True when every player character in the list has exactly 0 current action points.

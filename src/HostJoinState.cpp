@@ -14,6 +14,7 @@
 namespace {
 
 const char* const kLayout = "ui_hostjoin.xml";
+const char* const kBrowsingText = "Host a game, or join one of the games below.";
 
 UIButton* FindButton(const char* tag) { return Bedrock::Cast<UIButton>(UI::FindView(tag)); }
 
@@ -60,9 +61,7 @@ UIButton* HostJoinState::GameButton(int index) {
 
 void HostJoinState::enter() {
     SDL_ShowCursor(1);
-    const std::string broadcast =
-        ReadString(EngineIniPath(), "network", "broadcastAddress", AnnouncementChannel::kLimitedBroadcast);
-    channel.Open(broadcast);
+    channel.Open(ReadString(EngineIniPath(), "network", "broadcastAddress", AnnouncementChannel::kLimitedBroadcast));
     announcement = GameAnnouncement();
     announcement.SetAddress(session.localAddressText);
     announcement.status = GameAnnouncement::kWaiting;
@@ -70,12 +69,19 @@ void HostJoinState::enter() {
     hosting = false;
     pendingJoin.clear();
     waitingGames.Clear();
+    if (!ShowLobby()) {
+        ChangeState("MainMenu");
+        return;
+    }
+    sounds.Load();
+}
+
+bool HostJoinState::ShowLobby() {
     UI::CreateUserInterface(engine.windowSettings.width, engine.windowSettings.height);
     if (UI::LoadLayout(XMLPath(kLayout)) == nullptr) {
         Log(LOG_ERROR, "Error: the network lobby cannot be shown: its layout %s cannot be loaded.\n",
             XMLPath(kLayout).c_str());
-        ChangeState("MainMenu");
-        return;
+        return false;
     }
     for (const char* tag : {"Host", "Cancel", "Back"})
         if (UIButton* button = FindButton(tag)) {
@@ -95,9 +101,9 @@ void HostJoinState::enter() {
         status->color = {0, 0, 0, 0};
         status->textColor = {0.93f, 0.89f, 0.82f, 1};
     }
-    ShowStatus("Host a game, or join one of the games below.");
+    ShowStatus(kBrowsingText);
     ShowGameButtons();
-    sounds.Load();
+    return true;
 }
 
 void HostJoinState::update(float dt) {
@@ -175,7 +181,7 @@ void HostJoinState::Cancel() {
         session.requestedSessionState = Disconnected;
     }
     hosting = false;
-    ShowStatus("Host a game, or join one of the games below.");
+    ShowStatus(kBrowsingText);
 }
 
 void HostJoinState::Join(std::string address) {

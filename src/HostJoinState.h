@@ -40,6 +40,8 @@ public:
     MenuSounds sounds;
 
 private:
+    // The layout with its buttons set up; false when it cannot be loaded.
+    bool ShowLobby();
     void ReadOneAnnouncement();
     void ShowGameButtons();
     void Rebroadcast(double dt);

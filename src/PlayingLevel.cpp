@@ -17,6 +17,7 @@
 #include "MatchRoles.h"
 #include "Network/EngineMessages.h"
 #include "Network/Session.h"
+#include "PlayingLevel_CrownBuffs.h"
 #include "RuneKnight.h"
 #include "RunePawn.h"
 #include "UI/UIRoot.h"
@@ -93,6 +94,7 @@ PlayingLevel::PlayingLevel() = default;
 PlayingLevel::~PlayingLevel() {
     EndSession(logSession);
     machine.reset();
+    buffOverlay.Detach();
     buffs.reset();
     unitDrawer.reset();
 }
@@ -113,6 +115,7 @@ bool PlayingLevel::Enter() {
     CreateBoard();
     LoadRules();
     buffs = std::make_unique<BuffList>(unitDrawer.get());
+    buffOverlay.Attach(*buffs, ui.main, [this](const Vec3& world) { return ScreenPoint(world); });
     hudBars = std::make_unique<HudHealthBars>(*this);
     BuildHud();
     LoadAudio();
@@ -167,14 +170,19 @@ void PlayingLevel::BindHandlers() {
     MatchHandlerHooks hooks;
     hooks.enterState = [this](const std::string& name) { SetState(name); };
     hooks.attackTargeting = [this](const std::string& tag) { BeginAttackTargeting(tag); };
-    hooks.enterCardSelection = [] { NotYetInThisMatch("PlayingLevel_SelectCardState"); };
+    hooks.enterCardSelection = [this] {
+        selectSpawnPointState.returnState = &selectCardState;
+        SetState(selectCardState);
+    };
     hooks.guardian = [this] {
         QueueMessage<RuneGuardianMessage>();
         SetState(guardianState);
     };
-    hooks.crownBuffAction = [](int, const std::string& tag) { NotYetInThisMatch("The crown buff " + tag); };
-    hooks.crownBuffCard = [](int, const std::string& tag) { NotYetInThisMatch("The crown buff card " + tag); };
-    hooks.summonSetup = [](const std::string&, const std::string& tag) { NotYetInThisMatch("The card " + tag); };
+    hooks.crownBuffAction = [this](int type, const std::string& tag) { UseCrownBuffAction(this, type, tag); };
+    hooks.crownBuffCard = [this](int type, const std::string& tag) { PlayCrownBuffCard(this, type, tag); };
+    hooks.summonSetup = [this](const std::string& className, const std::string&) {
+        selectCardState.BeginSummon(this, className);
+    };
     data.BindActionHandlers(hooks);
     data.BindCardHandlers(hooks);
 }
@@ -261,6 +269,7 @@ void PlayingLevel::update(float dt) {
     HandleMatchMessages();
     UpdateTurnTimer();
     camera->Update(0.016f);
+    buffOverlay.Place();
     machine->Update();
     presentation->UpdateChat();
 }
@@ -321,6 +330,7 @@ void PlayingLevel::exit() {
     }
     EndMatchLogging(logSession);
     machine.reset();
+    buffOverlay.Detach();
     TearDownBoard();
     presentation->UnregisterDrawObserver(this);
     presentation->ClearEffects();
@@ -411,6 +421,19 @@ State<PlayingLevel>* PlayingLevel::FindState(const std::string& name) {
         {"PlayingLevel_WarriorAttackState", &warriorAttackState},
         {"PlayingLevel_DragonAttackState", &dragonAttackState},
         {"PlayingLevel_UnitDyingState", &unitDyingState},
+        // Cards and status cards
+        {"PlayingLevel_SelectCardState", &selectCardState},
+        {"PlayingLevel_SwapCardState", &swapCardState},
+        {"PlayingLevel_UpgradeSelectState", &upgradeSelectState},
+        {"PlayingLevel_UpgradeState", &upgradeState},
+        {"PlayingLevel_HasteSelectState", &hasteSelectState},
+        {"PlayingLevel_HasteState", &hasteState},
+        {"PlayingLevel_DisdainSelectState", &disdainSelectState},
+        {"PlayingLevel_DisdainState", &disdainState},
+        {"PlayingLevel_WeakenSelectState", &weakenSelectState},
+        {"PlayingLevel_WeakenState", &weakenState},
+        {"PlayingLevel_DispelSelectState", &dispelSelectState},
+        {"PlayingLevel_DispelState", &dispelState},
         // Abilities
         {"PlayingLevel_PlasmaBoltSelectState", &plasmaBoltSelectState},
         {"PlayingLevel_PlasmaBoltState", &plasmaBoltState},
@@ -632,7 +655,7 @@ void PlayingLevel::RefreshPawnStack() {
     pawnStack->Refresh(stack.order);
 }
 
-// The auras follow the units; the icons over them come with the buff overlay.
+// The auras follow the units, and the overlay rebuilds the icons over them.
 void PlayingLevel::RefreshBuffOverlay() {
     if (buffs) buffs->RefreshBuffs();
 }

@@ -38,6 +38,20 @@
 #include "PlayingLevel_VictoryState.h"
 #include "PlayingLevel_WaitingState.h"
 #include "PlayingLevel_WarriorAttackState.h"
+// Cards and status cards
+#include "BuffIconOverlay.h"
+#include "PlayingLevel_DisdainSelectState.h"
+#include "PlayingLevel_DisdainState.h"
+#include "PlayingLevel_DispelSelectState.h"
+#include "PlayingLevel_DispelState.h"
+#include "PlayingLevel_HasteSelectState.h"
+#include "PlayingLevel_HasteState.h"
+#include "PlayingLevel_SelectCardState.h"
+#include "PlayingLevel_SwapCardState.h"
+#include "PlayingLevel_UpgradeSelectState.h"
+#include "PlayingLevel_UpgradeState.h"
+#include "PlayingLevel_WeakenSelectState.h"
+#include "PlayingLevel_WeakenState.h"
 // Abilities
 #include "PlayingLevel_AoEHealSelectState.h"
 #include "PlayingLevel_AoEHealState.h"
@@ -143,7 +157,7 @@ public:
     void ShowHoverProfile(RunePawn* pawn);
     void PrintStackOnKey();
     void RefreshPawnStack();
-    // The buff icons (a later overlay) and the units' status widgets.
+    // The auras with the icons over the units they cover, and the units' status widgets.
     void RefreshBuffOverlay();
     void RefreshHealthBars();
 
@@ -212,6 +226,20 @@ public:
     PlayingLevel_WarriorAttackState warriorAttackState;
     PlayingLevel_DragonAttackState dragonAttackState;
     PlayingLevel_UnitDyingState unitDyingState;
+    // Cards and status cards
+    PlayingLevel_SelectCardState selectCardState;
+    PlayingLevel_SwapCardState swapCardState;
+    PlayingLevel_UpgradeSelectState upgradeSelectState;
+    PlayingLevel_UpgradeState upgradeState;
+    PlayingLevel_HasteSelectState hasteSelectState;
+    PlayingLevel_HasteState hasteState;
+    PlayingLevel_DisdainSelectState disdainSelectState;
+    PlayingLevel_DisdainState disdainState;
+    PlayingLevel_WeakenSelectState weakenSelectState;
+    PlayingLevel_WeakenState weakenState;
+    PlayingLevel_DispelSelectState dispelSelectState;
+    PlayingLevel_DispelState dispelState;
+    BuffIconOverlay buffOverlay;
     // Abilities
     PlayingLevel_PlasmaBoltSelectState plasmaBoltSelectState;
     PlayingLevel_PlasmaBoltState plasmaBoltState;

@@ -129,7 +129,7 @@ TEST_F(MatchTest, AnUnknownStateNameIsAnErrorAndTheStateStays) {
     EXPECT_FALSE(level->SetState(std::string("PlayingLevel_NoSuchState")));
     EXPECT_TRUE(In(level->objectiveState));
     EXPECT_EQ(CountLines("Error: the match has no state named \"PlayingLevel_NoSuchState\"; it stays where it is.\r\n"), 1);
-    EXPECT_FALSE(level->SetState(std::string("PlayingLevel_DispelSelectState"))) << "a later card: only a line";
+    EXPECT_FALSE(level->SetState(std::string("PlayingLevel_DispelSelectstate"))) << "names are matched exactly";
     EXPECT_TRUE(In(level->objectiveState));
     EXPECT_TRUE(level->SetState(std::string("PlayingLevel_CoinTossState")));
     EXPECT_TRUE(In(level->coinTossState));

@@ -84,6 +84,13 @@ void AutoPlayer::NoteTurnStart() {
     if (outcome.rounds == 0) {
         outcome.rounds = 1;
         outcome.firstTeam = pawn->Team();
+        for (int team = 0; team < 2; ++team) {
+            copies[team].clear();
+            for (const std::string& card : level->hands[team]) ++copies[team][card];
+            for (const std::string& card : level->data.decks[team]) ++copies[team][card];
+            // Cards summoned in the opening are counted as played.
+            for (const auto& [tag, n] : outcome.cardsPlayed[team]) copies[team][tag] += n;
+        }
     }
     if (playedThisRound.count(pawn)) {
         ++outcome.rounds;
@@ -128,6 +135,8 @@ void AutoPlayer::Deploy() {
         ClickView(CardButton(level->ui, slot));
         if (!In(level->selectSpawnPointState)) continue;
         if (!ResolveSpawn()) break;
+        ++outcome.cardsPlayed[team - 1][card];
+        ++outcome.earlyCards[team - 1][card];
         WaitForTurnOrEnd();
         if (!In(level->preDeploymentPhase)) return;
     }
@@ -195,7 +204,7 @@ void AutoPlayer::TakeTurnAction() {
     }
     const bool general = Bedrock::Cast<RuneGeneral>(pawn) != nullptr;
     auto canCard = [&] { return std::find(enabled.begin(), enabled.end(), "Cards") != enabled.end() && !failedThisTurn.count("card"); };
-    if (general && canCard() && TryCards(true)) return;
+    if (general && canCard() && !failedThisTurn.count("summon") && TryCards(true)) return;
     for (auto& row : harm)
         if (TryCommand(row.first, row.second)) return;
     if (canCard() && Chance(0.6) && TryCards(false)) return;
@@ -218,6 +227,7 @@ bool AutoPlayer::Choose(const std::string& label) {
 }
 
 bool AutoPlayer::TryCommand(const std::string& label, const std::string& tag) {
+    RunePawn* pawn = level->CurrentPawn();
     const int team = Team(), before = ActionPoints();
     if (!Choose(label)) {
         failedThisTurn.insert(tag);
@@ -226,36 +236,42 @@ bool AutoPlayer::TryCommand(const std::string& label, const std::string& tag) {
     Intent intent = Helps(tag) ? Intent::Help : Places(tag) ? Intent::Place : Intent::Harm;
     bool done = Selecting() ? ResolveSelection(intent, tag) : true;
     WaitForTurnOrEnd();
-    done = done && (ActionPoints() < before || !In(level->currentTurnState) || level->CurrentPawn() == nullptr);
+    done = done && (level->CurrentPawn() != pawn || ActionPoints() < before);
     if (done) ++outcome.actionsUsed[team - 1][label];
     else failedThisTurn.insert(tag);
     return done;
 }
 
 bool AutoPlayer::TryCards(bool summonsOnly) {
+    RunePawn* pawn = level->CurrentPawn();
     const int team = Team(), points = ActionPoints();
+    if (!Choose("Cards")) return !In(level->currentTurnState);
+    if (!In(level->selectCardState)) {
+        failedThisTurn.insert("card");
+        return false;
+    }
+    // The window has spent the card played last: the hand is read now.
     Hand& hand = level->hands[team - 1];
     std::vector<int> slots;
     for (int slot = 0; slot < int(hand.size()) && slot < kHandSize; ++slot) {
         const std::string& tag = hand[size_t(slot)];
         auto card = level->data.cards.find(tag);
         if (card == level->data.cards.end() || card->second.ap > points || failedThisTurn.count("card " + tag)) continue;
-        if (summonsOnly && !IsSummonCard(tag)) continue;
+        if (outcome.cardsPlayed[team - 1][tag] >= copies[team - 1][tag]) continue;
+        if (summonsOnly && !IsSummonCard(tag) && tag != "meteor_strike") continue;
         slots.push_back(slot);
     }
     if (slots.empty()) {
-        if (!summonsOnly) failedThisTurn.insert("card");
+        ClickView(level->ui.closeCards);
+        WaitForTurnOrEnd();
+        failedThisTurn.insert(summonsOnly ? "summon" : "card");
         return false;
     }
     std::shuffle(slots.begin(), slots.end(), rng);
-    // Summons first: an empty board loses.
-    std::stable_sort(slots.begin(), slots.end(), [&](int a, int b) { return IsSummonCard(hand[size_t(a)]) > IsSummonCard(hand[size_t(b)]); });
+    // The meteor when it is at hand, then summons: an empty board loses.
+    auto rank = [&](int slot) { return hand[size_t(slot)] == "meteor_strike" ? 2 : IsSummonCard(hand[size_t(slot)]) ? 1 : 0; };
+    std::stable_sort(slots.begin(), slots.end(), [&](int a, int b) { return rank(a) > rank(b); });
     const std::string tag = hand[size_t(slots.front())];
-    if (!Choose("Cards")) return !In(level->currentTurnState);
-    if (!In(level->selectCardState)) {
-        failedThisTurn.insert("card");
-        return false;
-    }
     ClickView(CardButton(level->ui, slots.front()));
     bool done = false;
     if (In(level->selectSpawnPointState)) done = ResolveSpawn();
@@ -264,8 +280,18 @@ bool AutoPlayer::TryCards(bool summonsOnly) {
     WaitForTurnOrEnd();
     if (In(level->selectCardState)) ClickView(level->ui.closeCards);
     WaitForTurnOrEnd();
-    done = done && (ActionPoints() < points || level->CurrentPawn() == nullptr || !In(level->currentTurnState));
-    if (done) ++outcome.cardsPlayed[team - 1][tag];
+    const bool turnOver = level->CurrentPawn() != pawn;
+    done = done && (turnOver || ActionPoints() < points);
+    // A card carried out from the command list leaves the hand when the card window opens
+    // next; opening it at once (it costs nothing) keeps it from lingering into another turn.
+    if (done && !turnOver && Choose("Cards")) {
+        if (In(level->selectCardState)) ClickView(level->ui.closeCards);
+        WaitForTurnOrEnd();
+    }
+    if (done) {
+        ++outcome.cardsPlayed[team - 1][tag];
+        if (outcome.rounds <= 2) ++outcome.earlyCards[team - 1][tag];
+    }
     else failedThisTurn.insert("card " + tag);
     return done;
 }
@@ -310,7 +336,7 @@ bool AutoPlayer::TryMove() {
     }
     ClickTile(to);
     WaitForTurnOrEnd();
-    const bool moved = ActionPoints() < before || !In(level->currentTurnState);
+    const bool moved = level->CurrentPawn() != pawn || ActionPoints() < before;
     if (moved) {
         ++outcome.actionsUsed[pawn->Team() - 1]["Move"];
         // A new place: the abilities may find targets now.
@@ -359,6 +385,8 @@ bool AutoPlayer::ResolveSelection(Intent intent, const std::string& tag) {
     if (dynamic_cast<PlayingLevel_AbilitySelectStateBase*>(s)) return ResolveAbilityAim(intent, tag);
     return ResolveTileList(intent, tag, level->tileDrawer->HighlightedCells());
 }
+
+double AutoPlayer::WorthToCast(const std::string& tag) { return tag == "meteor_strike" ? 4.0 : 0.0; }
 
 double AutoPlayer::PawnWorth(const RunePawn& pawn) const {
     RunePawn* p = const_cast<RunePawn*>(&pawn);
@@ -428,7 +456,7 @@ bool AutoPlayer::ResolveAbilityAim(Intent intent, const std::string& tag) {
         if (area.empty()) area.push_back(aim);
         double v = 0;
         for (TileCoord t : area) v += TileValue(t, intent, tag);
-        if (v > 0) scored.push_back({v, aim});
+        if (v > WorthToCast(tag)) scored.push_back({v, aim});
     }
     std::stable_sort(scored.begin(), scored.end(), [](auto& a, auto& b) { return a.first > b.first; });
     for (size_t i = 0; i < scored.size() && i < 4; ++i) {

@@ -23,6 +23,8 @@ struct MatchOutcome {
     // Per team: how often each action (by label) and card (by tag) was carried out.
     std::map<std::string, int> actionsUsed[2];
     std::map<std::string, int> cardsPlayed[2];
+    // Per team: the cards it played in the first two rounds.
+    std::map<std::string, int> earlyCards[2];
     // Per team: every unit class it had on the board at some point.
     std::set<std::string> classesFielded[2];
 };
@@ -62,6 +64,8 @@ private:
     // changes, or cancels. True when the selection was left by carrying something out.
     bool ResolveSelection(Intent intent, const std::string& tag);
     bool ResolveAbilityAim(Intent intent, const std::string& tag);
+    // The least worth an aim must reach (a meteor that only scratches is kept for later).
+    static double WorthToCast(const std::string& tag);
     bool ResolveTileList(Intent intent, const std::string& tag, std::vector<TileCoord> tiles);
     bool ResolveSpawn();
     void LeaveSelection();
@@ -85,6 +89,9 @@ private:
     std::set<RunePawn*> playedThisRound;
     std::set<std::string> failedThisTurn;
     int actionsThisTurn = 0;
+    // Copies of each card in a team's deck and hand at the start: a card the match left in
+    // the hand after it was carried out on a turn's last point is not played again.
+    std::map<std::string, int> copies[2];
 };
 
 // Every label of the command list rows that can be chosen now.

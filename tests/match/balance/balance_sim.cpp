@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
 
     int firstWins = 0, secondWins = 0, draws = 0, capped = 0, early = 0;
     std::vector<int> lengths;
-    std::map<std::string, Tally> classes, actions, cards;
+    std::map<std::string, Tally> classes, actions, cards, earlyCards;
     int decidedTeams = 0, decidedWins = 0;
     for (int m = 0; m < matches; ++m) {
         match_test::AutoPlayer player;
@@ -82,9 +82,21 @@ int main(int argc, char** argv) {
                 cards[tag].wins += won;
                 cards[tag].uses += n;
             }
+            for (const auto& [tag, n] : o.earlyCards[team - 1]) {
+                ++earlyCards[tag].teams;
+                earlyCards[tag].wins += won;
+                earlyCards[tag].uses += n;
+            }
         }
         std::fprintf(stderr, "match %d seed %u: winner %d first %d rounds %d frames %d\n", m + 1, settings.seed,
                      o.winner, o.firstTeam, o.rounds, o.frames);
+        if (o.winner > 0 && o.decidedRound <= 2) {
+            for (int team = 1; team <= 2; ++team) {
+                std::fprintf(stderr, "  early, team %d:", team);
+                for (const auto& [tag, n] : o.earlyCards[team - 1]) std::fprintf(stderr, " %s x%d", tag.c_str(), n);
+                std::fprintf(stderr, "\n");
+            }
+        }
     }
     const int decided = firstWins + secondWins;
     std::printf("matches %d (seeds %u..%u, round cap %d)\n", matches, firstSeed, firstSeed + uint32_t(matches) - 1,
@@ -98,5 +110,6 @@ int main(int argc, char** argv) {
     PrintTallies("classes fielded", classes, decidedTeams, decidedWins);
     PrintTallies("actions", actions, decidedTeams, decidedWins);
     PrintTallies("cards", cards, decidedTeams, decidedWins);
+    PrintTallies("cards played in the first two rounds", earlyCards, decidedTeams, decidedWins);
     return 0;
 }

@@ -135,6 +135,7 @@ bool PlayingLevel::Enter() {
         UI::AddChild(ui.main, pawnStack);
         pawnStack->Hide();
     }
+    waitingState.Reset();
     machine = std::make_unique<StateMachine<PlayingLevel>>(this);
     SetState(initState);
     PrepareButtons();
@@ -301,6 +302,7 @@ void PlayingLevel::HandleMatchMessages() {
     for (Bedrock::NetworkMessage* message : session.receivedMessages) {
         if (message == nullptr) continue;
         Log(LOG_STANDARD, "Received message %d.\r\n", message->id);
+        waitingState.Receive(this, *message);
         if (auto* deployed = dynamic_cast<RuneDeployedMessage*>(message)) {
             Log(LOG_STANDARD, "Received deployed message.\n");
             receivedDeployed = std::make_unique<RuneDeployedMessage>(*deployed);
@@ -345,6 +347,7 @@ void PlayingLevel::exit() {
     receivedDeployed.reset();
     receivedDeployFinalize.reset();
     receivedCoinToss.reset();
+    waitingState.Reset();
     timerDelegate = nullptr;
 }
 

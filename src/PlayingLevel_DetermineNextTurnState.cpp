@@ -1,5 +1,6 @@
 #include "PlayingLevel_DetermineNextTurnState.h"
 
+#include "BoardDigest.h"
 #include "Engine/Log.h"
 #include "GameObjects/GameObjectManager.h"
 #include "PlayingLevel.h"
@@ -36,6 +37,8 @@ void PlayingLevel_DetermineNextTurnState::enter(PlayingLevel* level) {
         return;
     }
     StartTurnOf(level, pawn);
+    ++turnsBegun;
+    LogBoardDigest(*level->unitDrawer, pawn->pawnID.key);
     int team = pawn->Team();
     if (team == 1 || team == 2) RefillHand(level->hands[team - 1], level->data.decks[team - 1]);
     level->SetState(level->turnDisplayState);

@@ -12,6 +12,8 @@ public:
     void OnTimerReachedZero(PlayingLevel* level) override;
 
     PlayingLevel* owner = nullptr;
+    // Counts the turns begun since the match was made; a turn is told from the next by it.
+    int turnsBegun = 0;
 
 private:
     void ChooseNextPawn(PlayingLevel* level);

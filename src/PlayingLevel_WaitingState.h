@@ -1,14 +1,54 @@
 #pragma once
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+
 #include "Engine/StateMachine.h"
 
 class PlayingLevel;
+namespace Bedrock {
+class NetworkMessage;
+}
 
-// The opponent's turn in a network match.
+// The opponent's turn in a network match: the peer's actions arrive as game messages and
+// are replayed through the same action states its machine ran.
+//
+// Messages that arrive while an earlier one is still being played (the attack animation
+// of the last message, say) are held and replayed in order once the match is back in this
+// state or in the turn banner; none is dropped, or the two boards would part.
 class PlayingLevel_WaitingState : public State<PlayingLevel> {
 public:
     void enter(PlayingLevel* level) override;
     void update(PlayingLevel* level) override;
     void exit(PlayingLevel* level) override;
 
+    // Every message of the frame's received list passes here, in arrival order: the game
+    // messages of the peer's turns are copied and held (those of its deployment, before its
+    // last opening message, are not turns and are left alone).
+    void Receive(PlayingLevel* level, const Bedrock::NetworkMessage& message);
+    // Replays held messages while the match is ready for them.
+    void ReplayHeld(PlayingLevel* level);
+    // Forgets everything held and the opening (the match ends or starts again).
+    void Reset();
+    size_t HeldCount() const { return held.size(); }
+    // One message by the table, at once; false when it was ignored.
+    bool Replay(PlayingLevel* level, const Bedrock::NetworkMessage& message);
+    // True for the identifiers the table replays.
+    static bool IsReplayed(uint8_t id);
+
     PlayingLevel* owner = nullptr;
+
+private:
+    bool ReadyToReplay(const PlayingLevel* level) const;
+    // The peer's sync after the last action of a turn that this side has already ended by
+    // itself, when the replayed action spent the last action points.
+    bool IsSyncOfEndedTurn(const PlayingLevel* level, const Bedrock::NetworkMessage& message) const;
+    void NoteAction(const PlayingLevel* level, const Bedrock::NetworkMessage& message);
+
+    std::deque<std::unique_ptr<Bedrock::NetworkMessage>> held;
+    bool peerOpeningOver = false;
+    // The pawn of the last replayed action and the turn it was played in.
+    uint32_t lastActionKey = 0;
+    int lastActionTurn = -1;
 };

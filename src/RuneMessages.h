@@ -8,6 +8,9 @@
 using Bedrock::EmptyMessage;
 using Bedrock::FixedLayoutMessage;
 
+// CheckFields(check) lists the checks of the fields a peer sends against this machine's
+// board (PeerFieldCheck, MessageChecks.h): true when all pass.
+
 // Puts the 27 game messages into the network constructor table; the program calls it at
 // start-up with its class registrations. Again changes nothing.
 void RegisterRuneMessages();
@@ -24,6 +27,7 @@ public:
     uint16_t column = 0;
     uint16_t row = 0;
     template <class V> void VisitFields(V& v) { v(column); v(row); }
+    template <class C> bool CheckFields(C& c) const { return c.FreeTile(column, row); }
 };
 
 // One target pawn key; the base of the single-target messages.
@@ -32,6 +36,7 @@ class RuneTargetMessage : public FixedLayoutMessage<Id, T> {
 public:
     uint32_t targetKey = 0;
     template <class V> void VisitFields(V& v) { v(targetKey); }
+    template <class C> bool CheckFields(C& c) const { return c.Key(targetKey); }
 };
 
 // A fixed-size list of target pawn keys, unused entries 0.
@@ -40,6 +45,7 @@ class RuneTargetListMessage : public FixedLayoutMessage<Id, T> {
 public:
     std::array<uint32_t, N> targetKeys{};
     template <class V> void VisitFields(V& v) { v(targetKeys); }
+    template <class C> bool CheckFields(C& c) const { return c.Keys(targetKeys); }
 };
 
 class RuneAttackMessage : public RuneTargetMessage<3, RuneAttackMessage> {};
@@ -52,6 +58,7 @@ public:
     uint8_t column = 0;
     uint8_t row = 0;
     template <class V> void VisitFields(V& v) { v(classIndex); v(Reserved{2}); v(column); v(row); }
+    template <class C> bool CheckFields(C& c) const { return c.SummonClass(classIndex) && c.FreeTile(column, row); }
 };
 
 class RuneEndTurnMessage : public EmptyMessage<5, RuneEndTurnMessage> {};
@@ -84,6 +91,7 @@ public:
     int32_t column = 0;
     int32_t row = 0;
     template <class V> void VisitFields(V& v) { v(column); v(row); }
+    template <class C> bool CheckFields(C& c) const { return c.Tile(column, row); }
 };
 
 class RunePlasmaBoltMessage : public RuneTargetListMessage<12, RunePlasmaBoltMessage, 5> {};
@@ -94,6 +102,7 @@ public:
     int32_t column = 0;
     int32_t row = 0;
     template <class V> void VisitFields(V& v) { v(pawnKey); v(column); v(row); }
+    template <class C> bool CheckFields(C& c) const { return c.Key(pawnKey) && c.FreeTile(column, row); }
 };
 
 class RuneUpgradeMessage : public RuneTargetMessage<14, RuneUpgradeMessage> {};
@@ -110,6 +119,7 @@ public:
     int32_t team = 0;
     int32_t buffType = -1;
     template <class V> void VisitFields(V& v) { v(team); v(buffType); }
+    template <class C> bool CheckFields(C& c) const { return c.Team(team) && c.BuffType(buffType); }
 };
 
 class RuneHasteMessage : public RuneTargetMessage<22, RuneHasteMessage> {};
@@ -127,10 +137,14 @@ public:
     uint8_t actionPoints = 0;
     void SetActionPoints(int points) { actionPoints = uint8_t(points & 0xFF); }
     template <class V> void VisitFields(V& v) { v(pawnKey); v(column); v(row); v(health); v(actionPoints); }
+    template <class C> bool CheckFields(C& c) const {
+        return c.Key(pawnKey) && c.TileFor(pawnKey, column, row) && c.Health(pawnKey, health);
+    }
 };
 
 class RuneCoinTossMessage : public FixedLayoutMessage<27, RuneCoinTossMessage> {
 public:
     int32_t team = 0;
     template <class V> void VisitFields(V& v) { v(team); }
+    template <class C> bool CheckFields(C& c) const { return c.Team(team); }
 };

@@ -28,6 +28,8 @@ set(RULES_FILES
   MatchRules.cpp
   AbilityRules.cpp
   RuneMessages.cpp
+  MessageChecks.cpp
+  BoardDigest.cpp
 )
 set(RULES_SOURCES)
 foreach(f ${RULES_FILES})

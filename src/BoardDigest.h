@@ -1,0 +1,16 @@
+// A short fingerprint of the board both machines of a network match log when a turn
+// begins, so that a disagreement between them shows in the logs.
+#pragma once
+#include <cstdint>
+#include <string>
+
+class UnitRoster;
+
+// Every pawn, by rising key: "key class team column,row health actionPoints", entries
+// separated by "; ".
+std::string BoardDigestText(const UnitRoster& board);
+// 64-bit FNV-1a of BoardDigestText.
+uint64_t BoardDigest(const UnitRoster& board);
+// On the states channel: "Board digest <16 hex digits> at the turn of <key>, <n> pawns.\r\n"
+// followed by the pawns, a few to a line.
+void LogBoardDigest(const UnitRoster& board, uint32_t currentPawnKey);

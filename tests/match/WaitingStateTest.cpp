@@ -1,0 +1,253 @@
+// The side that waits while the peer plays: the peer's messages are checked, held while an
+// earlier one is still being played, and replayed through the action states in order.
+#include <functional>
+
+#include "BoardDigest.h"
+#include "CreatableClasses.h"
+#include "MatchHarness.h"
+#include "MatchRoles.h"
+#include "Network/Session.h"
+#include "RunePawn.h"
+
+namespace match_test {
+namespace {
+
+class WaitingStateTest : public MatchTest {
+protected:
+    // A local opening, then this machine becomes the side that does not own the pawn whose
+    // turn it is, past the peer's opening messages, waiting.
+    void WaitForThePeer() {
+        PlayOpening(1);
+        peer = level->CurrentPawn();
+        ASSERT_NE(peer, nullptr);
+        NetworkRole = peer->Team() == 1 ? ROLE_CLIENT : ROLE_HOST;
+        if (NetworkRole == ROLE_HOST) Deliver({new RuneDeployedMessage});
+        else Deliver({new RuneCoinTossMessage});
+        level->SetState(level->waitingState);
+        Frame();
+        ASSERT_TRUE(In(level->waitingState));
+    }
+
+    void Deliver(std::vector<Bedrock::NetworkMessage*> messages) {
+        session.receivedMessages = std::move(messages);
+        Frame();
+    }
+
+    RunePawn* Enemy() const { return level->unitDrawer->General(3 - peer->Team()); }
+
+    // A free tile beside a pawn.
+    TileCoord FreeBeside(const RunePawn& pawn) const {
+        const TileCoord at = level->TileOf(pawn);
+        for (TileCoord d : {TileCoord{1, 0}, TileCoord{-1, 0}, TileCoord{0, 1}, TileCoord{0, -1}}) {
+            TileCoord t{at.x + d.x, at.y + d.y};
+            if (InsideBoard(t, level->unitDrawer->width, level->unitDrawer->height) && !level->unitDrawer->PawnAt(t))
+                return t;
+        }
+        return {-1, -1};
+    }
+
+    RuneSyncPawnMessage* SyncOf(const RunePawn& pawn, int actionPoints) const {
+        auto* sync = new RuneSyncPawnMessage;
+        TileCoord at = level->TileOf(pawn);
+        sync->pawnKey = pawn.pawnID.key;
+        sync->column = at.x;
+        sync->row = at.y;
+        sync->health = pawn.stats.health.Get(0);
+        sync->SetActionPoints(actionPoints);
+        return sync;
+    }
+
+    int Warnings(const std::string& start) const {
+        int n = 0;
+        for (const std::string& line : log->lines)
+            if (line.rfind(start, 0) == 0) ++n;
+        return n;
+    }
+
+    RunePawn* peer = nullptr;
+};
+
+template <class M>
+M* New() {
+    return new M;
+}
+
+TEST_F(WaitingStateTest, EveryBadFieldIsIgnoredWithAWarningAndChangesNothing) {
+    WaitForThePeer();
+    const uint16_t generalClass = uint16_t(CreatableClassIndex("RuneGeneral"));
+    const uint16_t warriorClass = uint16_t(CreatableClassIndex("RuneWarrior"));
+    const uint32_t nobody = MakePawnKey(warriorClass, 77, 2);
+    const TileCoord taken = level->TileOf(*Enemy());
+    const std::vector<std::pair<const char*, std::function<Bedrock::NetworkMessage*()>>> cases = {
+        {"move off the board", [] { auto* m = New<RuneMoveMessage>(); m->column = 200; m->row = 3; return m; }},
+        {"move onto a pawn", [&] { auto* m = New<RuneMoveMessage>(); m->column = uint16_t(taken.x); m->row = uint16_t(taken.y); return m; }},
+        {"attack on nobody", [&] { auto* m = New<RuneAttackMessage>(); m->targetKey = nobody; return m; }},
+        {"attack on key 0", [] { return New<RuneAttackMessage>(); }},
+        {"summon of a general", [&] { auto* m = New<RuneSummonMessage>(); m->classIndex = generalClass; m->column = 6; m->row = 6; return m; }},
+        {"summon of class 999", [] { auto* m = New<RuneSummonMessage>(); m->classIndex = 999; m->column = 6; m->row = 6; return m; }},
+        {"summon off the board", [&] { auto* m = New<RuneSummonMessage>(); m->classIndex = warriorClass; m->column = 13; m->row = 0; return m; }},
+        {"summon onto a pawn", [&] { auto* m = New<RuneSummonMessage>(); m->classIndex = warriorClass; m->column = uint8_t(taken.x); m->row = uint8_t(taken.y); return m; }},
+        {"meteor strike off the board", [] { auto* m = New<RuneMeteorStrikeMessage>(); m->column = -1; m->row = 4; return m; }},
+        {"teleport of nobody", [&] { auto* m = New<RuneTeleportMessage>(); m->pawnKey = nobody; m->column = 6; m->row = 6; return m; }},
+        {"teleport onto a pawn", [&] { auto* m = New<RuneTeleportMessage>(); m->pawnKey = peer->pawnID.key; m->column = taken.x; m->row = taken.y; return m; }},
+        {"buff of team 3", [] { auto* m = New<RuneBuffMessage>(); m->team = 3; m->buffType = 0; return m; }},
+        {"buff of type 7", [] { auto* m = New<RuneBuffMessage>(); m->team = 1; m->buffType = 7; return m; }},
+        {"buff of type -1", [] { auto* m = New<RuneBuffMessage>(); m->team = 2; return m; }},
+        {"heal of nobody", [&] { auto* m = New<RuneHealMessage>(); m->targetKey = nobody; return m; }},
+        {"haste of nobody", [&] { auto* m = New<RuneHasteMessage>(); m->targetKey = nobody; return m; }},
+        {"upgrade of nobody", [&] { auto* m = New<RuneUpgradeMessage>(); m->targetKey = nobody; return m; }},
+        {"sync of nobody", [&] { auto* m = SyncOf(*peer, 0); m->pawnKey = nobody; return m; }},
+        {"sync off the board", [&] { auto* m = SyncOf(*peer, 0); m->row = 1 << 30; return m; }},
+        {"sync onto another pawn", [&] { auto* m = SyncOf(*peer, 0); m->column = taken.x; m->row = taken.y; return m; }},
+        {"sync with health -5", [&] { auto* m = SyncOf(*peer, 0); m->health = -5; return m; }},
+        {"sync with more than full health", [&] { auto* m = SyncOf(*peer, 0); m->health = peer->stats.maxHealth + 1; return m; }},
+    };
+    const std::string before = BoardDigestText(*level->unitDrawer);
+    for (const auto& [what, make] : cases) {
+        const int warningsBefore = Warnings("Warning: ignored ");
+        Deliver({make()});
+        EXPECT_TRUE(In(level->waitingState)) << what;
+        EXPECT_EQ(Warnings("Warning: ignored "), warningsBefore + 1) << what;
+        EXPECT_EQ(BoardDigestText(*level->unitDrawer), before) << what;
+        EXPECT_EQ(level->waitingState.HeldCount(), 0u) << what;
+    }
+}
+
+TEST_F(WaitingStateTest, AMessageThatArrivesDuringAnActionIsHeldAndReplayedInOrder) {
+    WaitForThePeer();
+    RunePawn* enemy = Enemy();
+    const int health = enemy->stats.health.Get(0);
+    auto* attack = new RuneAttackMessage;
+    attack->targetKey = enemy->pawnID.key;
+    // The attack and the sync after it come in one frame: the sync waits for the attack.
+    Deliver({attack, SyncOf(*peer, 3)});
+    EXPECT_FALSE(In(level->waitingState));
+    EXPECT_EQ(level->waitingState.HeldCount(), 1u);
+    const int pointsDuringAttack = peer->stats.actionPoints.Get(0);
+    // A move that arrives while the attack plays waits too.
+    const TileCoord step = FreeBeside(*peer);
+    auto* move = new RuneMoveMessage;
+    move->column = uint16_t(step.x);
+    move->row = uint16_t(step.y);
+    Deliver({move});
+    EXPECT_EQ(level->waitingState.HeldCount(), 2u);
+    ASSERT_TRUE(RunUntil(level->unitMovingState, 600));
+    EXPECT_LT(enemy->stats.health.Get(0), health) << "the attack was played first";
+    EXPECT_EQ(peer->stats.actionPoints.Get(0), 3 - 1) << "the sync came next (3), then the move paid 1; during the attack: "
+                                                       << pointsDuringAttack;
+    ASSERT_TRUE(RunUntil(level->waitingState, 600));
+    EXPECT_EQ(level->TileOf(*peer), step);
+    EXPECT_EQ(level->waitingState.HeldCount(), 0u);
+}
+
+TEST_F(WaitingStateTest, AnEndTurnAndASyncWithoutPointsBothPassTheTurnWithTheTimerStopped) {
+    for (int variant = 0; variant < 2; ++variant) {
+        WaitForThePeer();
+        EXPECT_TRUE(level->ui.timer == nullptr || level->ui.timer->hidden);
+        const int turns = level->determineNextTurnState.turnsBegun;
+        if (variant == 0) Deliver({new RuneEndTurnMessage});
+        else Deliver({SyncOf(*peer, 0)});
+        EXPECT_EQ(level->determineNextTurnState.turnsBegun, turns + 1) << variant;
+        EXPECT_TRUE(In(level->turnDisplayState)) << variant;
+        EXPECT_EQ(peer->stats.actionPoints.Get(0), 0) << variant;
+        TearDown();
+        record = PresentationRecord();
+        SetUp();
+    }
+}
+
+TEST_F(WaitingStateTest, ASyncOverwritesTilePointsAndHealthAndAFallenPawnDies) {
+    WaitForThePeer();
+    const TileCoord to = FreeBeside(*peer);
+    RuneSyncPawnMessage* sync = SyncOf(*peer, 2);
+    sync->column = to.x;
+    sync->row = to.y;
+    sync->health = 7;
+    Deliver({sync});
+    EXPECT_TRUE(In(level->waitingState));
+    EXPECT_EQ(level->TileOf(*peer), to);
+    EXPECT_EQ(level->unitDrawer->PawnAt(to), peer);
+    EXPECT_EQ(peer->stats.actionPoints.Get(0), 2);
+    EXPECT_EQ(peer->stats.health.Get(0), 7);
+    EXPECT_EQ(CountLines("Received sync pawn message. Health = 7\r\n"), 1);
+    RuneSyncPawnMessage* fallen = SyncOf(*peer, 2);
+    fallen->health = 0;
+    Deliver({fallen});
+    EXPECT_TRUE(In(level->unitDyingState));
+    EXPECT_EQ(level->unitDyingState.dyingPawns.back(), peer);
+}
+
+TEST_F(WaitingStateTest, ASummonRaisesAnIceBlockOrAUnitOfThePeersTeam) {
+    WaitForThePeer();
+    const TileCoord first = FreeBeside(*peer);
+    auto* block = new RuneSummonMessage;
+    block->classIndex = uint16_t(CreatableClassIndex("RuneIceBlock"));
+    block->column = uint8_t(first.x);
+    block->row = uint8_t(first.y);
+    Deliver({block});
+    EXPECT_TRUE(In(level->iceBlockState));
+    EXPECT_EQ(level->iceBlockState.tile, first);
+    level->SetState(level->waitingState);
+    Frame();
+    const TileCoord second = FreeBeside(*peer);
+    auto* mage = new RuneSummonMessage;
+    mage->classIndex = uint16_t(CreatableClassIndex("RuneMage"));
+    mage->column = uint8_t(second.x);
+    mage->row = uint8_t(second.y);
+    Deliver({mage});
+    ASSERT_TRUE(In(level->unitBeingSpawnedState));
+    RunePawn* born = level->unitDrawer->PawnAt(second);
+    ASSERT_NE(born, nullptr);
+    EXPECT_EQ(born->ClassName(), "RuneMage");
+    EXPECT_EQ(born->Team(), peer->Team());
+    EXPECT_EQ(level->selectSpawnPointState.returnState, &level->currentTurnState);
+}
+
+TEST_F(WaitingStateTest, TheSyncAfterTheLastActionOfATurnThisSideHasEndedIsLeftOut) {
+    WaitForThePeer();
+    peer->stats.actionPoints.value = 2;
+    RunePawn* enemy = Enemy();
+    auto* attack = new RuneAttackMessage;
+    attack->targetKey = enemy->pawnID.key;
+    Deliver({attack});
+    // The attack spends the last points: this side ends the turn by itself...
+    ASSERT_TRUE(RunUntil(level->turnDisplayState, 600));
+    RunePawn* next = level->CurrentPawn();
+    ASSERT_NE(next, nullptr);
+    const int points = peer->stats.actionPoints.Get(0);
+    const int turns = level->determineNextTurnState.turnsBegun;
+    // ...and the peer's sync that closes it comes later: it must not end the next turn.
+    Deliver({SyncOf(*peer, 0)});
+    EXPECT_EQ(peer->stats.actionPoints.Get(0), points);
+    EXPECT_EQ(level->determineNextTurnState.turnsBegun, turns);
+    EXPECT_EQ(level->CurrentPawn(), next);
+    EXPECT_EQ(CountLines("The sync pawn message of a turn that has ended is left out.\r\n"), 1);
+}
+
+TEST_F(WaitingStateTest, MessagesOfThePeersDeploymentAreNotHeldForItsTurns) {
+    StartMatch();
+    NetworkRole = ROLE_HOST;
+    auto* summon = new RuneSummonMessage;
+    summon->classIndex = uint16_t(CreatableClassIndex("RuneWarrior"));
+    Deliver({summon, new RuneSyncPawnMessage});
+    EXPECT_EQ(level->waitingState.HeldCount(), 0u);
+    Deliver({new RuneDeployedMessage, new RuneEndTurnMessage});
+    EXPECT_EQ(level->waitingState.HeldCount(), 1u) << "after the peer's last opening message its turns begin";
+}
+
+TEST_F(WaitingStateTest, EndingTheMatchWithMessagesHeldForgetsThem) {
+    WaitForThePeer();
+    auto* attack = new RuneAttackMessage;
+    attack->targetKey = Enemy()->pawnID.key;
+    Deliver({attack, SyncOf(*peer, 1), new RuneEndTurnMessage});
+    ASSERT_EQ(level->waitingState.HeldCount(), 2u);
+    // The restart: the match goes and comes again.
+    level->exit();
+    EXPECT_EQ(level->waitingState.HeldCount(), 0u);
+    ASSERT_TRUE(level->Enter());
+    Frames(5);
+    EXPECT_EQ(CountLines("Received end turn message.\n"), 0);
+}
+
+}  // namespace
+}  // namespace match_test

@@ -113,17 +113,17 @@ bool PlainQuad(const View& view) {
     return view.image.empty() && view.label.empty() && view.preTransformIsIdentity && view.postTransformIsIdentity;
 }
 
-// The views drawn after `from`, in drawing order.
-void CollectDrawnAfter(View* view, std::vector<View*>& drawn) {
+// The view and every view drawn with it, in drawing order.
+void CollectDrawn(View* view, std::vector<View*>& drawn) {
     drawn.push_back(view);
     for (View* child : view->children)
-        if (child != nullptr && !child->hidden) CollectDrawnAfter(child, drawn);
+        if (child != nullptr && !child->hidden) CollectDrawn(child, drawn);
 }
 
 bool FindVeil(View& root, View& cover, Veil& veil) {
     if (!PlainQuad(cover)) return false;
     std::vector<View*> drawn;
-    CollectDrawnAfter(&root, drawn);
+    CollectDrawn(&root, drawn);
     size_t first = 0;
     while (first < drawn.size() && drawn[first] != &cover) ++first;
     View* last = drawn.back();
@@ -138,14 +138,11 @@ bool FindVeil(View& root, View& cover, Veil& veil) {
         if (between.color.a <= 0) continue;
         float ax, ay;
         between.AbsolutePosition(ax, ay);
-        if (!touched) {
-            veil.left = ax, veil.top = ay, veil.right = ax + between.width, veil.bottom = ay + between.height;
-            touched = true;
-        }
-        veil.left = std::min(veil.left, ax);
-        veil.top = std::min(veil.top, ay);
-        veil.right = std::max(veil.right, ax + between.width);
-        veil.bottom = std::max(veil.bottom, ay + between.height);
+        veil.left = touched ? std::min(veil.left, ax) : ax;
+        veil.top = touched ? std::min(veil.top, ay) : ay;
+        veil.right = touched ? std::max(veil.right, ax + between.width) : ax + between.width;
+        veil.bottom = touched ? std::max(veil.bottom, ay + between.height) : ay + between.height;
+        touched = true;
     }
     if (!touched) veil.left = veil.top = veil.right = veil.bottom = 0;
     veil.view = last;

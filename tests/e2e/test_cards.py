@@ -1,0 +1,255 @@
+"""Cards in a local match, played with the mouse: the red side crowns its General, upgrades
+its Warrior into a Knight, hastes it and summons a second Warrior during its turns, each
+from the card window; the blue side passes. Screenshots of the card window, the aim of
+each card and what it leaves on the board are left in the artifact dir.
+
+Usage: /usr/bin/python3 tests/e2e/test_cards.py <path-to-clangambit> <artifact-dir>
+(run from the repository root). The game runs from a copy of Resources/ with the short
+match of test_match.py and a deck of seven cards, so that each side's whole deck is in
+its hand; the seed is fixed, so every run plays the same match.
+"""
+import os
+import re
+import shutil
+import sys
+import tempfile
+import time
+
+from PIL import ImageStat
+
+sys.path.insert(0, os.path.dirname(__file__))
+from harness import Game, run  # noqa: E402
+from test_frontend import Player, layout_centres  # noqa: E402
+from test_match import (RED_GENERAL, TITLE, Match, class_actions, command_row, current_pawn,  # noqa: E402
+                        prepare_resources, tile_screen)
+
+DECK = (("summon_warrior", 4), ("upgrade_unit", 1), ("crown_shield", 1), ("haste", 1))
+RED_SPAWNS = [(5, 10), (7, 10)]  # both within the crown's four tiles of the red General
+BLUE_SPAWNS = [(4, 2)]
+CARD_Y = 570 + 6 + 70
+BACK = (961, 744)
+
+ENTERED = {
+    "summon": "Entering PlayingLevel::SelectSpawnPointState.",
+    "upgrade": "Entering PlayingLevel::UpgradeSelectState.",
+    "haste": "Entering PlayingLevel::HasteState.",
+    "turn": "Entering PlayingLevel::CurrentTurnState.",
+}
+
+
+def card_slot(slot):
+    return 220 + 10 + 110 * slot + 50, CARD_Y
+
+
+def small_deck(resources):
+    path = os.path.join(resources, "XML", "prototype_cards.xml")
+    cards = "\n".join('      <card tag="%s" qty="%d"/>' % card for card in DECK)
+    text = re.sub(r'(<deck tag="default">\n)(.*?)(\n\s*</deck>)', lambda m: m.group(1) + cards + m.group(3),
+                  open(path).read(), count=1, flags=re.S)
+    open(path, "w").write(text)
+
+
+class CardPlayer:
+    """Plays the cards of the red hand one at a time from the card window."""
+
+    def __init__(self, match, actions):
+        self.match, self.actions = match, actions
+        self.wanted = ["crown", "upgrade", "haste", "summon"]
+        self.red = {"Warrior": RED_SPAWNS[0], "General": RED_GENERAL}
+
+    def press(self, x, y, button="1"):
+        """Move, rest, press, hold, release: a press and release in one frame is no click."""
+        p = self.match.player
+        p.xdotool("mousemove", "--window", p.window, str(x), str(y))
+        time.sleep(0.3)
+        p.xdotool("mousedown", button)
+        time.sleep(0.1)
+        p.xdotool("mouseup", button)
+        time.sleep(0.3)
+
+    def counts(self):
+        return {k: self.match.count(v) for k, v in ENTERED.items()}
+
+    def wait_new(self, before, timeout=1.5):
+        """The first kind of state entered since `before`, or None."""
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            now = self.counts()
+            for kind in ("summon", "upgrade", "haste", "turn"):
+                if now[kind] > before[kind]:
+                    return kind
+            time.sleep(0.05)
+        return None
+
+    def open_cards(self, cls):
+        windows = self.match.count("Entering PlayingLevel::SelectCardState.")
+        self.press(*command_row(self.actions[cls].index("card")))
+        return self.match.wait_count("Entering PlayingLevel::SelectCardState.", windows + 1, 5)
+
+    def play_one(self, cls):
+        """Finds a wanted card in the hand and plays it; False when none could be played."""
+        if not self.open_cards(cls):
+            return False
+        self.match.shot("card_window")
+        for slot in range(6):
+            before = self.counts()
+            self.press(*card_slot(slot))
+            kind = self.wait_new(before)
+            if kind is None:
+                continue  # an empty slot, or a card the unit cannot pay
+            if kind == "turn":
+                # A crown card is played at once and the turn goes on.
+                self.done("crown", "crown_played")
+                return True
+            if kind in self.wanted:
+                return self.carry_out(kind)
+            self.press(*card_slot(slot), button="3")  # not this one: back
+            if kind != "summon" and not self.open_cards(cls):
+                return False
+        self.press(*BACK)
+        return False
+
+    def carry_out(self, kind):
+        self.match.shot(kind + "_aim")
+        turns = self.match.count(ENTERED["turn"])
+        if kind == "summon":
+            windows = self.match.count("Entering PlayingLevel::SelectCardState.")
+            self.press(*tile_screen(*RED_SPAWNS[1]))
+            time.sleep(0.6)
+            self.match.shot("summon_effect")
+            if not self.match.wait_count("Entering PlayingLevel::SelectCardState.", windows + 1, 6):
+                return False
+            self.press(*BACK)
+        elif kind == "upgrade":
+            self.press(*tile_screen(*self.red["Warrior"]))
+            time.sleep(0.6)
+            self.match.shot("upgrade_effect")
+        else:
+            self.press(*tile_screen(*self.red["Warrior"]))
+            time.sleep(0.5)
+            self.match.shot("haste_effect")
+        if not self.match.wait_count(ENTERED["turn"], turns + 1, 8):
+            return False
+        self.done(kind, kind + "_done")
+        return True
+
+    def done(self, kind, shot):
+        if kind in self.wanted:
+            self.wanted.remove(kind)
+        time.sleep(0.4)
+        self.match.shot(shot)
+
+
+def deploy(cards, team, tile):
+    """Clicks the opening hand from the left until a summon opens the spawn choice, then
+    the tile; then "End"."""
+    match = cards.match
+    match.shot("team%d_deployment" % team)
+    spawns = match.count("Entering PlayingLevel::SelectSpawnPointState.")
+    for slot in range(6):
+        cards.press(127 + 10 + 110 * slot + 50, CARD_Y)
+        if match.wait_count("Entering PlayingLevel::SelectSpawnPointState.", spawns + 1, 1.5):
+            break
+    else:
+        match.checks.check(False, "team %d has a summon card in its opening hand" % team)
+        return
+    phase = match.count("Entering PlayingLevel::PredeploymentPhase.")
+    cards.press(*tile_screen(*tile))
+    match.checks.check(match.wait_count("Entering PlayingLevel::PredeploymentPhase.", phase + 1, 8),
+                       "team %d placed its unit" % team)
+    cards.press(*BACK)  # "End"
+
+
+def end_turn(match, actions, cls):
+    p = match.player
+    x, y = command_row(len(actions[cls]))
+    p.xdotool("mousemove", "--window", p.window, str(x), str(y))
+    time.sleep(0.3)
+    p.xdotool("mousedown", "1")
+    time.sleep(0.1)
+    p.xdotool("mouseup", "1")
+
+
+def scenario(checks, xvfb, binary, artifacts):
+    root = tempfile.mkdtemp(prefix="clangambit-cards-")
+    resources = prepare_resources(root)
+    small_deck(resources)
+    actions = class_actions(resources)
+    env = xvfb.env()
+    game = Game(xvfb, binary, cwd=root, env=env)
+    player = Player(game, artifacts)
+    match = Match(game, player, artifacts, checks)
+    classes = {"General": "RuneGeneral", "Warrior": "RuneWarrior", "Knight": "RuneKnight", "Dragon": "RuneDragon",
+               "Mage": "RuneMage"}
+    try:
+        if not checks.check(game.find_window(TITLE) is not None, "the game window opens"):
+            return
+        player.find_window()
+        menu = layout_centres(os.path.join(resources, "XML", "MainMenu.xml"))
+        time.sleep(1.5)
+        match.click(*menu["Local"])
+        checks.check(match.wait_count("Entering PlayingLevel::ObjectiveState.", 1, 10), "Local Game starts a match")
+        time.sleep(0.8)
+        match.click(512, 600)
+        cards = CardPlayer(match, actions)
+        for team, tile in ((1, RED_SPAWNS[0]), (2, BLUE_SPAWNS[0])):
+            checks.check(match.wait_count("Entering PlayingLevel::PredeploymentPhase.", 1 if team == 1 else 3, 10),
+                         "team %d deploys" % team)
+            time.sleep(0.5)
+            deploy(cards, team, tile)
+            if team == 1:
+                time.sleep(0.8)
+                cards.press(512, 100)  # ends the second deployment banner, away from the tray
+        checks.check(match.wait_count("Entering PlayingLevel::TurnDisplayState.", 1, 15), "the first turn banner")
+        for turn in range(14):
+            if not cards.wanted:
+                break
+            n = match.count("Entering PlayingLevel::TurnDisplayState.")
+            if not match.wait_count("Entering PlayingLevel::TurnDisplayState.", n, 10):
+                break
+            entries = match.count(ENTERED["turn"])
+            match.click(512, 384)  # ends the turn banner
+            match.wait_count(ENTERED["turn"], entries + 1, 5)
+            time.sleep(0.4)
+            who = current_pawn(match)
+            if who is None:
+                break
+            team, name = who
+            cls = classes.get(re.sub(r"\d+$", "", name))
+            if cls is None:
+                break
+            banners = match.count("Entering PlayingLevel::TurnDisplayState.")
+            if team == 1:
+                for _ in range(3):
+                    if not cards.wanted or not cards.play_one(cls):
+                        break
+                    if name.startswith("Warrior") and "upgrade" not in cards.wanted:
+                        cls = "RuneKnight"  # the unit whose turn it is may have become a Knight
+                    if match.count("Entering PlayingLevel::TurnDisplayState.") > banners:
+                        break  # its last point spent, the turn passed
+            if match.count("Entering PlayingLevel::TurnDisplayState.") == banners:
+                end_turn(match, actions, cls)
+            match.wait_count("Entering PlayingLevel::TurnDisplayState.", banners + 1, 10)
+
+        out = game.output()
+        checks.check("crown" not in cards.wanted, "the crown card was played")
+        checks.check("upgrade" not in cards.wanted and "Creating object RuneKnight" in out,
+                     "the upgrade card made a Knight")
+        checks.check("haste" not in cards.wanted, "the haste card was played")
+        checks.check("summon" not in cards.wanted and len(re.findall(r"Creating object RuneWarrior", out)) >= 2,
+                     "a Warrior was summoned during a turn")
+        for name in ("crown_played", "upgrade_effect", "haste_effect", "summon_effect"):
+            path = os.path.join(artifacts, [f for f in sorted(os.listdir(artifacts)) if f.endswith(name + ".png")][-1]) \
+                if any(f.endswith(name + ".png") for f in os.listdir(artifacts)) else None
+            checks.check(path is not None, "a screenshot of %s" % name)
+        if "summon" not in cards.wanted:
+            shot = match.shot("after_the_cards")
+            checks.check(max(ImageStat.Stat(shot).mean) > 20, "the board is drawn")
+        checks.check(game.proc.poll() is None, "the game still runs")
+    finally:
+        game.kill()
+        shutil.rmtree(root, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    run(scenario)

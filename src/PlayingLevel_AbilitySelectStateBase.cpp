@@ -37,7 +37,8 @@ void PlayingLevel_AbilitySelectStateBase::Cancel(PlayingLevel* level) { level->S
 RunePawn* PlayingLevel_AbilitySelectStateBase::AimOrigin(PlayingLevel* level) const { return level->CurrentPawn(); }
 
 std::optional<TileCoord> PlayingLevel_AbilitySelectStateBase::AimedTile(PlayingLevel* level) const {
-    if (RunePawn* pawn = level->HoveredPawn()) {
+    RunePawn* pawn = AimsAtUnits() ? level->HoveredPawn() : nullptr;
+    if (pawn != nullptr) {
         TileCoord at = level->TileOf(*pawn);
         if (InsideBoard(at, level->unitDrawer->width, level->unitDrawer->height)) return at;
     }

@@ -41,10 +41,14 @@ protected:
     virtual void Cancel(PlayingLevel* level);
     // The tile the aim is taken from (the caster's, by default).
     virtual RunePawn* AimOrigin(PlayingLevel* level) const;
+    // True when the mouse over a unit aims at the unit's tile; false for aims at ground,
+    // where a unit standing in front must not hide the tile behind it.
+    virtual bool AimsAtUnits() const { return true; }
     // Called every frame before the highlights are brought up to date.
     virtual void Track(PlayingLevel*, const std::optional<TileCoord>&) {}
 
-    // The tile under the mouse: a hovered unit's tile, else the hovered board tile.
+    // The tile under the mouse: a hovered unit's tile (for aims at units), else the hovered
+    // board tile.
     std::optional<TileCoord> AimedTile(PlayingLevel* level) const;
     // Highlights castTiles and, when the aim is on one of them, its area.
     void Redraw(PlayingLevel* level, const std::optional<TileCoord>& aimed);

@@ -16,7 +16,7 @@ void PlayingLevel_FuriousSwipeState::Perform(PlayingLevel* level, RunePawn& cast
     level->PlayAnimation(caster, kSwipeClip);
     for (RunePawn* target : targets) {
         level->FaceAttacker(target, &caster);
-        level->presentation->StartEffect("FuriousSwipe", Above(*target, 0.5f), 0.5f);
+        level->presentation->StartEffect("FuriousSwipe", Above(*target, 0.5f), 1.0f);
     }
     Strike(level, FuriousSwipeAttack(caster.stats.attack.Get(0)));
     level->RecordEvent(caster.Team(), "Furious Swipe");

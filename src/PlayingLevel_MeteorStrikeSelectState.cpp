@@ -2,12 +2,14 @@
 
 #include "AbilityRules.h"
 #include "PlayingLevel.h"
+#include "PlayingLevel_SelectCardState.h"
 #include "RunePawn.h"
 
 namespace {
 // The card leaves the hand when the card window opens next.
 void MarkCardPlayed(PlayingLevel* level) {
-    (void)level;
+    auto* cards = dynamic_cast<PlayingLevel_SelectCardState*>(level->FindState("PlayingLevel_SelectCardState"));
+    if (cards) cards->cardPlayed = true;
 }
 }  // namespace
 

@@ -15,7 +15,7 @@ void PlayingLevel_SkewerState::Perform(PlayingLevel* level, RunePawn& caster) {
     level->PlayAnimation(caster, kLanceClip);
     for (RunePawn* target : targets) {
         level->FaceAttacker(target, &caster);
-        level->presentation->StartEffect("skewer", Above(*target, 0.5f), 0.5f);
+        level->presentation->StartEffect("skewer", Above(*target, 0.5f), 1.0f);
     }
     Strike(level, caster.stats.attack.Get(0));
     level->RecordEvent(caster.Team(), "Skewer");

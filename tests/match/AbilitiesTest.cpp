@@ -17,6 +17,8 @@ namespace match_test {
 namespace {
 
 constexpr int kSturdy = 1000;
+// Enough for two abilities of any cost in one turn.
+constexpr int kPoints = 9;
 
 class AbilityTest : public MatchTest {
 protected:
@@ -48,7 +50,7 @@ protected:
         return p;
     }
     void GiveTurnTo(RunePawn* pawn) {
-        pawn->stats.actionPoints.value = pawn->stats.maxActionPoints.value = 5;
+        pawn->stats.actionPoints.value = pawn->stats.maxActionPoints.value = kPoints;
         level->currentTurnState.currentPawn = pawn;
         level->SetState(level->currentTurnState);
         Frame();
@@ -449,6 +451,32 @@ TEST_F(AbilityTest, IceBlocksStandOnFreeTilesUntilTheSorcerersNextTurn) {
     EXPECT_TRUE(sorcerer->iceBlocks.empty());
 }
 
+TEST_F(AbilityTest, AUnitInFrontDoesNotHideTheGroundBehindIt) {
+    FreshMatch();
+    RunePawn* sorcerer = Caster("RuneSorcerer", {6, 6}, 20);
+    RunePawn* front = Spawn("RuneWarrior", 1, {7, 8});
+    GiveTurnTo(sorcerer);
+    ChooseCommand("Ice Block");
+    ASSERT_TRUE(In(level->iceBlockSelectState));
+    // Up the screen from the warrior's feet: the first spot over its model and over the
+    // ground of another tile.
+    Vec3 feet = TilePixel({7, 8});
+    TileCoord behind{-1, -1};
+    for (float lift = 4; lift < 80 && behind.x < 0; lift += 2) {
+        mouseX = feet.x;
+        mouseY = feet.y - lift;
+        Frames(2);
+        TileCoord tile;
+        if (level->HoveredPawn() == front && level->tileDrawer->HoveredTileOnBoard(tile) && !(tile == TileCoord{7, 8}))
+            behind = tile;
+    }
+    ASSERT_GE(behind.x, 0) << "the warrior's model covers a tile behind it";
+    ASSERT_EQ(level->unitDrawer->PawnAt(behind), nullptr);
+    ClickAt(mouseX, mouseY);
+    ASSERT_TRUE(In(level->iceBlockState));
+    EXPECT_NE(Bedrock::Cast<RuneIceBlock>(level->unitDrawer->PawnAt(behind)), nullptr);
+}
+
 TEST_F(AbilityTest, ATeleportTakesAnAllyWithinTwoToAFreeTileWithinSixOfIt) {
     FreshMatch();
     RunePawn* sorcerer = Caster("RuneSorcerer", {6, 6}, 20);
@@ -665,7 +693,7 @@ TEST_F(AbilityTest, EveryAbilityStateIsEnteredByItsName) {
         ClickAt(5000, 5000);
         RightClick();
         EXPECT_NE(level->CurrentState(), level->FindState(name));
-        EXPECT_EQ(pawn->stats.actionPoints.value, 5);
+        EXPECT_EQ(pawn->stats.actionPoints.value, kPoints);
         level->SetState(level->currentTurnState);
     }
 }

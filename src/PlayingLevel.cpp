@@ -136,6 +136,7 @@ bool PlayingLevel::Enter() {
         pawnStack->Hide();
     }
     waitingState.Reset();
+    sessionWasConnected = false;
     machine = std::make_unique<StateMachine<PlayingLevel>>(this);
     SetState(initState);
     PrepareButtons();
@@ -316,6 +317,20 @@ void PlayingLevel::HandleMatchMessages() {
             if (CurrentState() != &victoryState) SetState(disconnectedState);
         }
     }
+    NoticeLostConnection();
+}
+
+// A peer that goes without a goodbye (its program killed, its cable pulled) is only timed
+// out by the session; the match then shows the same screen as for a goodbye.
+void PlayingLevel::NoticeLostConnection() {
+    if (!Networked()) return;
+    if (session.Connected()) {
+        sessionWasConnected = true;
+        return;
+    }
+    if (!sessionWasConnected) return;
+    sessionWasConnected = false;
+    if (CurrentState() != &victoryState && CurrentState() != &disconnectedState) SetState(disconnectedState);
 }
 
 void PlayingLevel::Draw() {

@@ -203,6 +203,8 @@ public:
 
     enum class PendingChoice { None, Restart, MainMenu };
     PendingChoice pendingChoice = PendingChoice::None;
+    // The session was connected during this match.
+    bool sessionWasConnected = false;
 
     // ---- Substates ----
     PlayingLevel_InitState initState;
@@ -279,6 +281,7 @@ private:
     void PrepareHealthBars();
     void PrepareButtons();
     void HandleMatchMessages();
+    void NoticeLostConnection();
     void HandleConsoleCommand();
     void BeginAttackTargeting(const std::string& actionTag);
     void ShowOptions(bool shown);

@@ -4,6 +4,7 @@
 // what it reaches; both boards are compared after every message and at every turn.
 #include <SDL_net.h>
 #include <sys/wait.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <climits>
@@ -204,7 +205,7 @@ protected:
 
     // ---- One machine ----
 
-    void PlayOneSide(int role, uint16_t port) {
+    void Connect(int role, uint16_t port) {
         NetworkRole = role;
         session.port = port;
         if (role == ROLE_HOST) {
@@ -222,6 +223,10 @@ protected:
             session.Service(kFrameTime);
         }
         ASSERT_TRUE(session.Connected());
+    }
+
+    // Both sides deploy two units; the first turn's banner shows.
+    void Open() {
         StartMatch();
         Frame();
         ClickAt(512, 100);
@@ -229,6 +234,13 @@ protected:
         ClickAt(512, 100);
         DeployTeam(2);
         ASSERT_TRUE(NetRunUntil(level->turnDisplayState));
+    }
+
+    void PlayOneSide(int role, uint16_t port) {
+        Connect(role, port);
+        if (HasFatalFailure()) return;
+        Open();
+        if (HasFatalFailure()) return;
         int frames = 0;
         for (; frames < kFrameLimit && int(TurnDigests().size()) < kTurns; ++frames) {
             NetFrame();
@@ -313,6 +325,35 @@ TEST_F(NetworkedMatchTest, HostAndClientAgreeAfterEveryMessageAndAtEveryTurn) {
     EXPECT_GT(moves, 0);
     std::printf("compared %d quiet points, %zu turns, the client replayed %d moves and %d attacks\n", compared,
                 clientTurns.size(), moves, hurts);
+}
+
+TEST_F(NetworkedMatchTest, AKilledPeerLeavesTheOtherOnTheDisconnectedScreen) {
+    const uint16_t port = nettest::FreePort();
+    const pid_t host = fork();
+    ASSERT_GE(host, 0);
+    if (host == 0) {
+        Connect(ROLE_HOST, port);
+        if (!HasFatalFailure()) Open();
+        // The host stays in the match, without a word, until it is killed.
+        for (;;) {
+            session.Service(kFrameTime);
+            usleep(5000);
+        }
+    }
+    Connect(ROLE_CLIENT, port);
+    session.timeout = 1;
+    Open();
+    for (int i = 0; i < 30; ++i) NetFrame();
+    EXPECT_FALSE(In(level->disconnectedState)) << "the silent host is still there";
+    kill(host, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(host, &status, 0), host);
+    ASSERT_TRUE(NetRunUntil(level->disconnectedState, 60 * 10));
+    EXPECT_EQ(CountLines("Network timed out. Disconnecting.\r\n"), 1);
+    ASSERT_NE(level->ui.disconnect, nullptr);
+    EXPECT_FALSE(level->ui.disconnect->hidden);
+    ClickView(level->ui.disconnectToMain);
+    EXPECT_EQ(level->nextStateName, "MainMenu");
 }
 
 }  // namespace

@@ -1,0 +1,216 @@
+"""A local match in which the Generals and the summoned units use their special actions
+with the mouse: plasma bolt, heal, heal shower, skewer, holy bringer, furious swipe, wing
+strike and flame bite from the Generals, teleport and ice block from the summoned units.
+
+Usage: /usr/bin/python3 tests/e2e/test_abilities.py <path-to-clangambit> <artifact-dir>
+(run from the repository root). The game runs from a copy of Resources/ in which the two
+Generals stand face to face in the middle with a crystal of each side four tiles behind
+the enemy General, every class's command list holds these actions at one action point
+each, and Generals and crystals are sturdy enough that nobody falls; the random seed is
+fixed. A screenshot of every ability's effect is left in the artifact dir.
+"""
+import os
+import re
+import shutil
+import sys
+import tempfile
+import time
+import xml.etree.ElementTree as ET
+
+from PIL import ImageStat
+
+sys.path.insert(0, os.path.dirname(__file__))
+from harness import Game, run  # noqa: E402
+from test_frontend import Player, layout_centres  # noqa: E402
+from test_match import (BOARD, SEED, TITLE, Match, command_row, current_pawn, deploy,  # noqa: E402
+                        tile_screen)
+
+GENERALS = {1: (6, 7), 2: (6, 6)}
+CRYSTALS = {1: [(6, 10), (9, 12)], 2: [(6, 3), (3, 0)]}
+GENERAL_ABILITIES = ["plasma_bolt", "heal", "aoeheal", "skewer", "holybringer", "furious_swipe", "wing_strike",
+                     "flame_bite"]
+UNIT_ABILITIES = ["teleport", "iceblock"]
+EXECUTION = {"plasma_bolt": "PlasmaBoltState", "heal": "HealState", "aoeheal": "AoEHealState",
+             "skewer": "SkewerState", "holybringer": "HolyBringerState", "furious_swipe": "FuriousSwipeState",
+             "wing_strike": "WingStrikeState", "flame_bite": "FlameBiteState", "teleport": "TeleportState",
+             "iceblock": "IceBlockState"}
+STURDY = 5000
+
+
+def prepare_resources(root):
+    resources = os.path.join(root, "Resources")
+    shutil.copytree("Resources", resources)
+    ini = os.path.join(resources, "DefaultGame.ini")
+    text = open(ini).read().replace("initialState=SplashScreen", "initialState=MainMenu")
+    text = re.sub(r"randomSeed=\d+", "randomSeed=%d" % SEED, text)
+    if "randomSeed" not in text:
+        text = text.replace("[game]", "[game]\nrandomSeed=%d" % SEED)
+    open(ini, "w").write(text)
+    for cls in ("RuneGeneral", "RuneCrystal"):
+        path = os.path.join(resources, "XML", cls + ".xml")
+        text = re.sub(r"<health>\d+</health>", "<health>%d</health>" % STURDY, open(path).read())
+        open(path, "w").write(text)
+
+    actions = os.path.join(resources, "XML", "prototype_actions.xml")
+    tree = ET.parse(actions)
+    for action in tree.getroot().iter("action"):
+        if action.get("tag") in GENERAL_ABILITIES + UNIT_ABILITIES:
+            action.set("ap", "1")
+            action.set("init", "1")
+    for unit in tree.getroot().iter("unit"):
+        tags = GENERAL_ABILITIES if unit.get("type") == "RuneGeneral" else ["move"] + UNIT_ABILITIES
+        for child in list(unit):
+            unit.remove(child)
+        for tag in tags:
+            ET.SubElement(unit, "action", tag=tag)
+    tree.write(actions, encoding="utf-8", xml_declaration=True)
+
+    level = os.path.join(resources, "XML", "level_13x13.xml")
+    text = open(level).read()
+    units = ["." * BOARD for _ in range(BOARD)]
+
+    def put(tile, code):
+        column, row = tile
+        units[row] = units[row][:column] + code + units[row][column + 1:]
+
+    for team, code in ((1, "C"), (2, "c")):
+        for tile in CRYSTALS[team]:
+            put(tile, code)
+    put(GENERALS[1], "G")
+    put(GENERALS[2], "g")
+    block = "\n".join("      " + line for line in units)
+    text = re.sub(r"(<units>.*?<data>\n)(.*?)(\n\s*</data>)", lambda m: m.group(1) + block + m.group(3),
+                  text, count=1, flags=re.S)
+    open(level, "w").write(text)
+    return resources, {u.get("type"): [a.get("tag") for a in u.findall("action")] for u in tree.getroot().iter("unit")}
+
+
+def general_aim(tag, team):
+    """The tiles a General clicks for an ability: first the aim, then nothing more."""
+    own, enemy = GENERALS[team], GENERALS[3 - team]
+    if tag == "plasma_bolt":
+        return [CRYSTALS[3 - team][0]]
+    if tag in ("heal", "aoeheal"):
+        return [own]
+    return [enemy]
+
+
+def unit_aim(tag, team, tile):
+    """Teleport: itself, then the tile beside it; ice block: the tile toward the middle."""
+    if tag == "teleport":
+        return [tile, (tile[0] + 1, tile[1])]
+    return [(tile[0], tile[1] - 1 if team == 1 else tile[1] + 1)]
+
+
+def right_click(match):
+    match.player.xdotool("mousedown", "3")
+    time.sleep(0.15)
+    match.player.xdotool("mouseup", "3")
+    time.sleep(0.3)
+
+
+def use_ability(match, cls, actions, tag, clicks):
+    """Chooses the action in the command list, clicks its aim, and waits for its effect and
+    for the turn to come back. True when the ability was carried out."""
+    state = EXECUTION[tag]
+    entered = "Entering PlayingLevel::%s." % state
+    before = match.count(entered)
+    turns = match.count("Entering PlayingLevel::CurrentTurnState.")
+    match.click(*command_row(actions[cls].index(tag)))
+    time.sleep(0.3)
+    for tile in clicks:
+        match.click(*tile_screen(*tile))
+    if not match.wait_count(entered, before + 1, 3):
+        match.checks.check(False, "%s is carried out" % tag)
+        right_click(match)  # cancels the selection
+        return False
+    match.shot(tag)
+    back = match.wait_count("Entering PlayingLevel::CurrentTurnState.", turns + 1, 10)
+    match.checks.check(back, "the turn goes on after %s" % tag)
+    return back
+
+
+def play_turn(match, actions, pawns, unused):
+    who = current_pawn(match)
+    if who is None:
+        return False
+    team, name = who
+    cls, tile = pawns.get((team, name), (None, None))
+    if cls is None:
+        match.checks.check(False, "the current pawn %s of team %d is known" % (name, team))
+        return False
+    if cls == "RuneGeneral":
+        for _ in range(4):
+            todo = [t for t in GENERAL_ABILITIES if t in unused]
+            if not todo:
+                break
+            if use_ability(match, cls, actions, todo[0], general_aim(todo[0], team)):
+                unused.discard(todo[0])
+    else:
+        for tag in UNIT_ABILITIES:
+            clicks = unit_aim(tag, team, tile)
+            if use_ability(match, cls, actions, tag, clicks):
+                unused.discard(tag)
+                if tag == "teleport":
+                    pawns[(team, name)][1] = clicks[1]
+                    tile = clicks[1]
+    match.click(*command_row(len(actions[cls])))  # "End Turn"
+    return True
+
+
+def scenario(checks, xvfb, binary, artifacts):
+    root = tempfile.mkdtemp(prefix="clangambit-abilities-")
+    resources, actions = prepare_resources(root)
+    env = xvfb.env()
+    game = Game(xvfb, binary, cwd=root, env=env)
+    player = Player(game, artifacts)
+    match = Match(game, player, artifacts, checks)
+    try:
+        if not checks.check(game.find_window(TITLE) is not None, "the game window opens"):
+            return
+        player.find_window()
+        menu = layout_centres(os.path.join(resources, "XML", "MainMenu.xml"))
+        time.sleep(1.5)
+        match.click(*menu["Local"])
+        checks.check(match.wait_count("Entering PlayingLevel::ObjectiveState.", 1, 10), "Local Game starts a match")
+        time.sleep(0.8)
+        match.click(512, 600)
+        pawns = {(1, "General00"): ["RuneGeneral", GENERALS[1]], (2, "General01"): ["RuneGeneral", GENERALS[2]]}
+        for team, spawns in ((1, [(4, 10)]), (2, [(4, 2)])):
+            checks.check(match.wait_count("Entering PlayingLevel::PredeploymentPhase.", 1 if team == 1 else 3, 10),
+                         "team %d deploys" % team)
+            deploy(match, team, spawns, pawns)
+            if team == 1:
+                time.sleep(0.5)
+                match.click(512, 600)
+        checks.check(match.wait_count("Entering PlayingLevel::TurnDisplayState.", 1, 15), "the first turn banner")
+
+        unused = set(GENERAL_ABILITIES + UNIT_ABILITIES)
+        for _ in range(12):
+            if not unused:
+                break
+            match.click(512, 384)  # ends the turn banner
+            if not match.wait_count("Entering PlayingLevel::CurrentTurnState.", 1, 5):
+                break
+            time.sleep(0.4)
+            turns_before = match.count("Entering PlayingLevel::TurnDisplayState.")
+            if not play_turn(match, actions, pawns, unused):
+                break
+            deadline = time.time() + 15
+            while time.time() < deadline and match.count("Entering PlayingLevel::TurnDisplayState.") <= turns_before:
+                time.sleep(0.1)
+        checks.check(not unused, "every ability was used (left: %s)" % sorted(unused))
+        out = game.output()
+        for tag, state in EXECUTION.items():
+            checks.check("Entering PlayingLevel::%s." % state in out, "the log shows %s" % state)
+        checks.check(game.proc.poll() is None, "the game still runs")
+        shot = match.shot("after_abilities")
+        checks.check(max(ImageStat.Stat(shot).mean) > 10, "the board is drawn")
+    finally:
+        open(os.path.join(artifacts, "abilities_output.txt"), "w").write(game.output())
+        game.kill()
+        shutil.rmtree(root, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    run(scenario)

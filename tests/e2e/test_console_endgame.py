@@ -18,7 +18,7 @@ from PIL import ImageChops, ImageStat
 sys.path.insert(0, os.path.dirname(__file__))
 from harness import Game, run  # noqa: E402
 from test_frontend import Player, layout_centres  # noqa: E402
-from test_match import BLUE_GENERAL, RED_GENERAL, TITLE, Match, deploy, prepare_resources  # noqa: E402
+from test_match import TITLE, TURN, VICTORY, Match, open_match, prepare_resources, quit_game  # noqa: E402
 
 # The console's lines on the 800 x 600 canvas start at (10, 580): the window's top-left.
 CONSOLE_BOX = (0, 0, 420, 120)
@@ -37,21 +37,8 @@ def type_text(match, text):
 
 def reach_first_turn(match, checks):
     """Main menu to the first turn: objective, one summon per side, coin toss, banner."""
-    match.click(*match.menu["Local"])
-    checks.check(match.wait_count("Entering PlayingLevel::ObjectiveState.", 1, 10), "Local Game starts a match")
-    time.sleep(0.8)
-    match.click(512, 600)
-    pawns = {(1, "General00"): ["RuneGeneral", RED_GENERAL], (2, "General01"): ["RuneGeneral", BLUE_GENERAL]}
-    for team, spawns in ((1, [(4, 10)]), (2, [(4, 2)])):
-        checks.check(match.wait_count("Entering PlayingLevel::PredeploymentPhase.", 1 if team == 1 else 3, 10),
-                     "team %d deploys" % team)
-        deploy(match, team, spawns, pawns)
-        if team == 1:
-            time.sleep(0.5)
-            match.click(512, 600)  # ends the second deployment banner
-    checks.check(match.wait_count("Entering PlayingLevel::TurnDisplayState.", 1, 15), "the first turn banner")
-    match.click(512, 384)
-    return checks.check(match.wait_count("Entering PlayingLevel::CurrentTurnState.", 1, 10), "the first turn starts")
+    open_match(match, match.menu, shots=False)
+    return checks.check(match.click_until(512, 384, TURN, 1, timeout=10), "the first turn starts")
 
 
 def scenario(checks, xvfb, binary, artifacts):
@@ -82,7 +69,7 @@ def scenario(checks, xvfb, binary, artifacts):
         time.sleep(0.3)
         match.shot("endgame_typed")
         match.key("Return")
-        won = match.wait_count("Entering PlayingLevel::VictoryState.", 1, 15)
+        won = match.wait_count(VICTORY, 1, 20)
         checks.check(won, "\"endgame\" ends the match with the victory screen")
         checks.check("UnitDyingState" in game.output(), "the blue General falls first")
         checks.check(game.output().count("Enabling chat") == chats, "Enter in the open console does not open the chat")
@@ -92,9 +79,8 @@ def scenario(checks, xvfb, binary, artifacts):
             shot = match.shot("endgame_victory")
             box = shot.crop((312, 334, 712, 434))
             checks.check(max(ImageStat.Stat(box).mean) > 60, "the victory banner is drawn")
-            menus = match.count("MainMenu")
-            match.click(512, 384)
-            checks.check(match.wait_count("MainMenu", menus + 1, 10), "a click on the victory screen returns to the menu")
+            checks.check(match.click_until(512, 384, "MainMenu", match.after("MainMenu")),
+                         "a click on the victory screen returns to the menu")
             time.sleep(1.0)
         logs = glob.glob(os.path.join(env["HOME"], "Documents", "Kestrel", "Clan Gambit", "CGLog_*.csv"))
         checks.check(len(logs) == 1, "the match wrote its CSV log (%s)" % logs)
@@ -103,8 +89,7 @@ def scenario(checks, xvfb, binary, artifacts):
             rows = {line.split(b",")[0]: line.split(b",")[1:] for line in open(logs[0], "rb").read().split(b"\r\n")}
             checks.check(rows.get(b"Victory") == [b"1", b"0"], "the victory goes to team 1 (%s)" % rows.get(b"Victory"))
             checks.check(rows.get(b"Defeat") == [b"0", b"1"], "the defeat to team 2 (%s)" % rows.get(b"Defeat"))
-        match.click(*match.menu["Quit"])
-        checks.check(game.wait(10) == 0, "Quit ends the game with status 0")
+        checks.check(quit_game(match, match.menu) == 0, "Quit ends the game with status 0")
     finally:
         game.kill()
         shutil.rmtree(root, ignore_errors=True)

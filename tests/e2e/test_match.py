@@ -13,6 +13,7 @@ import math
 import os
 import re
 import shutil
+import subprocess
 import sys
 import tempfile
 import time
@@ -121,36 +122,68 @@ class Match:
         picture.save(path)
         return picture
 
-    def click(self, x, y):
-        self.player.click(x, y)
-        time.sleep(0.15)
+    def click(self, x, y, hold=0.3):
+        """Move, rest, press, hold, release: on a loaded machine one frame can take longer
+        than a quick click, and a press and release inside one frame is no click."""
+        self.player.xdotool("mousemove", "--window", self.player.window, str(x), str(y))
+        time.sleep(0.3)
+        self.player.xdotool("mousedown", "1")
+        time.sleep(hold)
+        self.player.xdotool("mouseup", "1")
+        time.sleep(0.2)
 
-    def key(self, name):
+    def click_until(self, x, y, text, n, tries=4, timeout=8):
+        """Clicks until the log holds `text` n times; only for clicks that change nothing
+        once they have been taken."""
+        for _ in range(tries):
+            if self.count(text) >= n:
+                return True
+            self.click(x, y)
+            if self.wait_count(text, n, timeout):
+                return True
+        return False
+
+    def after(self, text):
+        """The count of `text` the next occurrence will make."""
+        return self.count(text) + 1
+
+    def key(self, name, hold=0.25):
         """Down and up in different frames, like a finger."""
         self.player.xdotool("keydown", "--window", self.player.window, name)
-        time.sleep(0.12)
+        time.sleep(hold)
         self.player.xdotool("keyup", "--window", self.player.window, name)
 
 
 def current_pawn(match):
     """(team, short name) of the pawn whose turn it is, from the stack the S key prints."""
     before = match.count("Current Stack:")
-    match.key("s")
-    if not match.wait_count("Current Stack:", before + 1, 5):
+    for _ in range(3):
+        match.key("s")
+        if match.wait_count("Current Stack:", before + 1, 8):
+            break
+    else:
         return None
+    time.sleep(0.5)  # the whole order is printed within the frame; let the log catch up
     tail = match.game.output().rsplit("Current Stack:", 1)[1]
     m = re.search(r"\n\d+\t(Red|Blue) \t([A-Za-z]+\d\d)\t", tail)
     return (1 if m.group(1) == "Red" else 2, m.group(2)) if m else None
 
 
+SPAWN = "Entering PlayingLevel::SelectSpawnPointState."
+PHASE = "Entering PlayingLevel::PredeploymentPhase."
+CHECK = "Entering PlayingLevel::PredeploymentCheckState."
+TURN = "Entering PlayingLevel::CurrentTurnState."
+BANNER = "Entering PlayingLevel::TurnDisplayState."
+VICTORY = "Entering PlayingLevel::VictoryState."
+CARDS_Y = 570 + 6 + 70
+
+
 def deploy(match, team, spawn_tiles, deployed):
     """Clicks the hand from the left until a summon card opens the spawn choice, then a
     spawn tile; then "End"."""
-    cards_y = 570 + 6 + 70
-    spawns_before = match.count("Entering PlayingLevel::SelectSpawnPointState.")
+    spawn = match.after(SPAWN)
     for slot in range(6):
-        match.click(127 + 10 + 110 * slot + 50, cards_y)
-        if match.wait_count("Entering PlayingLevel::SelectSpawnPointState.", spawns_before + 1, 1.0):
+        if match.click_until(127 + 10 + 110 * slot + 50, CARDS_Y, SPAWN, spawn, tries=2, timeout=3):
             break
     else:
         match.checks.check(False, "team %d has a summon card in its opening hand" % team)
@@ -158,9 +191,7 @@ def deploy(match, team, spawn_tiles, deployed):
     match.shot("team%d_spawn_choice" % team)
     before = re.findall(r"Creating object (Rune(?:Warrior|Mage|Dragon))_\d+", match.game.output())
     tile = spawn_tiles[0]
-    match.click(*tile_screen(*tile))
-    phase = match.count("Entering PlayingLevel::PredeploymentPhase.")
-    match.checks.check(match.wait_count("Entering PlayingLevel::PredeploymentPhase.", phase + 1, 5),
+    match.checks.check(match.click_until(*tile_screen(*tile), PHASE, match.after(PHASE), timeout=12),
                        "team %d: the summon returns to the deployment" % team)
     after = re.findall(r"Creating object (Rune(?:Warrior|Mage|Dragon))_\d+", match.game.output())
     summoned = after[len(before)] if len(after) > len(before) else None
@@ -168,7 +199,34 @@ def deploy(match, team, spawn_tiles, deployed):
     if summoned:
         deployed[(team, summoned[4:] + "00")] = [summoned, tile]
     match.shot("team%d_deployed" % team)
-    match.click(961, 744)  # "End"
+    match.checks.check(match.click_until(961, 744, CHECK, match.after(CHECK)), "team %d: End ends the deployment" % team)
+
+
+def open_match(match, menu, shots=True):
+    """Main menu to the first turn: objective, one summon per side, coin toss, banner.
+    Returns the pawns by (team, short name): [class, tile]."""
+    checks = match.checks
+    checks.check(match.click_until(*menu["Local"], "Entering PlayingLevel::ObjectiveState.", 1, timeout=15),
+                 "Local Game starts a match")
+    time.sleep(0.8)
+    if shots:
+        match.shot("objective")
+    # The banners lie over the middle of the board, where a click does nothing else.
+    checks.check(match.click_until(512, 300, CHECK, 1), "a click ends the objective")
+    pawns = {(1, "General00"): ["RuneGeneral", RED_GENERAL], (2, "General01"): ["RuneGeneral", BLUE_GENERAL]}
+    for team, spawns in ((1, [(4, 10)]), (2, [(4, 2)])):
+        checks.check(match.click_until(512, 300, PHASE, match.after(PHASE)), "team %d deploys" % team)
+        if team == 1 and shots:
+            match.shot("deployment")
+        deploy(match, team, spawns, pawns)
+    checks.check(match.wait_count("Entering PlayingLevel::CoinTossState.", 1, 20), "the coin toss follows")
+    time.sleep(0.8)
+    if shots:
+        match.shot("coin_toss")
+    checks.check(match.wait_count(BANNER, 1, 30), "the first turn banner")
+    if shots:
+        match.shot("turn_banner")
+    return pawns
 
 
 def command_row(index):
@@ -180,43 +238,63 @@ def play_turn(match, actions, pawns, moved):
     row towards the middle and ends its turn."""
     who = current_pawn(match)
     if who is None:
+        match.checks.check(False, "the S key prints the turn order")
         return False
     team, name = who
     cls, tile = pawns.get((team, name), (None, None))
     if cls is None:
         match.checks.check(False, "the current pawn %s of team %d is known" % (name, team))
         return False
-    entries = match.count("Entering PlayingLevel::CurrentTurnState.")
     if cls == "RuneGeneral":
         enemy = pawns[(3 - team, "General0%d" % (2 - team))][1]
         for _ in range(2):
-            match.click(*command_row(actions[cls].index("attack")))
-            if not match.wait_count("Entering PlayingLevel::SelectTargetState.", 1, 0.1):
-                pass
-            time.sleep(0.3)
-            match.click(*tile_screen(*enemy))
+            # Choosing a target writes no log line: the attack's end is the sign. The attack
+            # shows for 1.5 s, then the turn goes on, or a General falls. A repeated click on
+            # the list's place does nothing while the target is chosen (it lies off the board).
+            turn = match.after(TURN)
+            done = False
+            for _ in range(4):
+                match.click(*command_row(actions[cls].index("attack")))
+                time.sleep(0.5)
+                match.click(*tile_screen(*enemy))
+                deadline = time.time() + 10
+                while time.time() < deadline and not done:
+                    done = match.count(TURN) >= turn or "UnitDyingState" in match.game.output()
+                    time.sleep(0.1)
+                if done:
+                    break
             match.shot("team%d_general_attacks" % team)
-            entries += 1
-            if not match.wait_count("Entering PlayingLevel::CurrentTurnState.", entries, 8):
-                return True  # the attack ended the match (or the turn)
-            if "Entering PlayingLevel::VictoryState." in match.game.output():
-                return True
+            if not done or "UnitDyingState" in match.game.output():
+                return done
         return True
     if (team, name) not in moved:
         step = 1 if team == 1 else -1
         target = (tile[0], tile[1] - step)
-        match.click(*command_row(actions[cls].index("move")))
-        time.sleep(0.4)
-        match.click(*tile_screen(*target))
-        entries += 1
-        if match.wait_count("Entering PlayingLevel::CurrentTurnState.", entries, 8):
-            pawns[(team, name)][1] = target
-            moved.add((team, name))
-            match.shot("team%d_%s_moved" % (team, name))
-        else:
-            match.checks.check(False, "%s of team %d walked to %s" % (name, team, target))
-    match.click(*command_row(len(actions[cls])))  # "End Turn"
-    return True
+        if match.click_until(*command_row(actions[cls].index("move")), "Entering PlayingLevel::SelectPathState.",
+                             match.after("Entering PlayingLevel::SelectPathState.")):
+            turn = match.after(TURN)
+            walked = match.click_until(*tile_screen(*target), "Entering PlayingLevel::UnitMovingState.",
+                                       match.after("Entering PlayingLevel::UnitMovingState."))
+            if walked and match.wait_count(TURN, turn, 15):
+                pawns[(team, name)][1] = target
+                moved.add((team, name))
+                match.shot("team%d_%s_moved" % (team, name))
+            else:
+                match.checks.check(False, "%s of team %d walked to %s" % (name, team, target))
+    # "End Turn"
+    return match.click_until(*command_row(len(actions[cls])), "Entering PlayingLevel::DetermineNextTurnState.",
+                             match.after("Entering PlayingLevel::DetermineNextTurnState."))
+
+
+def quit_game(match, menu):
+    """Clicks "Quit" until the game ends; its exit status, or None."""
+    for _ in range(4):
+        match.click(*menu["Quit"])
+        try:
+            return match.game.proc.wait(8)
+        except subprocess.TimeoutExpired:
+            pass
+    return None
 
 
 def scenario(checks, xvfb, binary, artifacts):
@@ -233,53 +311,31 @@ def scenario(checks, xvfb, binary, artifacts):
         player.find_window()
         menu = layout_centres(os.path.join(resources, "XML", "MainMenu.xml"))
         time.sleep(1.5)
-        match.click(*menu["Local"])
-        checks.check(match.wait_count("Entering PlayingLevel::ObjectiveState.", 1, 10), "Local Game starts a match")
-        time.sleep(0.8)
-        match.shot("objective")
-        match.click(512, 600)
-        pawns = {(1, "General00"): ["RuneGeneral", RED_GENERAL], (2, "General01"): ["RuneGeneral", BLUE_GENERAL]}
-        for team, spawns in ((1, [(4, 10)]), (2, [(4, 2)])):
-            checks.check(match.wait_count("Entering PlayingLevel::PredeploymentPhase.", 1 if team == 1 else 3, 10),
-                         "team %d deploys" % team)
-            if team == 1:
-                match.shot("deployment")
-            deploy(match, team, spawns, pawns)
-            if team == 1:
-                time.sleep(0.5)
-                match.click(512, 600)  # ends the second deployment banner
-        checks.check(match.wait_count("Entering PlayingLevel::CoinTossState.", 1, 10), "the coin toss follows")
-        time.sleep(0.8)
-        match.shot("coin_toss")
-        checks.check(match.wait_count("Entering PlayingLevel::TurnDisplayState.", 1, 10), "the first turn banner")
-        match.shot("turn_banner")
+        pawns = open_match(match, menu)
 
         moved = set()
         for turn in range(16):
-            if "Entering PlayingLevel::VictoryState." in game.output():
+            if VICTORY in game.output():
                 break
-            n = match.count("Entering PlayingLevel::TurnDisplayState.")
-            if not match.wait_count("Entering PlayingLevel::TurnDisplayState.", n, 10):
-                break
-            match.click(512, 384)  # ends the turn banner
-            if not match.wait_count("Entering PlayingLevel::CurrentTurnState.",
-                                    match.count("Entering PlayingLevel::CurrentTurnState.") + 0, 5):
+            banners = match.count(BANNER)
+            if not match.click_until(512, 384, TURN, match.after(TURN), timeout=10):
+                checks.check(False, "turn %d: the banner gives way to the turn" % turn)
                 break
             time.sleep(0.4)
             if turn == 0:
                 match.shot("first_turn")
-            turns_before = match.count("Entering PlayingLevel::TurnDisplayState.")
             if not play_turn(match, actions, pawns, moved):
+                checks.check(False, "turn %d is played" % turn)
+                print("".join(game.output().splitlines(True)[-25:]))
                 break
-            deadline = time.time() + 15
+            deadline = time.time() + 30
             while time.time() < deadline:
                 out = game.output()
-                if "Entering PlayingLevel::VictoryState." in out or \
-                        out.count("Entering PlayingLevel::TurnDisplayState.") > turns_before:
+                if VICTORY in out or out.count(BANNER) > banners:
                     break
                 time.sleep(0.1)
 
-        won = match.wait_count("Entering PlayingLevel::VictoryState.", 1, 10)
+        won = match.wait_count(VICTORY, 1, 20)
         checks.check(won, "a General falls and the victory screen shows")
         checks.check(len(moved) >= 2, "units of both teams moved (%d)" % len(moved))
         checks.check("UnitDyingState" in game.output(), "a unit died")
@@ -289,9 +345,8 @@ def scenario(checks, xvfb, binary, artifacts):
             # The banner covers the middle of the window; it is bright gold on dark.
             box = shot.crop((312, 334, 712, 434))
             checks.check(max(ImageStat.Stat(box).mean) > 60, "the victory banner is drawn")
-            menus = match.count("MainMenu")
-            match.click(512, 384)
-            checks.check(match.wait_count("MainMenu", menus + 1, 10), "a click on the victory screen returns to the menu")
+            checks.check(match.click_until(512, 384, "MainMenu", match.after("MainMenu")),
+                         "a click on the victory screen returns to the menu")
             time.sleep(1.5)
             match.shot("back_in_menu")
         logs = glob.glob(os.path.join(env["HOME"], "Documents", "Kestrel", "Clan Gambit", "CGLog_*.csv"))
@@ -307,8 +362,7 @@ def scenario(checks, xvfb, binary, artifacts):
                              "CSV counts %s once (%s)" % (name, rows.get(name)))
             starting = sum(int(v) for k, r in rows.items() if k.startswith("Starting ") for v in r)
             checks.check(starting == 2, "CSV counts both starting units (%d)" % starting)
-        match.click(*menu["Quit"])
-        checks.check(game.wait(10) == 0, "Quit ends the game with status 0")
+        checks.check(quit_game(match, menu) == 0, "Quit ends the game with status 0")
     finally:
         game.kill()
         shutil.rmtree(root, ignore_errors=True)

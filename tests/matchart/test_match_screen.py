@@ -71,12 +71,27 @@ class Player:
             return None
 
     def click(self, x, y):
+        """Held for longer than a slow frame: a press and release inside one frame is no click."""
         self.xdotool("mousemove", "--window", self.window, str(int(x)), str(int(y)))
-        time.sleep(0.25)
+        time.sleep(0.3)
         self.xdotool("mousedown", "1")
-        time.sleep(0.15)
+        time.sleep(0.3)
         self.xdotool("mouseup", "1")
         time.sleep(0.25)
+
+    def click_until(self, x, y, text, count, tries=4, timeout=8):
+        """Clicks until the game's output holds `text` `count` times (for clicks that change
+        nothing more once taken)."""
+        for _ in range(tries):
+            if self.game.output().count(text) >= count:
+                return True
+            self.click(x, y)
+            deadline = time.time() + timeout
+            while time.time() < deadline:
+                if self.game.output().count(text) >= count:
+                    return True
+                time.sleep(0.1)
+        return False
 
     def click_view(self, rect):
         x, y, w, h = rect
@@ -138,15 +153,14 @@ def scenario(checks, xvfb, binary, artifacts):
         for _ in range(5):  # through the splash
             player.click(600, 600)
         time.sleep(1.5)
-        player.click_view(MENU["Local"])
-        checks.check(game.wait_for_output("Entering PlayingLevel::ObjectiveState.", 20), "Local starts a match")
+        x, y, w, h = MENU["Local"]
+        checks.check(player.click_until(x + w / 2, y + h / 2, "Entering PlayingLevel::ObjectiveState.", 1, timeout=15),
+                     "Local starts a match")
         time.sleep(0.5)
-        player.click(512, 700)  # the objective
-        checks.check(game.wait_for_output("Entering PlayingLevel::PredeploymentDisplayState.", 10),
+        checks.check(player.click_until(512, 700, "Entering PlayingLevel::PredeploymentDisplayState.", 1),
                      "the objective gives way to the deployment title")
         time.sleep(0.3)
-        player.click(512, 700)  # the deployment title
-        checks.check(game.wait_for_output("Entering PlayingLevel::PredeploymentPhase.", 10),
+        checks.check(player.click_until(512, 700, "Entering PlayingLevel::PredeploymentPhase.", 1),
                      "red's deployment begins")
         player.park()
         time.sleep(0.6)
@@ -174,16 +188,16 @@ def scenario(checks, xvfb, binary, artifacts):
         d = difference(shot, (int(x) + 20, int(y) + 4, int(x) + 690, int(y) + 8), "description_bar.png", (x, y))
         checks.check(d < 10, "the description scroll runs along the bottom (difference %.1f)" % d)
 
-        player.click_view(MATCH["close_cards"])  # red: End
-        checks.check(game.wait_for_output("Entering PlayingLevel::PredeploymentCheckState.", 10),
+        x, y, w, h = MATCH["close_cards"]
+        end = (x + w / 2, y + h / 2)
+        checks.check(player.click_until(*end, "Entering PlayingLevel::PredeploymentCheckState.", 2),
                      "End closes red's deployment")
         time.sleep(0.5)
-        player.click(512, 700)  # blue's deployment title
-        time.sleep(0.8)
+        checks.check(player.click_until(512, 700, "Entering PlayingLevel::PredeploymentPhase.", 2),
+                     "blue's deployment begins")
         player.park()
         time.sleep(0.4)
-        player.click_view(MATCH["close_cards"])  # blue: End
-        checks.check(game.wait_for_output("Entering PlayingLevel::CoinTossState.", 10), "the coin is tossed")
+        checks.check(player.click_until(*end, "Entering PlayingLevel::CoinTossState.", 1), "the coin is tossed")
         # between 2 and 3 seconds the winning face rests in the middle of the window; the
         # turn banner follows at once
         time.sleep(1.5)
@@ -191,12 +205,14 @@ def scenario(checks, xvfb, binary, artifacts):
             difference(shot, (448, 320, 576, 448), "CG_Coin_%s.png" % team, (384, 256)) for team in ("Red", "Blue")),
             until=lambda: "Entering PlayingLevel::TurnDisplayState." in game.output())
         checks.check(d < 10, "the tossed coin shows a side's face (difference %.1f)" % d)
-        checks.check(game.wait_for_output("Entering PlayingLevel::TurnDisplayState.", 10), "the first turn is announced")
-        d = best_of(player, "turn_banner", 12, 0.05, lambda shot: min(
-            difference(shot, (300, 330, 724, 380), "%sTurn.png" % team, (0, 234)) for team in ("red", "blue")))
+        checks.check(game.wait_for_output("Entering PlayingLevel::TurnDisplayState.", 20), "the first turn is announced")
+        # The banner's fade runs on a fixed step a frame, so on a slow machine it lasts longer:
+        # look until it is fully shown or gone.
+        d = best_of(player, "turn_banner", 300, 0.05, lambda shot: min(
+            difference(shot, (300, 330, 724, 380), "%sTurn.png" % team, (0, 234)) for team in ("red", "blue")),
+            until=lambda: "Entering PlayingLevel::CurrentTurnState." in game.output(), good=6)
         checks.check(d < 12, "the turn banner crosses the board (difference %.1f)" % d)
-        player.click(512, 700)
-        checks.check(game.wait_for_output("Entering PlayingLevel::CurrentTurnState.", 10), "the first turn begins")
+        checks.check(player.click_until(512, 700, "Entering PlayingLevel::CurrentTurnState.", 1), "the first turn begins")
         player.park()
         time.sleep(0.8)
         shot = player.screenshot("turn")
@@ -217,15 +233,17 @@ def scenario(checks, xvfb, binary, artifacts):
         game.kill()
 
 
-def best_of(player, name, count, pause, measure, until=None):
+def best_of(player, name, count, pause, measure, until=None, good=None):
     """The best of a few screenshots taken a moment apart (the game's pace under a
-    software renderer varies), stopping early once until() holds."""
+    software renderer varies), stopping early once until() holds or a shot is good."""
     best = None
     for i in range(count):
         if until is not None and until():
             break
-        value = measure(player.screenshot("%s_%02d" % (name, i)))
+        value = measure(player.screenshot("%s_%02d" % (name, i % 20)))
         best = value if best is None else min(best, value)
+        if good is not None and best < good:
+            break
         time.sleep(pause)
     return best if best is not None else float("inf")
 

@@ -194,7 +194,9 @@ void AutoPlayer::TakeTurnAction() {
         if (Harms(row.second)) harm.push_back(row);
         else if (Helps(row.second) || Places(row.second)) help.push_back(row);
     }
-    // The most expensive strike first: abilities before the basic attack.
+    // The most expensive strike first: abilities before the basic attack; equal costs in
+    // a seeded order.
+    std::shuffle(harm.begin(), harm.end(), rng);
     std::stable_sort(harm.begin(), harm.end(), [&](auto& a, auto& b) {
         return level->data.actions[a.second].ap > level->data.actions[b.second].ap;
     });
@@ -408,7 +410,9 @@ double AutoPlayer::TileValue(TileCoord tile, Intent intent, const std::string& t
         return 10 - nearest;
     }
     if (p == nullptr || Bedrock::Cast<RuneIceBlock>(p)) return 0;
-    if (intent == Intent::Harm) return p->Team() == team ? -PawnWorth(*p) : PawnWorth(*p);
+    if (intent == Intent::Harm && p->Team() != team) return PawnWorth(*p);
+    // Hurting one's own General or crystals is the last thing a player wants.
+    if (intent == Intent::Harm) return Bedrock::Cast<RuneGeneral>(p) ? -20 : Bedrock::Cast<RuneCrystal>(p) ? -5 : -PawnWorth(*p);
     if (p->Team() != team) return -0.1;
     if (tag == "heal" || tag == "aoeheal") {
         const double missing = 1 - double(p->stats.health.Get(0)) / std::max(1, p->stats.maxHealth);

@@ -4,6 +4,7 @@
 // and runs the match without a window.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -54,7 +55,11 @@ public:
     virtual void StopEffect(const std::string& name, uint32_t owner) = 0;
     // Keeps the effect of the name owned by owner at a position, starting it if needed.
     virtual void KeepEffectAt(const std::string& name, uint32_t owner, const Vec3& at) = 0;
-    virtual void LaunchEffect(const std::string& name, const Vec3& from, const Vec3& to, float angleDegrees) = 0;
+    // A projectile flying at the pawn whose key is owner (0: none).
+    virtual void LaunchEffect(const std::string& name, const Vec3& from, const Vec3& to, float angleDegrees,
+                              uint32_t owner = 0) = 0;
+    // Called with a projectile's name and owner when it lands; an empty function stops the calls.
+    virtual void SetLandingReaction(std::function<void(const std::string& name, uint32_t owner)>) {}
     virtual void ClearEffects() = 0;
 
     // The console's command line as the last console update left it.

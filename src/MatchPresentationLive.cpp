@@ -110,8 +110,19 @@ public:
         if (engine.animatedTextures == nullptr || name != "Guardian") return;
         engine.animatedTextures->MoveGuardian(at, int(owner));
     }
-    void LaunchEffect(const std::string& name, const Vec3& from, const Vec3& to, float angleDegrees) override {
-        if (engine.spriteEffects) engine.spriteEffects->Launch(name, from, to, angleDegrees, 0);
+    void LaunchEffect(const std::string& name, const Vec3& from, const Vec3& to, float angleDegrees,
+                      uint32_t owner) override {
+        if (engine.spriteEffects) engine.spriteEffects->Launch(name, from, to, angleDegrees, int(owner));
+    }
+    void SetLandingReaction(std::function<void(const std::string&, uint32_t)> reaction) override {
+        if (engine.spriteEffects == nullptr) return;
+        if (!reaction) {
+            engine.spriteEffects->onLanding = nullptr;
+            return;
+        }
+        engine.spriteEffects->onLanding = [reaction](const std::string& name, int owner) {
+            reaction(name, uint32_t(owner));
+        };
     }
     void ClearEffects() override {
         if (engine.animatedTextures) {

@@ -141,7 +141,18 @@ bool PlayingLevel::Enter() {
     SetState(initState);
     PrepareButtons();
     presentation->LoadEffects(camera.get());
+    presentation->SetLandingReaction(
+        [this](const std::string& name, uint32_t owner) { OnProjectileLanded(name, owner); });
     return true;
+}
+
+void PlayingLevel::OnProjectileLanded(const std::string& name, uint32_t owner) {
+    if (name != "FireBall" && name != "NovaFireBall") return;
+    // The dragon's fire strikes home: the target flinches as the flames burst.
+    RunePawn* target = unitDrawer ? unitDrawer->GetPawn(owner) : nullptr;
+    if (target == nullptr) return;
+    PlayAnimation(*target, 4);
+    PlaySound(9);
 }
 
 void PlayingLevel::CreateBoard() {
@@ -346,6 +357,7 @@ void PlayingLevel::exit() {
         session.requestedSessionState = Disconnected;
     }
     EndMatchLogging(logSession);
+    presentation->SetLandingReaction(nullptr);
     machine.reset();
     buffOverlay.Detach();
     TearDownBoard();

@@ -144,6 +144,8 @@ public:
     void HighlightTiles(const std::vector<TileCoord>& tiles, float r, float g, float b, float a);
     // Guarding knights' "Guardian" effect follows them.
     void KeepGuardianEffects();
+    // A projectile's landing: the pawn it flew at reacts (a hit, a sound).
+    void OnProjectileLanded(const std::string& name, uint32_t owner);
 
     // Turn timer: Start shows it with 60 s, Stop hides and halts it, Resume shows it and
     // lets it run on from the time left.

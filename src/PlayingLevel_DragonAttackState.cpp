@@ -46,7 +46,8 @@ int PlayingLevel_DragonAttackState::BreatheFire(PlayingLevel* level, RunePawn& d
     level->PlaySound(10);
     level->PlayAnimation(dragon, 3);
     const char* fire = Bedrock::Cast<RuneNovaDragon>(&dragon) ? "NovaFireBall" : "FireBall";
-    level->presentation->LaunchEffect(fire, Above(dragon, 1.0f), Above(*target, 0.5f), kLaunchAngle);
+    level->presentation->LaunchEffect(fire, Above(dragon, 1.0f), Above(*target, 0.5f), kLaunchAngle,
+                                      target->pawnID.key);
     return level->StatsAfterBuffs(dragon).attack.Get(0);
 }
 

@@ -52,7 +52,7 @@ public:
     void StartEffect(const std::string&, const Vec3&, float, uint32_t) override {}
     void StopEffect(const std::string&, uint32_t) override {}
     void KeepEffectAt(const std::string&, uint32_t, const Vec3&) override {}
-    void LaunchEffect(const std::string&, const Vec3&, const Vec3&, float) override {}
+    void LaunchEffect(const std::string&, const Vec3&, const Vec3&, float, uint32_t) override {}
     void ClearEffects() override {}
     std::string ConsoleCommandLine() const override { return std::string(); }
     void UpdateChat() override {}

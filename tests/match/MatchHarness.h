@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -21,6 +22,9 @@ struct PresentationRecord {
     std::vector<std::string> effects;         // started, by name
     std::vector<std::string> stoppedEffects;  // "name owner"
     std::vector<std::string> launched;
+    std::vector<uint32_t> launchedOwners;  // the pawn each projectile flies at
+    // What the match does when a projectile lands (empty when it asked for nothing).
+    std::function<void(const std::string&, uint32_t)> landingReaction;
     std::vector<int> musicPlayed;
     std::vector<int> musicStopped;
     int64_t clock = 0;  // microseconds
@@ -53,7 +57,13 @@ public:
         record.stoppedEffects.push_back(name + " " + std::to_string(owner));
     }
     void KeepEffectAt(const std::string&, uint32_t, const Vec3&) override {}
-    void LaunchEffect(const std::string& name, const Vec3&, const Vec3&, float) override { record.launched.push_back(name); }
+    void LaunchEffect(const std::string& name, const Vec3&, const Vec3&, float, uint32_t owner) override {
+        record.launched.push_back(name);
+        record.launchedOwners.push_back(owner);
+    }
+    void SetLandingReaction(std::function<void(const std::string&, uint32_t)> reaction) override {
+        record.landingReaction = std::move(reaction);
+    }
     void ClearEffects() override {}
     std::string ConsoleCommandLine() const override { return record.commandLine; }
     void UpdateChat() override {}

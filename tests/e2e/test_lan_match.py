@@ -1,0 +1,272 @@
+"""A match over the network played by two real game processes, each in a network namespace
+of its own that this test creates (joined by a veth pair and nothing else, so no packet can
+reach a real network), sharing one Xvfb and driven with the mouse.
+
+One player hosts, the other joins from the lobby; both deploy a unit, the coin toss agrees;
+they play turns: units walk, the Generals (who face each other in the middle of the board)
+attack each other and raise a crown aura. When every turn begins both games log a digest of
+the board, and the two logs agree at every turn. Then the host is killed; the other game
+shows the disconnected screen and returns to the main menu.
+
+Usage: /usr/bin/python3 tests/e2e/test_lan_match.py <path-to-clangambit> <artifact-dir>
+(run from the repository root, as root: namespaces need it). Screenshots are left in the
+artifact dir. Without root or `ip` the test says why and is skipped.
+"""
+import os
+import re
+import shutil
+import sys
+import tempfile
+import time
+
+from PIL import ImageStat
+
+sys.path.insert(0, os.path.dirname(__file__))
+from harness import Xvfb, Checks  # noqa: E402
+from test_lobby import NamespacePair, Player, MENU, LOBBY, SKIP, WINDOW_B_X  # noqa: E402
+import test_match  # noqa: E402
+from test_match import Match, deploy, command_row, tile_screen, class_actions  # noqa: E402
+
+# Short enough that the time-out after the kill shows within the test's patience.
+TIMEOUT = 4
+TURNS = 10
+TURN = "Entering PlayingLevel::CurrentTurnState."
+BANNER = "Entering PlayingLevel::TurnDisplayState."
+DISCONNECTED = "Entering PlayingLevel::DisconnectedState."
+DIGEST = re.compile(r"Board digest ([0-9a-f]{16}) at the turn of (\d+), (\d+) pawns\.\r\n((?:  [^\r\n]*\r\n)*)")
+# The disconnection panel's button, in window pixels (playinglevel_ui.xml).
+TO_MAIN = (262 + 104 + 146, 234 + 214 + 18)
+
+
+def prepare_resources(root):
+    """The local match test's board (Generals face each other in the middle) with their
+    full health, the main menu first, a fixed seed and a short network time-out."""
+    resources = test_match.prepare_resources(root)
+    shutil.copy(os.path.join("Resources", "XML", "RuneGeneral.xml"), os.path.join(resources, "XML", "RuneGeneral.xml"))
+    ini = os.path.join(resources, "DefaultEngine.ini")
+    text = open(ini).read().replace("timeout=15", "timeout=%d" % TIMEOUT)
+    open(ini, "w").write(text)
+    return root
+
+
+def digests(output):
+    """Every turn's digest: (hash, current pawn key, {key: (class, team, (x, y), health, ap)})."""
+    turns = []
+    for m in DIGEST.finditer(output):
+        board = {}
+        entries = [e for line in m.group(4).split("\r\n") for e in line.split(";")]
+        for entry in entries:
+            fields = entry.split()
+            if len(fields) == 6:
+                x, y = fields[3].split(",")
+                board[int(fields[0])] = (fields[1], int(fields[2]), (int(x), int(y)), int(fields[4]), int(fields[5]))
+        turns.append((m.group(1), int(m.group(2)), board))
+    return turns
+
+
+def team_of(key):
+    return 2 if key & 0x80000000 else 1
+
+
+def wait_until(predicate, timeout):
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        if predicate():
+            return True
+        time.sleep(0.1)
+    return False
+
+
+class Side:
+    """One player of the network match."""
+
+    def __init__(self, player, team, artifacts, checks):
+        self.player, self.team = player, team
+        self.match = Match(player.game, player, artifacts, checks)
+        self.crowned = False
+
+    def output(self):
+        return self.player.output()
+
+
+def open_lobby(checks, host, guest, address):
+    time.sleep(2.0)  # the menu's fade-in
+    for p in (host, guest):
+        p.click(MENU["LAN"])
+        checks.check(p.wait_for("Opened UDP socket on port 1234.\r\n", 10) is not None,
+                     "%s: the lobby opens" % p.side)
+    time.sleep(0.5)
+    host.click(LOBBY["Host"])
+    if not checks.check(guest.wait_for("Received waiting game at %s\r\n" % address, 5) is not None,
+                        "the guest lists the hosted game"):
+        return False
+    time.sleep(0.3)
+    guest.click(LOBBY["Game0"])
+    return all(checks.check(p.wait_for("Entering PlayingLevel::InitState.", 10) is not None,
+                            "%s: the join takes both into the match" % p.side) for p in (host, guest))
+
+
+def open_match(checks, sides):
+    """Objective, one unit each, the coin toss, the first banner on both sides."""
+    time.sleep(1.0)
+    for s in sides:
+        checks.check(s.match.click_until(512, 300, "Entering PlayingLevel::PredeploymentDisplayState.", 1),
+                     "team %d: a click ends the objective" % s.team)
+    for s in sides:
+        checks.check(s.match.click_until(512, 300, "Entering PlayingLevel::PredeploymentPhase.", 1),
+                     "team %d deploys" % s.team)
+        deploy(s.match, s.team, [(4, 10)] if s.team == 1 else [(4, 2)], {})
+    sides[0].match.shot("host_after_deployment")
+    for s in sides:
+        checks.check(s.match.wait_count(BANNER, 1, 40), "team %d: the coin toss leads to the first banner" % s.team)
+    checks.check("Received coin toss message." in sides[1].output(), "the guest takes the host's coin toss")
+
+
+def act(side, actions, pawn, board, checks, turn):
+    """The acting side's turn: a General raises a crown once, then attacks the other
+    General; any other unit steps towards the middle; then the turn ends."""
+    match = side.match
+    cls, team, tile = pawn[0], pawn[1], pawn[2]
+    if not match.click_until(512, 384, TURN, match.after(TURN), timeout=10):
+        return False
+    time.sleep(0.4)
+    if turn < 3:
+        match.shot("turn%02d_team%d_%s" % (turn, team, cls[4:]))
+    digest_count = len(digests(side.output()))
+    ended = lambda: len(digests(side.output())) > digest_count  # noqa: E731
+    row = lambda tag: command_row(actions[cls].index(tag))  # noqa: E731
+    if cls == "RuneGeneral":
+        if not side.crowned:
+            # The aura goes up at once; the turn goes on with the points left.
+            match.click(*row("crown_shield"))
+            side.crowned = True
+            time.sleep(1.0)
+            match.shot("turn%02d_team%d_crown" % (turn, team))
+        attacks_before = match.count("Network: Creating message 3\r\n")
+        enemy = next((t for k, (c, tm, t, h, a) in board.items() if c == "RuneGeneral" and tm != team), None)
+        # The target choice logs nothing; the attack shows as the message it queues.
+        sent = "Network: Creating message 3\r\n"
+        for _ in range(2):
+            if not enemy or ended() or match.count(sent) > attacks_before:
+                break
+            match.click(*row("attack"))
+            time.sleep(0.5)
+            turn_entries = match.after(TURN)
+            if match.click_until(*tile_screen(*enemy), sent, attacks_before + 1, tries=2, timeout=4):
+                if turn < 5:
+                    time.sleep(0.6)
+                    match.shot("turn%02d_team%d_general_attacks" % (turn, team))
+                match.wait_count(TURN, turn_entries, 10)
+    elif cls in actions and "move" in actions[cls]:
+        step = -1 if team == 1 else 1
+        target = (tile[0], tile[1] + step)
+        walking = "Entering PlayingLevel::UnitMovingState."
+        if match.click_until(*row("move"), "Entering PlayingLevel::SelectPathState.",
+                             match.after("Entering PlayingLevel::SelectPathState."), tries=2):
+            if match.click_until(*tile_screen(*target), walking, match.after(walking), tries=2):
+                match.wait_count(TURN, match.after(TURN), 15)
+    time.sleep(0.3)
+    if not ended():
+        match.click_until(*command_row(len(actions.get(cls, []))), "Entering PlayingLevel::DetermineNextTurnState.",
+                          match.after("Entering PlayingLevel::DetermineNextTurnState."), tries=3)
+    return wait_until(ended, 15)
+
+
+def play(checks, sides, actions):
+    compared = 0
+    for turn in range(TURNS):
+        if not wait_until(lambda: min(len(digests(s.output())) for s in sides) >= turn + 1, 30):
+            checks.check(False, "turn %d begins on both sides" % turn)
+            return compared
+        lists = [digests(s.output()) for s in sides]
+        n = min(len(lists[0]), len(lists[1]))
+        same = all(lists[0][i][0] == lists[1][i][0] and lists[0][i][1] == lists[1][i][1] for i in range(n))
+        compared = n
+        if not checks.check(same, "the board digests of both games agree up to turn %d" % n):
+            return compared
+        digest, key, board = lists[0][turn]
+        pawn = board.get(key)
+        if pawn is None:
+            checks.check(False, "turn %d: the digest lists the current pawn" % turn)
+            return compared
+        side = sides[team_of(key) - 1]
+        if pawn[4] == 0 or pawn[0] not in actions:
+            continue  # a crystal, or a unit without points: its turn passes by itself
+        if not checks.check(act(side, actions, pawn, board, checks, turn),
+                            "turn %d: team %d's %s plays its turn" % (turn, pawn[1], pawn[0])):
+            return compared
+    return compared
+
+
+def scenario(checks, xvfb, binary, artifacts, pair, cwd):
+    actions = class_actions(os.path.join(cwd, "Resources"))
+    host = Player(xvfb, binary, pair, "a", cwd, artifacts, [])
+    if not checks.check(host.window is not None, "the host's game opens its window"):
+        return
+    guest = Player(xvfb, binary, pair, "b", cwd, artifacts, [host.window])
+    if not checks.check(guest.window is not None, "the guest's game opens its window"):
+        host.game.kill()
+        return
+    sides = [Side(host, 1, artifacts, checks), Side(guest, 2, artifacts, checks)]
+    try:
+        if not open_lobby(checks, host, guest, pair.address["a"]):
+            return
+        open_match(checks, sides)
+        compared = play(checks, sides, actions)
+        checks.check(compared >= TURNS, "both games logged the same %d turn digests" % compared)
+        for s, other in ((sides[0], sides[1]), (sides[1], sides[0])):
+            out = s.output()
+            checks.check(out.count("Received move message.") >= 1, "team %d saw the other side's units walk" % s.team)
+            checks.check(out.count("Received attack message.") >= 1, "team %d saw the other General attack" % s.team)
+            checks.check(out.count("Received buff message.") >= 1, "team %d saw the other General's crown" % s.team)
+            checks.check("Warning: ignored" not in out, "team %d ignored no message of the other" % s.team)
+        guest_shot = sides[1].match.shot("guest_before_the_kill")
+        checks.check(max(ImageStat.Stat(guest_shot.crop((100, 100, 900, 500))).stddev) > 10,
+                     "the guest's board is drawn")
+
+        host.game.kill()
+        checks.check(guest.wait_for(DISCONNECTED, TIMEOUT + 10) is not None,
+                     "the guest shows the disconnected screen after the host is killed")
+        time.sleep(1.0)
+        shot = sides[1].match.shot("guest_disconnected")
+        panel = shot.crop((262, 234, 762, 534))
+        checks.check(max(ImageStat.Stat(panel).mean) > 30, "the disconnection panel is drawn")
+        checks.check(sides[1].match.click_until(*TO_MAIN, "MainMenu", sides[1].match.after("MainMenu")),
+                     "its button returns to the main menu")
+        time.sleep(1.5)
+        sides[1].match.shot("guest_back_in_menu")
+        checks.check(guest.game.proc.poll() is None, "the guest's game keeps running")
+    finally:
+        for p in (host, guest):
+            p.game.kill()
+            with open(os.path.join(artifacts, "lan_match_%s_output.txt" % p.side), "w") as f:
+                f.write(p.output())
+
+
+def main():
+    binary = os.path.abspath(sys.argv[1])
+    artifacts = sys.argv[2] if len(sys.argv) > 2 else tempfile.mkdtemp()
+    os.makedirs(artifacts, exist_ok=True)
+    if os.geteuid() != 0 or shutil.which("ip") is None:
+        print("skipped: network namespaces need root and ip (iproute2)")
+        sys.exit(SKIP)
+    pair = NamespacePair()
+    problem = pair.up()
+    if problem:
+        pair.down()
+        print("skipped: cannot make the test's network namespaces: %s" % problem)
+        sys.exit(SKIP)
+    checks = Checks()
+    root = tempfile.mkdtemp(prefix="clangambit-lan-match-")
+    xvfb = Xvfb(width=WINDOW_B_X + 1024 + 16, height=800)
+    try:
+        scenario(checks, xvfb, binary, artifacts, pair, prepare_resources(root))
+    finally:
+        xvfb.stop()
+        pair.down()
+        shutil.rmtree(root, ignore_errors=True)
+    checks.finish()
+
+
+if __name__ == "__main__":
+    main()

@@ -381,3 +381,55 @@ TEST_F(CrownTest, IconsFollowTheCoveredUnitsAndThePeersAuraIsAppliedWhileWaiting
 
 }  // namespace
 }  // namespace match_test
+
+namespace match_test {
+namespace {
+
+class CardMessagesTest : public CardMatchTest {};
+
+uint32_t TargetKeyOf(Bedrock::NetworkMessage* m) {
+    if (auto* haste = dynamic_cast<RuneHasteMessage*>(m)) return haste->targetKey;
+    if (auto* disdain = dynamic_cast<RuneDisdainMessage*>(m)) return disdain->targetKey;
+    if (auto* weaken = dynamic_cast<RuneWeakenMessage*>(m)) return weaken->targetKey;
+    if (auto* dispel = dynamic_cast<RuneDispelMessage*>(m)) return dispel->targetKey;
+    if (auto* upgrade = dynamic_cast<RuneUpgradeMessage*>(m)) return upgrade->targetKey;
+    return 0;
+}
+
+TEST_F(CardMessagesTest, ACardPlayedOnAUnitTellsThePeerWhichUnit) {
+    struct Case {
+        const char* card;
+        bool onAlly;
+        uint8_t messageId;
+    };
+    const Case cases[] = {
+        {"haste", true, RuneHasteMessage::kId},     {"disdain", false, RuneDisdainMessage::kId},
+        {"weaken", false, RuneWeakenMessage::kId},  {"dispel", true, RuneDispelMessage::kId},
+        {"upgrade_unit", true, RuneUpgradeMessage::kId},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.card);
+        FreshMatch();
+        RunePawn* caster = level->unitDrawer->General(1);
+        const TileCoord at = level->TileOf(*caster);
+        const int in = at.y < 6 ? 1 : -1;
+        RunePawn* target = Spawn("RuneWarrior", c.onAlly ? 1 : 2, {at.x + 2, at.y + 2 * in});
+        ASSERT_NE(target, nullptr);
+        const uint32_t key = target->pawnID.key;
+        GiveTurnTo(caster, 5);
+        SetHand(1, {c.card});
+        OpenCards();
+        NetworkRole = ROLE_HOST;
+        ClickCard(0);
+        ClickTile(level->TileOf(*target));
+        NetworkRole = ROLE_LOCAL;
+        std::vector<uint32_t> keys;
+        for (Bedrock::NetworkMessage* m : session.outgoingMessages)
+            if (m->id == c.messageId) keys.push_back(TargetKeyOf(m));
+        // The upgrade replaces the unit: the message names the one that was clicked.
+        EXPECT_EQ(keys, (std::vector<uint32_t>{key}));
+    }
+}
+
+}  // namespace
+}  // namespace match_test

@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
 
+#include "Engine/Config.h"
 #include "GameData.h"
 #include "MatchRoles.h"
 #include "PlayingLevel_AbilitySelectStateBase.h"
@@ -35,6 +39,30 @@ bool Harms(const std::string& tag) {
     return tag != "move" && tag != "card" && tag != "end" && !Helps(tag) && !Places(tag) && !IsSummonCard(tag);
 }
 
+// The game seeds its random numbers at the coin toss from DefaultGame.ini (from the clock
+// when it says 0). A folder that links to every part of the data and holds a copy of that
+// file with the match's seed makes a seeded match replay exactly; no event log is written.
+std::string SeededDataFolder(const std::string& data, uint32_t seed) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path folder = fs::temp_directory_path() / ("clangambit-autoplayer-" + std::to_string(::getpid())) / "Resources";
+    fs::create_directories(folder, error);
+    for (const fs::directory_entry& entry : fs::directory_iterator(data, error)) {
+        const fs::path link = folder / entry.path().filename();
+        if (entry.path().filename() == "DefaultGame.ini" || fs::exists(fs::symlink_status(link))) continue;
+        fs::create_symlink(fs::absolute(entry.path()), link, error);
+    }
+    std::ifstream in(fs::path(data) / "DefaultGame.ini");
+    std::ofstream out(folder / "DefaultGame.ini", std::ios::trunc);
+    if (!in || !out) return std::string();
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("randomSeed=", 0) == 0) line = "randomSeed=" + std::to_string(seed == 0 ? 1 : seed);
+        if (line.rfind("logData=", 0) == 0) line = "logData=False";
+        out << line << '\n';
+    }
+    return folder.string() + "/";
+}
+
 }  // namespace
 
 std::vector<std::string> EnabledCommands(PlayingLevel& level) {
@@ -55,10 +83,16 @@ MatchOutcome AutoPlayer::PlayMatch(const AutoPlayerSettings& s) {
     playedThisRound.clear();
     record = PresentationRecord();
     SetUp();
+    const std::string data = SeededDataFolder(s.resourceDirectory.empty() ? folders.resourceDirectory : s.resourceDirectory, s.seed);
+    if (!data.empty()) folders.resourceDirectory = data;
     std::srand(s.seed);
     StartMatch();
     PlayUntilOver();
     TearDown();
+    if (!data.empty()) {
+        std::error_code error;
+        std::filesystem::remove_all(std::filesystem::path(data).parent_path().parent_path(), error);
+    }
     return outcome;
 }
 

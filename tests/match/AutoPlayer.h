@@ -35,6 +35,8 @@ struct AutoPlayerSettings {
     // Chance of choosing a random legal option instead of the greedy one.
     double randomShare = 0.15;
     int frameCap = 400000;
+    // Another data folder to play with (ending in "/"); empty for the shipped one.
+    std::string resourceDirectory;
 };
 
 class AutoPlayer : public MatchTest {

@@ -1,6 +1,6 @@
 // Plays a few hundred seeded matches between two automatic players and prints how the
 // game balances: who wins, how long matches last, and what each class and card is worth.
-//   balance_sim [matches] [first seed] [round cap]
+//   balance_sim [matches] [first seed] [round cap] [data folder]
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -55,6 +55,7 @@ int main(int argc, char** argv) {
         match_test::AutoPlayerSettings settings;
         settings.seed = firstSeed + uint32_t(m);
         settings.roundCap = roundCap;
+        if (argc > 4) settings.resourceDirectory = argv[4];
         match_test::MatchOutcome o = player.PlayMatch(settings);
         if (o.winner < 0) ++capped;
         else if (o.winner == 0) ++draws;

@@ -36,6 +36,19 @@ void SendBuffMessage(PlayingLevel* level, int team, int buffType) {
     }
 }
 
+// The peer paid for the aura on its machine: its general for the action, the unit whose
+// turn it is for the card. A general that plays the card is not told apart from its
+// action by the message; the action's cost is taken then.
+void PayForPeerCrown(PlayingLevel* level, RunePawn& general, const std::string& tag) {
+    RunePawn* payer = level->CurrentPawn();
+    if (payer == nullptr || payer == &general || payer->Team() != general.Team()) {
+        level->PayForAction(general, tag);
+        return;
+    }
+    auto card = level->data.cards.find(tag);
+    if (card != level->data.cards.end()) PayCost(*payer, card->second.ap, card->second.init);
+}
+
 }  // namespace
 
 std::string CrownTagOf(int buffType) {
@@ -84,7 +97,7 @@ bool ApplyPeerCrownBuff(PlayingLevel* level, int team, int buffType) {
     const std::string tag = CrownTagOf(buffType);
     if (general == nullptr || tag.empty() || !level->buffs) return false;
     Buff* buff = MakeCrownBuff(buffType, general);
-    level->PayForAction(*general, tag);
+    PayForPeerCrown(level, *general, tag);
     level->PlaySound(4);
     level->buffs->AddBuff(buff);
     level->RefreshBuffOverlay();

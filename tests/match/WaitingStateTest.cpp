@@ -224,6 +224,31 @@ TEST_F(WaitingStateTest, TheSyncAfterTheLastActionOfATurnThisSideHasEndedIsLeftO
     EXPECT_EQ(CountLines("The sync pawn message of a turn that has ended is left out.\r\n"), 1);
 }
 
+TEST_F(WaitingStateTest, ThePeersCrownIsPaidByTheGeneralForTheActionAndByTheUnitForTheCard) {
+    WaitForThePeer();
+    RunePawn* general = level->unitDrawer->General(peer->Team());
+    RunePawn* unit = nullptr;
+    for (RunePawn* p : level->unitDrawer->pawns)
+        if (p->Team() == peer->Team() && p != general && p->stats.maxActionPoints.Get(0) > 0) unit = p;
+    ASSERT_NE(unit, nullptr);
+    const ActionPrototype& action = level->data.actions.at("crown_shield");
+    const CardPrototype& card = level->data.cards.at("crown_shield");
+    for (RunePawn* payer : {general, unit}) {
+        level->currentTurnState.currentPawn = payer;
+        payer->stats.actionPoints.value = 4;
+        const int generalInit = general->stats.initiative.value, unitInit = unit->stats.initiative.value;
+        auto* buff = new RuneBuffMessage;
+        buff->team = peer->Team();
+        buff->buffType = 1;
+        Deliver({buff});
+        const bool byCard = payer == unit;
+        EXPECT_EQ(payer->stats.actionPoints.Get(0), 4 - (byCard ? card.ap : action.ap)) << byCard;
+        EXPECT_EQ(general->stats.initiative.value, generalInit - (byCard ? 0 : action.init)) << byCard;
+        EXPECT_EQ(unit->stats.initiative.value, unitInit - (byCard ? card.init : 0)) << byCard;
+        EXPECT_TRUE(In(level->waitingState));
+    }
+}
+
 TEST_F(WaitingStateTest, MessagesOfThePeersDeploymentAreNotHeldForItsTurns) {
     StartMatch();
     NetworkRole = ROLE_HOST;

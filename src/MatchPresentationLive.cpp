@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Audio/AudioSystem.h"
+#include "Engine/ChatBox.h"
 #include "Engine/Config.h"
 #include "Engine/Console.h"
 #include "Engine/Engine.h"
@@ -136,8 +137,8 @@ public:
     }
 
     std::string ConsoleCommandLine() const override { return console.commandLine; }
-    void UpdateChat() override {}
-    void DrawChat() override {}
+    void UpdateChat() override { chat.UpdateChat(); }
+    void DrawChat() override { chat.DrawChat(); }
 
     int64_t Counter() const override { return QueryPerformanceCounter(); }
     int64_t CounterFrequency() const override { return QueryPerformanceFrequency(); }
@@ -153,6 +154,16 @@ private:
 
     Music* tracks[3] = {nullptr, nullptr, nullptr};
     std::vector<Sound*> sounds;
+    // Below the red army's panel, left of the board's far corner (800 x 600 canvas units,
+    // y growing upwards; the lines run downwards from there).
+    ChatBox chat = MakeChat(10, 480);
+
+    static ChatBox MakeChat(float x, float y) {
+        ChatBox box;
+        box.x = x;
+        box.y = y;
+        return box;
+    }
 };
 
 }  // namespace

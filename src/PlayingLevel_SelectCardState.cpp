@@ -11,6 +11,7 @@
 #include "UI/UIRoot.h"
 
 int chosenCardSlot = -1;
+int chosenCardTeam = 0;
 
 namespace {
 
@@ -50,7 +51,8 @@ void PlayingLevel_SelectCardState::enter(PlayingLevel* level) {
     }
     ShowTag("cards_count", true);
     hand = &level->hands[team - 1];
-    SpendPlayedCard(*hand, chosenCardSlot, cardPlayed);
+    const int spendingTeam = chosenCardTeam == 1 || chosenCardTeam == 2 ? chosenCardTeam : team;
+    SpendPlayedCard(level->hands[spendingTeam - 1], chosenCardSlot, cardPlayed);
     MatchLayout& ui = level->ui;
     if (ui.cardsCountValue) {
         char count[16];
@@ -209,6 +211,7 @@ void PlayingLevel_SelectCardState::OnButtonClick(UIButton* button) {
     int slot = SlotOf(button);
     if (slot < 0) return;
     chosenCardSlot = slot;
+    chosenCardTeam = level->CurrentPawn() ? level->CurrentPawn()->Team() : 0;
     const CardPrototype* card = CardIn(slot);
     if (card && Affordable(*card) && card->handler) card->handler();
 }

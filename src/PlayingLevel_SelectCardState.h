@@ -15,6 +15,9 @@ class View;
 
 // The hand slot of the card last chosen in the card window; -1 when none.
 extern int chosenCardSlot;
+// The team whose hand that slot belongs to. A card played with a turn's last point leaves
+// the hand only when a card window opens next, which may be the other team's.
+extern int chosenCardTeam;
 
 // The current pawn's card window: its team's hand, what each card costs, the swap button,
 // and the card that was played leaving the hand when the window opens again.

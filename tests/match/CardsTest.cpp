@@ -231,6 +231,30 @@ TEST_F(CardsTest, APlayedCardLeavesTheHandTheNextTimeTheWindowOpens) {
     }
 }
 
+TEST_F(CardsTest, ACardPlayedAsTheTurnEndsLeavesItsOwnTeamsHandWhenTheOtherTeamOpensItsWindow) {
+    FreshMatch();
+    RunePawn* mage = Spawn("RuneMage", 1, {6, 6});
+    RunePawn* warrior = Spawn("RuneWarrior", 1, {6, 7});
+    GiveTurnTo(mage, Card("haste").ap);
+    SetHand(1, {"weaken", "haste", "dispel"});
+    SetHand(2, {"disdain", "weaken", "dispel"});
+    OpenCards();
+    ClickCard(1);
+    ASSERT_TRUE(In(level->hasteSelectState));
+    ClickTile(level->TileOf(*warrior));
+    ASSERT_TRUE(In(level->hasteState));
+    ASSERT_TRUE(RunUntil(level->currentTurnState, 300) || In(level->determineNextTurnState) ||
+                In(level->turnDisplayState));
+    // The red mage has no points left; the blue general opens its window first.
+    GiveTurnTo(level->unitDrawer->General(2), 5);
+    OpenCards();
+    EXPECT_EQ(level->hands[1][1], "weaken") << "the blue hand keeps its cards";
+    EXPECT_EQ(level->hands[1][0], "disdain");
+    EXPECT_TRUE(level->hands[0][1].empty()) << "the played haste leaves the red hand";
+    EXPECT_EQ(level->hands[0][0], "weaken");
+    EXPECT_EQ(level->hands[0][2], "dispel");
+}
+
 // ---- Swapping ----
 
 TEST_F(CardsTest, ASwapCostsOnePointAndTheLastPointEndsTheTurn) {

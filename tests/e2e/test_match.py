@@ -115,7 +115,9 @@ class Match:
     def shot(self, name):
         """Saves the game window's picture and returns it."""
         self.shots += 1
-        path = os.path.join(self.artifacts, "match_%02d_%s.png" % (self.shots, name))
+        # Named after the running script: the end-to-end runs share one artifact folder.
+        script = os.path.splitext(os.path.basename(sys.argv[0]))[0]
+        path = os.path.join(self.artifacts, "%s_%02d_%s.png" % (script, self.shots, name))
         self.game.screenshot(path)
         x, y, w, h = self.player.geometry()
         picture = Image.open(path).convert("RGB").crop((x, y, x + w, y + h))

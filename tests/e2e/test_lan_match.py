@@ -3,8 +3,9 @@ of its own that this test creates (joined by a veth pair and nothing else, so no
 reach a real network), sharing one Xvfb and driven with the mouse.
 
 One player hosts, the other joins from the lobby; both deploy a unit, the coin toss agrees;
-they play turns: units walk, the Generals (who face each other in the middle of the board)
-attack each other and raise a crown aura. When every turn begins both games log a digest of
+they play turns: each side's unit plays the first card of its hand it can (with the card
+test's deck, a crown card) and walks, the Generals (who face each other in the middle of
+the board) raise a crown aura as their action and attack each other. When every turn begins both games log a digest of
 the board, and the two logs agree at every turn. Then the host is killed; the other game
 shows the disconnected screen and returns to the main menu.
 
@@ -26,6 +27,7 @@ from harness import Xvfb, Checks  # noqa: E402
 from test_lobby import NamespacePair, Player, MENU, LOBBY, SKIP, WINDOW_B_X  # noqa: E402
 import test_match  # noqa: E402
 from test_match import Match, deploy, command_row, tile_screen, class_actions  # noqa: E402
+from test_cards import CardPlayer, small_deck  # noqa: E402
 
 # Short enough that the time-out after the kill shows within the test's patience.
 TIMEOUT = 4
@@ -40,8 +42,10 @@ TO_MAIN = (262 + 104 + 146, 234 + 214 + 18)
 
 def prepare_resources(root):
     """The local match test's board (Generals face each other in the middle) with their
-    full health, the main menu first, a fixed seed and a short network time-out."""
+    full health, the card test's small deck (each hand holds all of it), the main menu
+    first, a fixed seed and a short network time-out."""
     resources = test_match.prepare_resources(root)
+    small_deck(resources)
     shutil.copy(os.path.join("Resources", "XML", "RuneGeneral.xml"), os.path.join(resources, "XML", "RuneGeneral.xml"))
     ini = os.path.join(resources, "DefaultEngine.ini")
     text = open(ini).read().replace("timeout=15", "timeout=%d" % TIMEOUT)
@@ -77,13 +81,25 @@ def wait_until(predicate, timeout):
     return False
 
 
+class SideMatch(Match):
+    """A player's match; its pictures carry the side's name, as both share one folder."""
+
+    def __init__(self, game, player, artifacts, checks, side):
+        super().__init__(game, player, artifacts, checks)
+        self.side = side
+
+    def shot(self, name):
+        return super().shot("%s_%s" % (self.side, name))
+
+
 class Side:
     """One player of the network match."""
 
     def __init__(self, player, team, artifacts, checks):
         self.player, self.team = player, team
-        self.match = Match(player.game, player, artifacts, checks)
+        self.match = SideMatch(player.game, player, artifacts, checks, "host" if team == 1 else "guest")
         self.crowned = False
+        self.hasted = False  # a card was played from the hand
 
     def output(self):
         return self.player.output()
@@ -158,6 +174,12 @@ def act(side, actions, pawn, board, checks, turn):
                     match.shot("turn%02d_team%d_general_attacks" % (turn, team))
                 match.wait_count(TURN, turn_entries, 10)
     elif cls in actions and "move" in actions[cls]:
+        if not side.hasted:
+            # A card from the hand: the first that can be played, or haste on the unit itself.
+            cards = CardPlayer(match, actions)
+            cards.wanted = ["haste"]
+            cards.red = {"Warrior": tile}
+            side.hasted = cards.play_one(cls)
         step = -1 if team == 1 else 1
         target = (tile[0], tile[1] + step)
         walking = "Entering PlayingLevel::UnitMovingState."
@@ -218,7 +240,10 @@ def scenario(checks, xvfb, binary, artifacts, pair, cwd):
             out = s.output()
             checks.check(out.count("Received move message.") >= 1, "team %d saw the other side's units walk" % s.team)
             checks.check(out.count("Received attack message.") >= 1, "team %d saw the other General attack" % s.team)
-            checks.check(out.count("Received buff message.") >= 1, "team %d saw the other General's crown" % s.team)
+            checks.check(out.count("Received buff message.") >= 2,
+                         "team %d saw the other side's crown action and the card its unit played" % s.team)
+            checks.check(other.output().count("Entering PlayingLevel::SelectCardState.") >= 1,
+                         "team %d opened its hand during a turn" % other.team)
             checks.check("Warning: ignored" not in out, "team %d ignored no message of the other" % s.team)
         guest_shot = sides[1].match.shot("guest_before_the_kill")
         checks.check(max(ImageStat.Stat(guest_shot.crop((100, 100, 900, 500))).stddev) > 10,

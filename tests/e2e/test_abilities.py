@@ -120,12 +120,13 @@ def use_ability(match, cls, actions, tag, clicks):
     time.sleep(0.3)
     for tile in clicks:
         match.click(*tile_screen(*tile))
-    if not match.wait_count(entered, before + 1, 3):
+    if not match.wait_count(entered, before + 1, 10):
         match.checks.check(False, "%s is carried out" % tag)
         right_click(match)  # cancels the selection
         return False
     match.shot(tag)
-    back = match.wait_count("Entering PlayingLevel::CurrentTurnState.", turns + 1, 10)
+    # Some displays advance a fixed step a frame, so a slow machine shows them longer.
+    back = match.wait_count("Entering PlayingLevel::CurrentTurnState.", turns + 1, 60)
     match.checks.check(back, "the turn goes on after %s" % tag)
     return back
 
@@ -196,7 +197,7 @@ def scenario(checks, xvfb, binary, artifacts):
             turns_before = match.count("Entering PlayingLevel::TurnDisplayState.")
             if not play_turn(match, actions, pawns, unused):
                 break
-            deadline = time.time() + 15
+            deadline = time.time() + 60
             while time.time() < deadline and match.count("Entering PlayingLevel::TurnDisplayState.") <= turns_before:
                 time.sleep(0.1)
         checks.check(not unused, "every ability was used (left: %s)" % sorted(unused))

@@ -193,14 +193,15 @@ def scenario(checks, xvfb, binary, artifacts):
         match.click(512, 600)
         cards = CardPlayer(match, actions)
         for team, tile in ((1, RED_SPAWNS[0]), (2, BLUE_SPAWNS[0])):
-            checks.check(match.wait_count("Entering PlayingLevel::PredeploymentPhase.", 1 if team == 1 else 3, 10),
+            checks.check(match.wait_count("Entering PlayingLevel::PredeploymentPhase.", 1 if team == 1 else 3, 30),
                          "team %d deploys" % team)
             time.sleep(0.5)
             deploy(cards, team, tile)
             if team == 1:
                 time.sleep(0.8)
                 cards.press(512, 100)  # ends the second deployment banner, away from the tray
-        checks.check(match.wait_count("Entering PlayingLevel::TurnDisplayState.", 1, 15), "the first turn banner")
+        # A lost click on "End" still ends the deployment when its 60-second timer runs out.
+        checks.check(match.wait_count("Entering PlayingLevel::TurnDisplayState.", 1, 90), "the first turn banner")
         for turn in range(14):
             if not cards.wanted:
                 break

@@ -1,10 +1,15 @@
 // What the match fuzzers share: a presentation that shows and plays nothing, so the match
-// runs without a window, and the way to the repository's resources.
+// runs without a window, and the game's setup around it.
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
+#include "CreatableClassCreators.h"
+#include "Engine/Config.h"
+#include "Engine/Engine.h"
+#include "Engine/Log.h"
 #include "MatchPresentation.h"
 #include "TileDrawer.h"
 #include "UI/UIRoot.h"
@@ -52,4 +57,18 @@ inline std::string RepositoryRoot() {
     std::string here = __FILE__;
     size_t at = here.rfind("/tests/fuzz/");
     return at == std::string::npos ? std::string(".") : here.substr(0, at);
+}
+
+// The game's classes, its resources, a 1024x768 screen and a user folder of the fuzzer's
+// own under the temporary folder, where the host's event log goes.
+inline void PrepareHeadlessMatch(const std::string& userFolderName) {
+    RegisterAllCreatableClasses();
+    folders.resourceDirectory = RepositoryRoot() + "/Resources/";
+    const std::filesystem::path logs = std::filesystem::temp_directory_path() / userFolderName;
+    std::filesystem::create_directories(logs);
+    folders.userDirectory = logs.string() + "/";
+    // Log lines are not held for writers that never come.
+    Bedrock::ReadLogChannelSwitches("/nonexistent/DefaultEngine.ini");
+    engine.windowSettings.width = 1024;
+    engine.windowSettings.height = 768;
 }

@@ -4,17 +4,11 @@
 // without a window.
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "CreatableClassCreators.h"
-#include "Engine/Config.h"
-#include "Engine/Engine.h"
 #include "Engine/Input.h"
-#include "Engine/Log.h"
 #include "GameObjects/GameObjectManager.h"
-#include "MatchPresentation.h"
 #include "MatchRoles.h"
 #include "Network/MessageStreamDecoder.h"
 #include "Network/Session.h"
@@ -33,16 +27,7 @@ void DeleteAll(std::vector<Bedrock::NetworkMessage*>& messages) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    RegisterAllCreatableClasses();
-    folders.resourceDirectory = RepositoryRoot() + "/Resources/";
-    // The host's event log goes to a folder of the fuzzer's own.
-    const std::filesystem::path logs = std::filesystem::temp_directory_path() / "clangambit-fuzz-match";
-    std::filesystem::create_directories(logs);
-    folders.userDirectory = logs.string() + "/";
-    // Log lines are not held for writers that never come.
-    Bedrock::ReadLogChannelSwitches("/nonexistent/DefaultEngine.ini");
-    engine.windowSettings.width = 1024;
-    engine.windowSettings.height = 768;
+    PrepareHeadlessMatch("clangambit-fuzz-match");
     return 0;
 }
 

@@ -80,14 +80,7 @@ void EndMatch(PlayingLevel* level) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    RegisterAllCreatableClasses();
-    folders.resourceDirectory = RepositoryRoot() + "/Resources/";
-    const std::filesystem::path logs = std::filesystem::temp_directory_path() / "clangambit-fuzz-waiting";
-    std::filesystem::create_directories(logs);
-    folders.userDirectory = logs.string() + "/";
-    Bedrock::ReadLogChannelSwitches("/nonexistent/DefaultEngine.ini");
-    engine.windowSettings.width = 1024;
-    engine.windowSettings.height = 768;
+    PrepareHeadlessMatch("clangambit-fuzz-waiting");
     return 0;
 }
 

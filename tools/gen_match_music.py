@@ -34,48 +34,32 @@ import subprocess
 import sys
 import tempfile
 import time
-import wave
 
 import numpy as np
+
+import synth
+from synth import (FRAME, RATE, Hall, LoopBuffer, circular_convolve, drone, env_adsr, hall_impulses,
+                   midi_hz, write_wav)
 
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SOUND_DIR = os.path.join(REPO, "Resources", "Sound")
 
-RATE = 44100
-FRAME = 1152  # samples per MP3 frame
 PEAK_DBFS = -1.5
 REVERB_BELOW_DRY_DB = 8.0
 
 rng = np.random.RandomState(29)
 
 
-def midi_hz(m):
-    return 440.0 * 2.0 ** ((m - 69) / 12.0)
-
-
-class Score:
-    """A stereo loop of whole bars; notes that ring past the end wrap onto the start."""
+class Score(LoopBuffer):
+    """A stereo loop of whole bars; a note panned to the middle keeps its level in each channel."""
 
     def __init__(self, beat_frames, bars, beats_per_bar=4):
+        super().__init__(bars * beats_per_bar * beat_frames * FRAME, level=np.sqrt(2.0))
         self.beat = beat_frames * FRAME / RATE
         self.bar = beats_per_bar * self.beat
-        self.n = bars * beats_per_bar * beat_frames * FRAME
-        self.buf = np.zeros((2, self.n))
 
     def at(self, bar, beat=0.0):
         return (bar - 1) * self.bar + beat * self.beat
-
-    def add(self, start_s, mono, pan=0.0, gain=1.0):
-        start = int(round(start_s * RATE)) % self.n
-        left = np.cos((pan + 1) * np.pi / 4) * gain * np.sqrt(2.0)
-        right = np.sin((pan + 1) * np.pi / 4) * gain * np.sqrt(2.0)
-        pos = 0
-        while pos < len(mono):
-            at = (start + pos) % self.n
-            take = min(len(mono) - pos, self.n - at)
-            self.buf[0, at:at + take] += mono[pos:pos + take] * left
-            self.buf[1, at:at + take] += mono[pos:pos + take] * right
-            pos += take
 
 
 # ----------------------------------------------------------------------------------------
@@ -99,15 +83,6 @@ def lowpass(x, cutoff, order=1):
 
 def highpass(x, cutoff, order=1):
     return spectral(x, lambda f: 1.0 / np.sqrt(1.0 + (cutoff / np.maximum(f, 1e-3)) ** (2 * order)))
-
-
-def env_adsr(n, attack, decay, sustain, release_start, release):
-    t = np.arange(n) / RATE
-    e = np.where(t < attack, t / max(attack, 1e-4), 1.0)
-    d = np.clip((t - attack) / max(decay, 1e-4), 0, 1)
-    e = np.where(t >= attack, 1.0 + (sustain - 1.0) * d, e)
-    r = np.clip((t - release_start) / max(release, 1e-4), 0, 1)
-    return e * (1.0 - r) ** 2
 
 
 def additive(freq, n, weights, vibrato=0.0, rate=5.0, phase_seed=True):
@@ -165,18 +140,6 @@ def strings(freq, dur, attack=0.5, release=1.0, bright=2600.0):
     return lowpass(out * e, bright, 2) * 0.035
 
 
-def drone(n, freqs, fade_in, fade_out_start, fade_out):
-    t = np.arange(n) / RATE
-    out = np.zeros(n)
-    for f, a in freqs:
-        for k, ak in ((1, 1.0), (2, 0.35), (3, 0.18), (4, 0.07)):
-            out += a * ak * np.sin(2 * np.pi * f * k * t + 0.3 * np.sin(2 * np.pi * 0.07 * t) + k)
-    trem = 0.85 + 0.15 * np.sin(2 * np.pi * 0.11 * t)
-    e = np.clip(t / fade_in, 0, 1) ** 2
-    e *= np.clip(1 - (t - fade_out_start) / fade_out, 0, 1) ** 2
-    return out * trem * e * 0.05
-
-
 def flute(freq, dur, vel=1.0):
     """A wooden flute: a soft FM tone with vibrato and breath that carries above 2 kHz."""
     release = 0.3
@@ -216,13 +179,7 @@ def bell(freq, dur=4.0, gain=0.1):
 
 
 def frame_drum(vel=1.0, pitch=58.0):
-    dur = 0.9
-    n = int(dur * RATE)
-    t = np.arange(n) / RATE
-    f = pitch + 46 * np.exp(-t / 0.05)
-    body = np.sin(2 * np.pi * np.cumsum(f) / RATE) * np.exp(-t / 0.28)
-    skin = lowpass(rng.randn(n), 1800.0) * np.exp(-t / 0.03) * 0.5
-    return (body + skin) * np.clip(t / 0.002, 0, 1) * np.clip((dur - t) / 0.05, 0, 1) * 0.24 * vel
+    return synth.frame_drum(rng, lowpass, vel, pitch)
 
 
 def timpani(freq, vel=1.0, dur=2.0):
@@ -521,32 +478,15 @@ def defeat():
 # Mixing and encoding
 # ----------------------------------------------------------------------------------------
 
-def hall_impulse(seconds=2.4):
-    """A stone hall, the same in both ears but for a small private part, so the mix stays
-    mono compatible."""
-    n = int(seconds * RATE)
-    t = np.arange(n) / RATE
-    shared = rng.randn(n)
-    irs = []
-    for ch in range(2):
-        noise = 0.85 * shared + 0.53 * rng.randn(n)
-        dark = lowpass(noise, 3000.0)
-        late = (noise * np.exp(-t / 0.1) + dark * (1 - np.exp(-t / 0.1))) * np.exp(-t / 0.45)
-        late *= np.clip((t - 0.02) / 0.03, 0, 1)
-        early = np.zeros(n)
-        for d_ms, a in ((11, 0.5), (17, 0.35), (23, 0.3), (31, 0.25), (43, 0.2)):
-            early[int((d_ms + 2 * ch) * RATE / 1000)] += a
-        irs.append(early * 0.3 + late * 0.1)
-    return irs
+# A stone hall, the same in both ears but for a small private part, so the mix stays mono
+# compatible.
+HALL = Hall(seconds=2.4, shared=0.85, own=0.53, cutoff=3000.0, decay=0.45, onset=0.02,
+            reflections=((11, 0.5), (17, 0.35), (23, 0.3), (31, 0.25), (43, 0.2)),
+            spread_ms=2, early_gain=0.3, late_gain=0.1)
 
 
 def circular_reverb(buf):
-    n = buf.shape[1]
-    wet = np.zeros_like(buf)
-    for ch, ir in enumerate(hall_impulse()):
-        h = np.zeros(n)
-        h[:len(ir)] = ir
-        wet[ch] = np.fft.irfft(np.fft.rfft(buf[ch]) * np.fft.rfft(h), n)
+    wet = circular_convolve(buf, hall_impulses(HALL, rng, lowpass))
     gain = np.sqrt(np.sum(buf ** 2) / np.sum(wet ** 2)) * 10 ** (-REVERB_BELOW_DRY_DB / 20)
     return wet * gain
 
@@ -570,15 +510,6 @@ def master(stereo):
     peak = np.max(np.abs(stereo))
     x = np.tanh(stereo / peak * 1.2) / np.tanh(1.2)
     return x * 10 ** (PEAK_DBFS / 20)
-
-
-def write_wav(path, stereo):
-    pcm = np.clip(np.round(stereo.T * 32767.0), -32768, 32767).astype("<i2")
-    with wave.open(path, "wb") as w:
-        w.setnchannels(2)
-        w.setsampwidth(2)
-        w.setframerate(RATE)
-        w.writeframes(pcm.tobytes())
 
 
 def describe_mix(name, dry, wet, final):

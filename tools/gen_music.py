@@ -30,11 +30,13 @@ import wave
 
 import numpy as np
 
+import synth
+from synth import (FRAME, RATE, Hall, LoopBuffer, circular_convolve, drone, env_adsr, hall_impulses,
+                   midi_hz, write_wav)
+
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 DEFAULT_OUT = os.path.join(REPO, "Resources", "Sound", "25 - Twin Towers.mp3")
 
-RATE = 44100
-FRAME = 1152                 # samples per MP3 frame
 BARS = 24
 # The loop in whole frames: 24 bars at just over 80 beats a minute. An odd count: the mixer
 # streams 1024-sample buffers and, when a loop ends exactly on a buffer's end, plays one
@@ -49,40 +51,6 @@ CODEC_DELAY = 576 + 529      # samples: the encoder's delay and the decoder's
 WET_BELOW_DRY_DB = 8.0       # the hall this far under the dry mix
 
 rng = np.random.RandomState(1717)
-
-
-def midi_hz(m):
-    return 440.0 * 2.0 ** ((m - 69) / 12.0)
-
-
-class Mix:
-    """A stereo loop buffer; notes that ring past the end wrap onto the start."""
-
-    def __init__(self, n):
-        self.n = n
-        self.buf = np.zeros((2, n), np.float64)
-
-    def add(self, start_s, mono, pan=0.0, gain=1.0):
-        start = int(round(start_s * RATE)) % self.n
-        left = np.cos((pan + 1) * np.pi / 4) * gain
-        right = np.sin((pan + 1) * np.pi / 4) * gain
-        pos = 0
-        while pos < len(mono):
-            at = (start + pos) % self.n
-            take = min(len(mono) - pos, self.n - at)
-            self.buf[0, at:at + take] += mono[pos:pos + take] * left
-            self.buf[1, at:at + take] += mono[pos:pos + take] * right
-            pos += take
-
-
-def env_adsr(n, attack, decay, sustain, release_start, release):
-    t = np.arange(n) / RATE
-    e = np.where(t < attack, t / max(attack, 1e-4), 1.0)
-    d = np.clip((t - attack) / max(decay, 1e-4), 0, 1)
-    e = np.where(t >= attack, 1.0 + (sustain - 1.0) * d, e)
-    r = np.clip((t - release_start) / max(release, 1e-4), 0, 1)
-    e = e * (1.0 - r) ** 2
-    return e
 
 
 def presence(x, centre=3200.0, gain_db=6.0, width=1.2):
@@ -140,18 +108,6 @@ def pad_voice(freq, dur, attack=1.0, release=1.4):
     return lowpass(out * e * swell, 2400.0) * 0.045
 
 
-def drone(n, freqs, fade_in, fade_out_start, fade_out):
-    t = np.arange(n) / RATE
-    out = np.zeros(n)
-    for f, a in freqs:
-        for k, ak in ((1, 1.0), (2, 0.35), (3, 0.18), (4, 0.07)):
-            out += a * ak * np.sin(2 * np.pi * f * k * t + 0.3 * np.sin(2 * np.pi * 0.07 * t) + k)
-    trem = 0.85 + 0.15 * np.sin(2 * np.pi * 0.11 * t)
-    e = np.clip(t / fade_in, 0, 1) ** 2
-    e *= np.clip(1 - (t - fade_out_start) / fade_out, 0, 1) ** 2
-    return out * trem * e * 0.05
-
-
 def flute(freq, dur, vel=1.0):
     release = 0.35
     n = int((dur + release) * RATE)
@@ -179,14 +135,7 @@ def bell(freq, dur=4.0):
 
 
 def frame_drum(vel=1.0):
-    dur = 0.9
-    n = int(dur * RATE)
-    t = np.arange(n) / RATE
-    f = 58 + 46 * np.exp(-t / 0.05)
-    phase = 2 * np.pi * np.cumsum(f) / RATE
-    body = np.sin(phase) * np.exp(-t / 0.28)
-    skin = lowpass(rng.randn(n), 1800.0) * np.exp(-t / 0.03) * 0.5
-    return (body + skin) * np.clip(t / 0.002, 0, 1) * np.clip((dur - t) / 0.05, 0, 1) * 0.24 * vel
+    return synth.frame_drum(rng, lowpass, vel)
 
 
 def shaker(vel=1.0):
@@ -245,7 +194,7 @@ def arpeggio_notes(chord):
 
 
 def compose():
-    mix = Mix(LENGTH)
+    mix = LoopBuffer(LENGTH)
     # Drone on D and A under everything, breathing out in the last bar.
     mix.add(0.0, drone(LENGTH, [(midi_hz(38), 1.0), (midi_hz(45), 0.6)], 2.0, at(23, 2), BAR * 1.1),
             pan=0.0, gain=1.0)
@@ -300,34 +249,16 @@ def compose():
     return mix.buf
 
 
-def hall_reverb(n_ir=int(2.6 * RATE)):
-    """Impulse responses of the hall for the two channels: early reflections common to
-    both (the stone walls seen from the middle of the room), then a dark late tail that is
-    half shared and half each channel's own."""
-    t = np.arange(n_ir) / RATE
-    shared = rng.randn(n_ir)
-    early = np.zeros(n_ir)
-    for d_ms, a in ((9, 0.55), (14, 0.42), (21, 0.33), (29, 0.27), (38, 0.2), (52, 0.14)):
-        early[int(d_ms * RATE / 1000)] += a
-    irs = []
-    for ch in range(2):
-        noise = 0.7 * shared + 0.7 * rng.randn(n_ir)
-        dark = lowpass(noise, 2800.0)
-        late = (noise * np.exp(-t / 0.1) + dark * (1 - np.exp(-t / 0.1))) * np.exp(-t / 0.5)
-        late *= np.clip((t - 0.03) / 0.03, 0, 1)
-        irs.append(early + late * 0.08)
-    return irs
+# The hall: early reflections common to both channels (the stone walls seen from the middle
+# of the room), then a dark late tail that is half shared and half each channel's own.
+HALL = Hall(seconds=2.6, shared=0.7, own=0.7, cutoff=2800.0, decay=0.5, onset=0.03,
+            reflections=((9, 0.55), (14, 0.42), (21, 0.33), (29, 0.27), (38, 0.2), (52, 0.14)),
+            spread_ms=0, early_gain=1.0, late_gain=0.08)
 
 
 def circular_reverb(buf):
     """Dry mix plus the hall, the hall's level set WET_BELOW_DRY_DB under the dry signal."""
-    irs = hall_reverb()
-    n = buf.shape[1]
-    wet = np.zeros_like(buf)
-    for ch in range(2):
-        h = np.zeros(n)
-        h[:len(irs[ch])] = irs[ch]
-        wet[ch] = np.fft.irfft(np.fft.rfft(buf[ch]) * np.fft.rfft(h), n)
+    wet = circular_convolve(buf, hall_impulses(HALL, rng, lowpass))
     gain = 10 ** (-WET_BELOW_DRY_DB / 20.0) * np.sqrt((buf ** 2).mean() / (wet ** 2).mean())
     return buf + wet * gain, wet * gain
 
@@ -341,15 +272,6 @@ def mix_figures(dry, wet, mixed):
         "left-right correlation": float(np.corrcoef(mixed[0], mixed[1])[0, 1]),
         "energy above 2 kHz (%)": 100.0 * spectrum[f > 2000].sum() / spectrum.sum(),
     }
-
-
-def write_wav(path, stereo):
-    pcm = np.clip(np.round(stereo.T * 32767.0), -32768, 32767).astype("<i2")
-    with wave.open(path, "wb") as w:
-        w.setnchannels(2)
-        w.setsampwidth(2)
-        w.setframerate(RATE)
-        w.writeframes(pcm.tobytes())
 
 
 def read_wav(path):

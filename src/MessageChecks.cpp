@@ -56,6 +56,11 @@ bool PeerFieldCheck::BuffType(int32_t buffType) {
     return Fail("there is no buff type " + std::to_string(buffType));
 }
 
+bool PeerFieldCheck::Flag(uint8_t flag) {
+    if (flag <= 1) return true;
+    return Fail("the flag " + std::to_string(flag) + " is neither 0 nor 1");
+}
+
 bool PeerFieldCheck::SummonClass(uint16_t classIndex) {
     for (const char* name : {"RuneWarrior", "RuneMage", "RuneDragon", "RuneIceBlock"})
         if (CreatableClassIndex(name) == int(classIndex)) return true;

@@ -30,6 +30,8 @@ public:
     bool Team(int32_t team);
     // 0 long sword, 1 shield, 2 sword and shield.
     bool BuffType(int32_t buffType);
+    // 0 or 1.
+    bool Flag(uint8_t flag);
     // The name-table index of a class a summon may raise: warrior, mage, dragon, ice block.
     bool SummonClass(uint16_t classIndex);
     // 0 up to the pawn's maximum health.

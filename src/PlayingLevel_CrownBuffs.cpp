@@ -4,6 +4,7 @@
 
 #include "Buffs.h"
 #include "Engine/Log.h"
+#include "MessageChecks.h"
 #include "PlayingLevel.h"
 #include "PlayingLevel_CardTargetSelectStateBase.h"
 #include "RunePawn.h"
@@ -29,24 +30,20 @@ void ShowAuraEffects(PlayingLevel* level, const Buff& buff) {
     }
 }
 
-void SendBuffMessage(PlayingLevel* level, int team, int buffType) {
+void SendBuffMessage(PlayingLevel* level, int team, int buffType, CrownForm form) {
     if (auto* message = level->QueueMessage<RuneBuffMessage>()) {
         message->team = team;
         message->buffType = buffType;
+        message->playedAsCard = form == CrownForm::Card ? 1 : 0;
     }
 }
 
-// The peer paid for the aura on its machine: its general for the action, the unit whose
-// turn it is for the card. A general that plays the card is not told apart from its
-// action by the message; the action's cost is taken then.
-void PayForPeerCrown(PlayingLevel* level, RunePawn& general, const std::string& tag) {
-    RunePawn* payer = level->CurrentPawn();
-    if (payer == nullptr || payer == &general || payer->Team() != general.Team()) {
-        level->PayForAction(general, tag);
-        return;
-    }
-    auto card = level->data.cards.find(tag);
-    if (card != level->data.cards.end()) PayCost(*payer, card->second.ap, card->second.init);
+// The unit that pays for the peer's crown card: the one whose turn it is, of the general's
+// team; null when none is.
+RunePawn* PeerCardPlayer(PlayingLevel* level, int team) {
+    RunePawn* player = level->CurrentPawn();
+    if (player == nullptr || player->Team() != team) return nullptr;
+    return player;
 }
 
 }  // namespace
@@ -73,7 +70,7 @@ void UseCrownBuffAction(PlayingLevel* level, int buffType, const std::string& ac
     level->PayForAction(*general, actionTag);
     level->PlaySound(4);
     std::printf("initiative %d\n", init);
-    SendBuffMessage(level, general->Team(), buffType);
+    SendBuffMessage(level, general->Team(), buffType, CrownForm::Action);
     ShowAuraEffects(level, *buff);
     level->SetState(level->currentTurnState);
 }
@@ -88,19 +85,31 @@ void PlayCrownBuffCard(PlayingLevel* level, int buffType, const std::string& car
     }
     PayForCard(level, *player, cardTag);
     MarkChosenCardPlayed(level);
-    SendBuffMessage(level, team, buffType);
+    SendBuffMessage(level, team, buffType, CrownForm::Card);
     level->SetState(level->currentTurnState);
 }
 
-bool ApplyPeerCrownBuff(PlayingLevel* level, int team, int buffType) {
+// The peer's machine showed the action with its sound and the aura's effects, and the card
+// without either: this side shows the same.
+bool ApplyPeerCrownBuff(PlayingLevel* level, int team, int buffType, CrownForm form) {
     RunePawn* general = level->unitDrawer ? level->unitDrawer->General(team) : nullptr;
     const std::string tag = CrownTagOf(buffType);
     if (general == nullptr || tag.empty() || !level->buffs) return false;
+    RunePawn* cardPlayer = form == CrownForm::Card ? PeerCardPlayer(level, team) : nullptr;
+    if (form == CrownForm::Card && cardPlayer == nullptr) {
+        WarnIgnoredMessage("a crown card", "no unit of team " + std::to_string(team) + " has the turn");
+        return false;
+    }
     Buff* buff = MakeCrownBuff(buffType, general);
-    PayForPeerCrown(level, *general, tag);
-    level->PlaySound(4);
+    if (buff == nullptr) return false;
+    if (form == CrownForm::Card) {
+        PayForCard(level, *cardPlayer, tag);
+    } else {
+        level->PayForAction(*general, tag);
+        level->PlaySound(4);
+    }
     level->buffs->AddBuff(buff);
     level->RefreshBuffOverlay();
-    ShowAuraEffects(level, *buff);
+    if (form == CrownForm::Action) ShowAuraEffects(level, *buff);
     return true;
 }

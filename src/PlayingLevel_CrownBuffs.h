@@ -12,8 +12,13 @@ void UseCrownBuffAction(PlayingLevel* level, int buffType, const std::string& ac
 // The current pawn plays the crown card of tag: its team's general raises the aura and the
 // current pawn pays the card.
 void PlayCrownBuffCard(PlayingLevel* level, int buffType, const std::string& cardTag);
-// The peer's general of team raised an aura of buffType; false when the team has no
-// general or the type is unknown.
-bool ApplyPeerCrownBuff(PlayingLevel* level, int team, int buffType);
+// How a crown went up: the general's action or a crown card played by a unit of its team.
+enum class CrownForm { Action, Card };
+
+// The peer's general of team raised an aura of buffType, in the form its machine played:
+// the general pays the action, or the unit whose turn it is pays the card. False when the
+// team has no general, the type is unknown, or a card comes while no unit of the team has
+// the turn.
+bool ApplyPeerCrownBuff(PlayingLevel* level, int team, int buffType, CrownForm form);
 // The crown action tag of a buff type ("crown_long_sword"...); empty for other types.
 std::string CrownTagOf(int buffType);

@@ -24,7 +24,8 @@
 namespace {
 
 using Bedrock::NetworkMessage;
-using Replayer = bool (*)(PlayingLevel*, const NetworkMessage&, const char* stateName);
+// A rule plays one message; `what` names the message in the warning when it is ignored.
+using Replayer = bool (*)(PlayingLevel*, const NetworkMessage&, const char* what);
 
 // A copy of a received message: the session frees its list at the next service.
 std::unique_ptr<NetworkMessage> CopyOf(const NetworkMessage& message) {
@@ -52,39 +53,34 @@ std::vector<RunePawn*> PawnsOf(PlayingLevel* level, const std::array<uint32_t, N
     return found;
 }
 
-// Hands the targets to the action state of that name and enters it; false when the state
-// is not in this match yet or takes no targets.
-bool EnterWithTargets(PlayingLevel* level, const char* stateName, const std::vector<RunePawn*>& targets) {
-    State<PlayingLevel>* state = level->FindState(stateName);
-    if (state == nullptr) {
-        Log(LOG_WARNING, "%s is not handled yet.\r\n", stateName);
-        return false;
-    }
-    if (auto* ability = dynamic_cast<PlayingLevel_AbilityStateBase*>(state)) {
-        ability->targets = targets;
-    } else if (auto* card = dynamic_cast<PlayingLevel_StatusCardStateBase*>(state)) {
-        card->target = targets.empty() ? nullptr : targets.front();
-    } else if (auto* upgrade = dynamic_cast<PlayingLevel_UpgradeState*>(state)) {
-        upgrade->target = targets.empty() ? nullptr : targets.front();
-    } else {
-        Log(LOG_WARNING, "%s takes no targets.\r\n", stateName);
-        return false;
-    }
-    level->SetState(*state);
-    return true;
+// The targets of an action state: an ability takes the list, a card its first pawn.
+void GiveTargets(PlayingLevel_AbilityStateBase& state, const std::vector<RunePawn*>& targets) {
+    state.targets = targets;
+}
+void GiveTargets(PlayingLevel_StatusCardStateBase& state, const std::vector<RunePawn*>& targets) {
+    state.target = targets.empty() ? nullptr : targets.front();
+}
+void GiveTargets(PlayingLevel_UpgradeState& state, const std::vector<RunePawn*>& targets) {
+    state.target = targets.empty() ? nullptr : targets.front();
+}
+
+template <auto ActionState>
+void EnterWithTargets(PlayingLevel* level, const std::vector<RunePawn*>& targets) {
+    GiveTargets(level->*ActionState, targets);
+    level->SetState(level->*ActionState);
 }
 
 // ---- The rules, one per message ----
 
-bool ReplayMove(PlayingLevel* level, const NetworkMessage& message, const char*) {
+bool ReplayMove(PlayingLevel* level, const NetworkMessage& message, const char* what) {
     const auto& move = static_cast<const RuneMoveMessage&>(message);
     RunePawn* pawn = level->CurrentPawn();
-    if (pawn == nullptr || !CheckPeerMessage(move, Board(level), "a move")) return false;
+    if (pawn == nullptr || !CheckPeerMessage(move, Board(level), what)) return false;
     const TileCoord from = level->TileOf(*pawn);
     level->pathfinder.SetWeights(level->unitDrawer->BlockingMap(pawn->Team()));
     std::vector<TileCoord> cells = PathCells(level->pathfinder.FindPath(from.x, from.y, move.column, move.row));
     if (cells.empty()) {
-        WarnIgnoredMessage("a move", "no path leads there");
+        WarnIgnoredMessage(what, "no path leads there");
         return false;
     }
     level->unitMovingState.path = cells;
@@ -98,18 +94,18 @@ State<PlayingLevel>& AttackStateFor(PlayingLevel* level, RunePawn& attacker) {
     return level->unitAttackingState;
 }
 
-bool ReplayAttack(PlayingLevel* level, const NetworkMessage& message, const char*) {
+bool ReplayAttack(PlayingLevel* level, const NetworkMessage& message, const char* what) {
     const auto& attack = static_cast<const RuneAttackMessage&>(message);
     RunePawn* attacker = level->CurrentPawn();
-    if (attacker == nullptr || !CheckPeerMessage(attack, Board(level), "an attack")) return false;
+    if (attacker == nullptr || !CheckPeerMessage(attack, Board(level), what)) return false;
     level->selectTargetState.attackTarget = PawnWithKey(Board(level), attack.targetKey);
     level->SetState(AttackStateFor(level, *attacker));
     return true;
 }
 
-bool ReplaySummon(PlayingLevel* level, const NetworkMessage& message, const char*) {
+bool ReplaySummon(PlayingLevel* level, const NetworkMessage& message, const char* what) {
     const auto& summon = static_cast<const RuneSummonMessage&>(message);
-    if (!CheckPeerMessage(summon, Board(level), "a summon")) return false;
+    if (!CheckPeerMessage(summon, Board(level), what)) return false;
     if (int(summon.classIndex) == CreatableClassIndex("RuneIceBlock")) {
         level->iceBlockState.tile = {summon.column, summon.row};
         level->SetState(level->iceBlockState);
@@ -131,51 +127,54 @@ bool ReplayEndTurn(PlayingLevel* level, const NetworkMessage&, const char*) {
     return true;
 }
 
-template <class M>
-bool ReplayTargetList(PlayingLevel* level, const NetworkMessage& message, const char* stateName) {
+template <class M, auto ActionState>
+bool ReplayTargetList(PlayingLevel* level, const NetworkMessage& message, const char* what) {
     const auto& list = static_cast<const M&>(message);
-    if (!CheckPeerMessage(list, Board(level), stateName)) return false;
-    return EnterWithTargets(level, stateName, PawnsOf(level, list.targetKeys));
-}
-
-template <class M>
-bool ReplaySingleTarget(PlayingLevel* level, const NetworkMessage& message, const char* stateName) {
-    const auto& single = static_cast<const M&>(message);
-    if (!CheckPeerMessage(single, Board(level), stateName)) return false;
-    return EnterWithTargets(level, stateName, {PawnWithKey(Board(level), single.targetKey)});
-}
-
-bool ReplayMeteorStrike(PlayingLevel* level, const NetworkMessage& message, const char* stateName) {
-    const auto& strike = static_cast<const RuneMeteorStrikeMessage&>(message);
-    if (!CheckPeerMessage(strike, Board(level), "a meteor strike")) return false;
-    level->meteorStrikeState.targetTile = {strike.column, strike.row};
-    level->SetState(stateName);
+    if (!CheckPeerMessage(list, Board(level), what)) return false;
+    EnterWithTargets<ActionState>(level, PawnsOf(level, list.targetKeys));
     return true;
 }
 
-bool ReplayTeleport(PlayingLevel* level, const NetworkMessage& message, const char* stateName) {
+template <class M, auto ActionState>
+bool ReplaySingleTarget(PlayingLevel* level, const NetworkMessage& message, const char* what) {
+    const auto& single = static_cast<const M&>(message);
+    if (!CheckPeerMessage(single, Board(level), what)) return false;
+    EnterWithTargets<ActionState>(level, {PawnWithKey(Board(level), single.targetKey)});
+    return true;
+}
+
+bool ReplayMeteorStrike(PlayingLevel* level, const NetworkMessage& message, const char* what) {
+    const auto& strike = static_cast<const RuneMeteorStrikeMessage&>(message);
+    if (!CheckPeerMessage(strike, Board(level), what)) return false;
+    level->meteorStrikeState.targetTile = {strike.column, strike.row};
+    level->SetState(level->meteorStrikeState);
+    return true;
+}
+
+bool ReplayTeleport(PlayingLevel* level, const NetworkMessage& message, const char* what) {
     const auto& teleport = static_cast<const RuneTeleportMessage&>(message);
-    if (!CheckPeerMessage(teleport, Board(level), "a teleport")) return false;
+    if (!CheckPeerMessage(teleport, Board(level), what)) return false;
     level->teleportState.pawn = PawnWithKey(Board(level), teleport.pawnKey);
     level->teleportState.destination = {teleport.column, teleport.row};
-    level->SetState(stateName);
+    level->SetState(level->teleportState);
     return true;
 }
 
-bool ReplayGuardian(PlayingLevel* level, const NetworkMessage&, const char* stateName) {
-    return level->SetState(stateName);
+bool ReplayGuardian(PlayingLevel* level, const NetworkMessage&, const char*) {
+    level->SetState(level->guardianState);
+    return true;
 }
 
-bool ReplayBuff(PlayingLevel* level, const NetworkMessage& message, const char*) {
+bool ReplayBuff(PlayingLevel* level, const NetworkMessage& message, const char* what) {
     const auto& buff = static_cast<const RuneBuffMessage&>(message);
-    if (!CheckPeerMessage(buff, Board(level), "a buff")) return false;
-    return ApplyPeerCrownBuff(level, buff.team, buff.buffType);
+    if (!CheckPeerMessage(buff, Board(level), what)) return false;
+    return ApplyPeerCrownBuff(level, buff.team, buff.buffType, buff.playedAsCard ? CrownForm::Card : CrownForm::Action);
 }
 
-bool ReplaySyncPawn(PlayingLevel* level, const NetworkMessage& message, const char*) {
+bool ReplaySyncPawn(PlayingLevel* level, const NetworkMessage& message, const char* what) {
     const auto& sync = static_cast<const RuneSyncPawnMessage&>(message);
     Log(LOG_STANDARD, "Received sync pawn message. Health = %d\r\n", int(sync.health));
-    if (!CheckPeerMessage(sync, Board(level), "a sync pawn")) return false;
+    if (!CheckPeerMessage(sync, Board(level), what)) return false;
     RunePawn* pawn = PawnWithKey(Board(level), sync.pawnKey);
     pawn->stats.actionPoints.value = sync.actionPoints;
     pawn->stats.health.value = sync.health;
@@ -193,33 +192,34 @@ struct ReplayRule {
     uint8_t id;
     const char* received;  // the line logged on arrival, or null
     Replayer replay;
-    const char* stateName;  // the action state, for the rules that enter one by name
+    const char* what;
 };
 
+using PL = PlayingLevel;
 // clang-format off
 const ReplayRule kRules[] = {
-    {RuneMoveMessage::kId, "Received move message.\n", &ReplayMove, nullptr},
-    {RuneAttackMessage::kId, "Received attack message.\n", &ReplayAttack, nullptr},
-    {RuneSummonMessage::kId, "Received summon message.\n", &ReplaySummon, nullptr},
-    {RuneEndTurnMessage::kId, "Received end turn message.\n", &ReplayEndTurn, nullptr},
-    {RuneFuriousSwipeMessage::kId, "Received furious swipe message.\n", &ReplayTargetList<RuneFuriousSwipeMessage>, "PlayingLevel_FuriousSwipeState"},
-    {RuneHealMessage::kId, "Received heal message.\n", &ReplaySingleTarget<RuneHealMessage>, "PlayingLevel_HealState"},
-    {RuneMeteorStrikeMessage::kId, "Received meteor strike message.\n", &ReplayMeteorStrike, "PlayingLevel_MeteorStrikeState"},
-    {RunePlasmaBoltMessage::kId, "Received plasma bolt message.\n", &ReplayTargetList<RunePlasmaBoltMessage>, "PlayingLevel_PlasmaBoltState"},
-    {RuneTeleportMessage::kId, "Received teleport message.\n", &ReplayTeleport, "PlayingLevel_TeleportState"},
-    {RuneUpgradeMessage::kId, "Received upgrade message.\n", &ReplaySingleTarget<RuneUpgradeMessage>, "PlayingLevel_UpgradeState"},
-    {RuneWingStrikeMessage::kId, "Received wing strike message.\n", &ReplayTargetList<RuneWingStrikeMessage>, "PlayingLevel_WingStrikeState"},
-    {RuneGuardianMessage::kId, nullptr, &ReplayGuardian, "PlayingLevel_GuardianState"},
-    {RuneAoEHealMessage::kId, "Received aoe heal message.\n", &ReplayTargetList<RuneAoEHealMessage>, "PlayingLevel_AoEHealState"},
-    {RuneHolyBringerMessage::kId, "Received holy bringer message.\n", &ReplayTargetList<RuneHolyBringerMessage>, "PlayingLevel_HolyBringerState"},
-    {RuneSkewerMessage::kId, "Received skewer message.\n", &ReplayTargetList<RuneSkewerMessage>, "PlayingLevel_SkewerState"},
-    {RuneFlameBiteMessage::kId, "Received flame bite message.\n", &ReplaySingleTarget<RuneFlameBiteMessage>, "PlayingLevel_FlameBiteState"},
-    {RuneBuffMessage::kId, "Received buff message.\n", &ReplayBuff, nullptr},
-    {RuneHasteMessage::kId, "Received haste message.\n", &ReplaySingleTarget<RuneHasteMessage>, "PlayingLevel_HasteState"},
-    {RuneDisdainMessage::kId, "Received disdain message.\n", &ReplaySingleTarget<RuneDisdainMessage>, "PlayingLevel_DisdainState"},
-    {RuneWeakenMessage::kId, "Received weaken message.\n", &ReplaySingleTarget<RuneWeakenMessage>, "PlayingLevel_WeakenState"},
-    {RuneDispelMessage::kId, "Received dispel message.\n", &ReplaySingleTarget<RuneDispelMessage>, "PlayingLevel_DispelState"},
-    {RuneSyncPawnMessage::kId, nullptr, &ReplaySyncPawn, nullptr},
+    {RuneMoveMessage::kId, "Received move message.\n", &ReplayMove, "a move"},
+    {RuneAttackMessage::kId, "Received attack message.\n", &ReplayAttack, "an attack"},
+    {RuneSummonMessage::kId, "Received summon message.\n", &ReplaySummon, "a summon"},
+    {RuneEndTurnMessage::kId, "Received end turn message.\n", &ReplayEndTurn, "an end turn"},
+    {RuneFuriousSwipeMessage::kId, "Received furious swipe message.\n", &ReplayTargetList<RuneFuriousSwipeMessage, &PL::furiousSwipeState>, "a furious swipe"},
+    {RuneHealMessage::kId, "Received heal message.\n", &ReplaySingleTarget<RuneHealMessage, &PL::healState>, "a heal"},
+    {RuneMeteorStrikeMessage::kId, "Received meteor strike message.\n", &ReplayMeteorStrike, "a meteor strike"},
+    {RunePlasmaBoltMessage::kId, "Received plasma bolt message.\n", &ReplayTargetList<RunePlasmaBoltMessage, &PL::plasmaBoltState>, "a plasma bolt"},
+    {RuneTeleportMessage::kId, "Received teleport message.\n", &ReplayTeleport, "a teleport"},
+    {RuneUpgradeMessage::kId, "Received upgrade message.\n", &ReplaySingleTarget<RuneUpgradeMessage, &PL::upgradeState>, "an upgrade"},
+    {RuneWingStrikeMessage::kId, "Received wing strike message.\n", &ReplayTargetList<RuneWingStrikeMessage, &PL::wingStrikeState>, "a wing strike"},
+    {RuneGuardianMessage::kId, nullptr, &ReplayGuardian, "a guardian"},
+    {RuneAoEHealMessage::kId, "Received aoe heal message.\n", &ReplayTargetList<RuneAoEHealMessage, &PL::aoeHealState>, "an aoe heal"},
+    {RuneHolyBringerMessage::kId, "Received holy bringer message.\n", &ReplayTargetList<RuneHolyBringerMessage, &PL::holyBringerState>, "a holy bringer"},
+    {RuneSkewerMessage::kId, "Received skewer message.\n", &ReplayTargetList<RuneSkewerMessage, &PL::skewerState>, "a skewer"},
+    {RuneFlameBiteMessage::kId, "Received flame bite message.\n", &ReplaySingleTarget<RuneFlameBiteMessage, &PL::flameBiteState>, "a flame bite"},
+    {RuneBuffMessage::kId, "Received buff message.\n", &ReplayBuff, "a buff"},
+    {RuneHasteMessage::kId, "Received haste message.\n", &ReplaySingleTarget<RuneHasteMessage, &PL::hasteState>, "a haste"},
+    {RuneDisdainMessage::kId, "Received disdain message.\n", &ReplaySingleTarget<RuneDisdainMessage, &PL::disdainState>, "a disdain"},
+    {RuneWeakenMessage::kId, "Received weaken message.\n", &ReplaySingleTarget<RuneWeakenMessage, &PL::weakenState>, "a weaken"},
+    {RuneDispelMessage::kId, "Received dispel message.\n", &ReplaySingleTarget<RuneDispelMessage, &PL::dispelState>, "a dispel"},
+    {RuneSyncPawnMessage::kId, nullptr, &ReplaySyncPawn, "a sync pawn"},
 };
 // clang-format on
 
@@ -335,5 +335,5 @@ bool PlayingLevel_WaitingState::Replay(PlayingLevel* level, const Bedrock::Netwo
     }
     if (rule->received) Log(LOG_STANDARD, "%s", rule->received);
     NoteAction(level, message);
-    return rule->replay(level, message, rule->stateName);
+    return rule->replay(level, message, rule->what);
 }

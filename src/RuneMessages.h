@@ -113,13 +113,19 @@ class RuneHolyBringerMessage : public RuneTargetListMessage<18, RuneHolyBringerM
 class RuneSkewerMessage : public RuneTargetListMessage<19, RuneSkewerMessage, 3> {};
 class RuneFlameBiteMessage : public RuneTargetMessage<20, RuneFlameBiteMessage> {};
 
-// buffType 0 long sword, 1 shield, 2 sword and shield.
+// buffType 0 long sword, 1 shield, 2 sword and shield. playedAsCard is 0 when the general
+// raised the crown as its action and 1 when a unit of its team (the general too) played the
+// crown card: the two cost different points and initiative, and the peer must charge the
+// same or the turn orders part.
 class RuneBuffMessage : public FixedLayoutMessage<21, RuneBuffMessage> {
 public:
     int32_t team = 0;
     int32_t buffType = -1;
-    template <class V> void VisitFields(V& v) { v(team); v(buffType); }
-    template <class C> bool CheckFields(C& c) const { return c.Team(team) && c.BuffType(buffType); }
+    uint8_t playedAsCard = 0;
+    template <class V> void VisitFields(V& v) { v(team); v(buffType); v(playedAsCard); }
+    template <class C> bool CheckFields(C& c) const {
+        return c.Team(team) && c.BuffType(buffType) && c.Flag(playedAsCard);
+    }
 };
 
 class RuneHasteMessage : public RuneTargetMessage<22, RuneHasteMessage> {};

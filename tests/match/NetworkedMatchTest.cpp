@@ -1,18 +1,21 @@
 // Two machines play one match over a loopback connection: the host in a child process,
 // the client in the test's own, each the real match with its substates and a real
 // session. A scripted player on each side moves towards the enemy general and attacks
-// what it reaches; both boards are compared after every message and at every turn.
+// what it reaches, and in one match also raises crowns in both forms; both boards, with
+// every pawn's initiative, are compared after every message and at every turn.
 #include <SDL_net.h>
 #include <sys/wait.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <sstream>
 
 #include "BoardDigest.h"
 #include "MatchHarness.h"
+#include "MatchLayout.h"
 #include "MatchRoles.h"
 #include "Network/Session.h"
 #include "RunePawn.h"
@@ -37,18 +40,30 @@ struct QuietPoint {
     std::string digest;
 };
 
-std::string Encode(const std::vector<QuietPoint>& points, const std::vector<std::string>& turns) {
+// The crowns one side raised, by form and by who paid.
+struct CrownsPlayed {
+    int generalActions = 0;
+    int generalCards = 0;
+    int unitCards = 0;
+};
+
+std::string Encode(const std::vector<QuietPoint>& points, const std::vector<std::string>& turns,
+                   const CrownsPlayed& crowns) {
     std::ostringstream out;
     for (const QuietPoint& p : points) out << "Q " << p.sent << " " << p.replayed << " " << p.digest << "\n";
     for (const std::string& t : turns) out << "T " << t << "\n";
+    out << "C " << crowns.generalActions << " " << crowns.generalCards << " " << crowns.unitCards << "\n";
     return out.str();
 }
 
-void Decode(const std::string& text, std::vector<QuietPoint>& points, std::vector<std::string>& turns) {
+void Decode(const std::string& text, std::vector<QuietPoint>& points, std::vector<std::string>& turns,
+            CrownsPlayed& crowns) {
     std::istringstream in(text);
     std::string line;
     while (std::getline(in, line)) {
-        if (line.rfind("Q ", 0) == 0) {
+        if (line.rfind("C ", 0) == 0) {
+            std::istringstream(line.substr(2)) >> crowns.generalActions >> crowns.generalCards >> crowns.unitCards;
+        } else if (line.rfind("Q ", 0) == 0) {
             QuietPoint p;
             std::istringstream fields(line.substr(2));
             fields >> p.sent >> p.replayed;
@@ -81,6 +96,8 @@ protected:
         CountOutgoing();
         NoteQuietPoint();
         if (++framesSinceService < kBatchFrames && !MyTurn() && level->CurrentPawn() != nullptr) return;
+        for (const Bedrock::NetworkMessage* m : session.outgoingMessages)
+            if (m && m->id == RuneBuffMessage::kId) ++sentBuffs;
         session.Service(kFrameTime * float(framesSinceService));
         framesSinceService = 0;
         countedOutgoing = 0;
@@ -116,9 +133,18 @@ protected:
     // is still held.
     bool Quiet() const { return MyTurn() || In(level->waitingState); }
 
+    // The board digest and every pawn's initiative, which decides the turn order.
+    std::string BoardAndInitiative() const {
+        std::ostringstream text;
+        text << BoardDigestText(*level->unitDrawer) << " initiative";
+        for (const RunePawn* pawn : level->unitDrawer->pawns)
+            if (pawn) text << " " << pawn->pawnID.key << ":" << pawn->stats.initiative.value;
+        return text.str();
+    }
+
     void NoteQuietPoint() {
         if (!Quiet()) return;
-        QuietPoint p{sent, received - long(level->waitingState.HeldCount()), BoardDigestText(*level->unitDrawer)};
+        QuietPoint p{sent, received - long(level->waitingState.HeldCount()), BoardAndInitiative()};
         if (!points.empty() && points.back().sent == p.sent && points.back().replayed == p.replayed &&
             points.back().digest == p.digest)
             return;
@@ -190,7 +216,51 @@ protected:
         return !In(level->selectPathState);
     }
 
-    // One decision of the side whose pawn waits for orders: attack, else walk, else end.
+    bool IsGeneral(const RunePawn* pawn) const { return pawn == level->unitDrawer->General(pawn->Team()); }
+
+    long QueuedBuffs() const {
+        long n = 0;
+        for (const Bedrock::NetworkMessage* m : session.outgoingMessages)
+            if (m && m->id == RuneBuffMessage::kId) ++n;
+        return n + sentBuffs;
+    }
+
+    bool TryCrownAction() {
+        const long before = QueuedBuffs();
+        Choose(level->data.actions.at("crown_long_sword").label);
+        return QueuedBuffs() > before;
+    }
+
+    // Opens the hand and plays its first crown card.
+    bool TryCrownCard() {
+        if (!Choose("Cards") || !In(level->selectCardState)) return false;
+        const Hand& hand = level->hands[level->OwnTeam() - 1];
+        const long before = QueuedBuffs();
+        for (int slot = 0; slot < int(hand.size()); ++slot) {
+            if (hand[slot].rfind("crown_", 0) != 0) continue;
+            ClickView(CardButton(level->ui, slot));
+            break;
+        }
+        if (QueuedBuffs() > before) return true;
+        RightClick();
+        return false;
+    }
+
+    // A crown at the start of a turn: the general raises its first by its action and its
+    // second by a card, a unit plays one card.
+    bool TryCrown() {
+        RunePawn* pawn = level->CurrentPawn();
+        if (IsGeneral(pawn)) {
+            if (crowns.generalActions == 0 && TryCrownAction()) return ++crowns.generalActions > 0;
+            if (crowns.generalCards == 0 && TryCrownCard()) return ++crowns.generalCards > 0;
+            return false;
+        }
+        if (crowns.unitCards == 0 && TryCrownCard()) return ++crowns.unitCards > 0;
+        return false;
+    }
+
+    // One decision of the side whose pawn waits for orders: a crown when the match's script
+    // plays them, attack, else walk, else end.
     void Act() {
         RunePawn* pawn = level->CurrentPawn();
         if (pawn != actingPawn) {
@@ -198,6 +268,7 @@ protected:
             actionsThisTurn = 0;
         }
         ++actionsThisTurn;
+        if (playCrowns && actionsThisTurn == 1 && TryCrown()) return;
         if (actionsThisTurn <= 3 && TryAttack()) return;
         if (actionsThisTurn <= 2 && TryMove()) return;
         Choose("End Turn");
@@ -234,6 +305,8 @@ protected:
         ClickAt(512, 100);
         DeployTeam(2);
         ASSERT_TRUE(NetRunUntil(level->turnDisplayState));
+        if (playCrowns) level->hands[level->OwnTeam() - 1] = {"crown_shield", "crown_sword_and_shield", "crown_shield",
+                                                               "crown_long_sword", "crown_shield", "crown_shield"};
     }
 
     void PlayOneSide(int role, uint16_t port) {
@@ -255,6 +328,9 @@ protected:
         }
     }
 
+    bool playCrowns = false;
+    CrownsPlayed crowns;
+    long sentBuffs = 0;
     std::vector<QuietPoint> points;
     long sent = 0;
     long received = 0;
@@ -264,67 +340,92 @@ protected:
     size_t countedOutgoing = 0;
     RunePawn* actingPawn = nullptr;
     int actionsThisTurn = 0;
+
+
+    // The host plays in a child process, the client here; the host's quiet points, turn
+    // digests and crowns come back through a pipe. Each turn's digest and each moment where
+    // one side had replayed what the other had sent must agree.
+    void PlayHostAndClient() {
+        const uint16_t port = nettest::FreePort();
+        int channel[2];
+        ASSERT_EQ(pipe(channel), 0);
+        const pid_t host = fork();
+        ASSERT_GE(host, 0);
+        if (host == 0) {
+            close(channel[0]);
+            PlayOneSide(ROLE_HOST, port);
+            const std::string report = Encode(points, TurnDigests(), crowns);
+            size_t written = 0;
+            while (written < report.size()) {
+                ssize_t n = write(channel[1], report.data() + written, report.size() - written);
+                if (n <= 0) break;
+                written += size_t(n);
+            }
+            close(channel[1]);
+            _exit(::testing::Test::HasFailure() ? 1 : 0);
+        }
+        close(channel[1]);
+        PlayOneSide(ROLE_CLIENT, port);
+        std::string hostReport;
+        char buffer[4096];
+        for (ssize_t n; (n = read(channel[0], buffer, sizeof buffer)) > 0;) hostReport.append(buffer, size_t(n));
+        close(channel[0]);
+        int status = 0;
+        ASSERT_EQ(waitpid(host, &status, 0), host);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "the host's side failed";
+
+        std::vector<QuietPoint> hostPoints;
+        std::vector<std::string> hostTurns;
+        Decode(hostReport, hostPoints, hostTurns, hostCrowns);
+        const std::vector<std::string> clientTurns = TurnDigests();
+        EXPECT_GE(hostTurns.size(), size_t(kTurns));
+        EXPECT_GE(clientTurns.size(), size_t(kTurns));
+        for (size_t i = 0; i < std::min(hostTurns.size(), clientTurns.size()); ++i)
+            EXPECT_EQ(hostTurns[i], clientTurns[i]) << "turn " << i;
+
+        int compared = 0;
+        for (const QuietPoint& h : hostPoints)
+            for (const QuietPoint& c : points)
+                if (h.sent == c.replayed && h.replayed == c.sent) {
+                    ++compared;
+                    EXPECT_EQ(h.digest, c.digest) << "after " << h.sent << " host and " << c.sent << " client messages";
+                }
+        EXPECT_GE(compared, kTurns);
+        EXPECT_GT(sent, 0);
+        EXPECT_GT(received, 0);
+        std::printf("compared %d quiet points, %zu turns\n", compared, clientTurns.size());
+    }
+
+    int LinesStartingWith(const std::string& start) const {
+        return int(std::count_if(log->lines.begin(), log->lines.end(),
+                                 [&](const std::string& line) { return line.rfind(start, 0) == 0; }));
+    }
+
+    CrownsPlayed hostCrowns;
 };
 
 TEST_F(NetworkedMatchTest, HostAndClientAgreeAfterEveryMessageAndAtEveryTurn) {
-    const uint16_t port = nettest::FreePort();
-    int channel[2];
-    ASSERT_EQ(pipe(channel), 0);
-    const pid_t host = fork();
-    ASSERT_GE(host, 0);
-    if (host == 0) {
-        close(channel[0]);
-        PlayOneSide(ROLE_HOST, port);
-        const std::string report = Encode(points, TurnDigests());
-        size_t written = 0;
-        while (written < report.size()) {
-            ssize_t n = write(channel[1], report.data() + written, report.size() - written);
-            if (n <= 0) break;
-            written += size_t(n);
-        }
-        close(channel[1]);
-        _exit(::testing::Test::HasFailure() ? 1 : 0);
-    }
-    close(channel[1]);
-    PlayOneSide(ROLE_CLIENT, port);
-    std::string hostReport;
-    char buffer[4096];
-    for (ssize_t n; (n = read(channel[0], buffer, sizeof buffer)) > 0;) hostReport.append(buffer, size_t(n));
-    close(channel[0]);
-    int status = 0;
-    ASSERT_EQ(waitpid(host, &status, 0), host);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the host's side failed";
-
-    std::vector<QuietPoint> hostPoints;
-    std::vector<std::string> hostTurns;
-    Decode(hostReport, hostPoints, hostTurns);
-    const std::vector<std::string> clientTurns = TurnDigests();
-    ASSERT_GE(hostTurns.size(), size_t(kTurns));
-    ASSERT_GE(clientTurns.size(), size_t(kTurns));
-    for (size_t i = 0; i < size_t(kTurns); ++i) EXPECT_EQ(hostTurns[i], clientTurns[i]) << "turn " << i;
-
-    // Each moment where the host had sent what the client had replayed, and the other way
-    // round, the boards are the same.
-    int compared = 0;
-    for (const QuietPoint& h : hostPoints)
-        for (const QuietPoint& c : points)
-            if (h.sent == c.replayed && h.replayed == c.sent) {
-                ++compared;
-                EXPECT_EQ(h.digest, c.digest) << "after " << h.sent << " host and " << c.sent << " client messages";
-            }
-    EXPECT_GE(compared, kTurns);
-    EXPECT_GT(sent, 0);
-    EXPECT_GT(received, 0);
+    PlayHostAndClient();
     // The match was played: someone moved and someone was hurt.
-    int moves = 0, hurts = 0;
-    for (const std::string& line : log->lines) {
-        if (line == "Received move message.\n") ++moves;
-        if (line == "Received attack message.\n") ++hurts;
-    }
+    const int moves = CountLines("Received move message.\n"), hurts = CountLines("Received attack message.\n");
     EXPECT_GT(moves, 0);
-    std::printf("compared %d quiet points, %zu turns, the client replayed %d moves and %d attacks\n", compared,
-                clientTurns.size(), moves, hurts);
+    std::printf("the client replayed %d moves and %d attacks\n", moves, hurts);
+}
+
+// A crown costs the general's action or the card of whoever plays it; the peer charges the
+// same, or the two turn orders part at the next round.
+TEST_F(NetworkedMatchTest, CrownsRaisedAsActionsAndAsCardsByGeneralsAndUnitsLeaveBothBoardsAlike) {
+    playCrowns = true;
+    PlayHostAndClient();
+    for (const CrownsPlayed* side : {&hostCrowns, &crowns}) {
+        const char* who = side == &crowns ? "client" : "host";
+        EXPECT_EQ(side->generalActions, 1) << who;
+        EXPECT_EQ(side->generalCards, 1) << who;
+        EXPECT_EQ(side->unitCards, 1) << who;
+    }
+    EXPECT_GE(CountLines("Received buff message.\n"), 3) << "the client replayed the host's three crowns";
+    EXPECT_EQ(LinesStartingWith("Warning: ignored "), 0);
 }
 
 TEST_F(NetworkedMatchTest, AKilledPeerLeavesTheOtherOnTheDisconnectedScreen) {

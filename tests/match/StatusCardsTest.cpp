@@ -368,9 +368,9 @@ TEST_F(CrownTest, IconsFollowTheCoveredUnitsAndThePeersAuraIsAppliedWhileWaiting
     ASSERT_NE(blueNear, nullptr);
     const int blueInit = blue->stats.initiative.value;
     level->SetState(level->waitingState);
-    EXPECT_FALSE(ApplyPeerCrownBuff(level, 2, 7)) << "an unknown kind";
-    EXPECT_FALSE(ApplyPeerCrownBuff(level, 3, 0)) << "no such team";
-    ASSERT_TRUE(ApplyPeerCrownBuff(level, 2, 0));
+    EXPECT_FALSE(ApplyPeerCrownBuff(level, 2, 7, CrownForm::Action)) << "an unknown kind";
+    EXPECT_FALSE(ApplyPeerCrownBuff(level, 3, 0, CrownForm::Action)) << "no such team";
+    ASSERT_TRUE(ApplyPeerCrownBuff(level, 2, 0, CrownForm::Action));
     EXPECT_TRUE(In(level->waitingState));
     ASSERT_NE(AuraOf(blue), nullptr);
     EXPECT_EQ(AuraOf(blue)->name, "crown_long_sword");

@@ -1,5 +1,6 @@
 // The side that waits while the peer plays: the peer's messages are checked, held while an
 // earlier one is still being played, and replayed through the action states in order.
+#include <algorithm>
 #include <functional>
 
 #include "BoardDigest.h"
@@ -93,6 +94,8 @@ TEST_F(WaitingStateTest, EveryBadFieldIsIgnoredWithAWarningAndChangesNothing) {
         {"buff of team 3", [] { auto* m = New<RuneBuffMessage>(); m->team = 3; m->buffType = 0; return m; }},
         {"buff of type 7", [] { auto* m = New<RuneBuffMessage>(); m->team = 1; m->buffType = 7; return m; }},
         {"buff of type -1", [] { auto* m = New<RuneBuffMessage>(); m->team = 2; return m; }},
+        {"buff neither action nor card", [&] { auto* m = New<RuneBuffMessage>(); m->team = peer->Team(); m->buffType = 0; m->playedAsCard = 2; return m; }},
+        {"crown card of the team without the turn", [&] { auto* m = New<RuneBuffMessage>(); m->team = 3 - peer->Team(); m->buffType = 0; m->playedAsCard = 1; return m; }},
         {"heal of nobody", [&] { auto* m = New<RuneHealMessage>(); m->targetKey = nobody; return m; }},
         {"haste of nobody", [&] { auto* m = New<RuneHasteMessage>(); m->targetKey = nobody; return m; }},
         {"upgrade of nobody", [&] { auto* m = New<RuneUpgradeMessage>(); m->targetKey = nobody; return m; }},
@@ -224,29 +227,53 @@ TEST_F(WaitingStateTest, TheSyncAfterTheLastActionOfATurnThisSideHasEndedIsLeftO
     EXPECT_EQ(CountLines("The sync pawn message of a turn that has ended is left out.\r\n"), 1);
 }
 
-TEST_F(WaitingStateTest, ThePeersCrownIsPaidByTheGeneralForTheActionAndByTheUnitForTheCard) {
+// The message says which form the peer played: a general that plays the crown card pays
+// the card, not its action, and the card goes up without the action's sound and effects,
+// as on the peer's screen.
+TEST_F(WaitingStateTest, ThePeersCrownIsPaidAsTheFormItWasPlayedInByWhoeverPlayedIt) {
     WaitForThePeer();
     RunePawn* general = level->unitDrawer->General(peer->Team());
-    RunePawn* unit = nullptr;
-    for (RunePawn* p : level->unitDrawer->pawns)
-        if (p->Team() == peer->Team() && p != general && p->stats.maxActionPoints.Get(0) > 0) unit = p;
+    const TileCoord beside = FreeBeside(*general);
+    RunePawn* unit = level->unitDrawer->SpawnPawn("RuneWarrior", peer->Team(), beside.x, beside.y);
     ASSERT_NE(unit, nullptr);
     const ActionPrototype& action = level->data.actions.at("crown_shield");
     const CardPrototype& card = level->data.cards.at("crown_shield");
-    for (RunePawn* payer : {general, unit}) {
-        level->currentTurnState.currentPawn = payer;
-        payer->stats.actionPoints.value = 4;
+    ASSERT_TRUE(action.ap != card.ap || action.init != card.init) << "the forms must cost differently";
+    struct Case {
+        const char* what;
+        bool playedAsCard;
+        RunePawn* payer;
+    };
+    for (const Case& c : {Case{"the general's action", false, general}, Case{"the general's card", true, general},
+                          Case{"a unit's card", true, unit}}) {
+        level->currentTurnState.currentPawn = c.payer;
+        for (RunePawn* p : {general, unit}) p->stats.actionPoints.value = 4;
         const int generalInit = general->stats.initiative.value, unitInit = unit->stats.initiative.value;
+        record.sounds.clear();
+        record.effects.clear();
         auto* buff = new RuneBuffMessage;
         buff->team = peer->Team();
         buff->buffType = 1;
+        buff->playedAsCard = c.playedAsCard ? 1 : 0;
         Deliver({buff});
-        const bool byCard = payer == unit;
-        EXPECT_EQ(payer->stats.actionPoints.Get(0), 4 - (byCard ? card.ap : action.ap)) << byCard;
-        EXPECT_EQ(general->stats.initiative.value, generalInit - (byCard ? 0 : action.init)) << byCard;
-        EXPECT_EQ(unit->stats.initiative.value, unitInit - (byCard ? card.init : 0)) << byCard;
-        EXPECT_TRUE(In(level->waitingState));
+        const int ap = c.playedAsCard ? card.ap : action.ap;
+        const int init = c.playedAsCard ? card.init : action.init;
+        EXPECT_EQ(c.payer->stats.actionPoints.Get(0), 4 - ap) << c.what;
+        EXPECT_EQ(general->stats.initiative.value, generalInit - (c.payer == general ? init : 0)) << c.what;
+        EXPECT_EQ(unit->stats.initiative.value, unitInit - (c.payer == unit ? init : 0)) << c.what;
+        RunePawn* other = c.payer == general ? unit : general;
+        EXPECT_EQ(other->stats.actionPoints.Get(0), 4) << c.what;
+        const Buff* aura = level->buffs->BuffOf(general);
+        ASSERT_NE(aura, nullptr) << c.what;
+        ASSERT_NE(std::find(aura->affected.begin(), aura->affected.end(), unit), aura->affected.end()) << c.what;
+        const long circles = long(aura->affected.size());
+        EXPECT_EQ(std::count(record.sounds.begin(), record.sounds.end(), 4), c.playedAsCard ? 0 : 1) << c.what;
+        EXPECT_EQ(std::count(record.effects.begin(), record.effects.end(), "BuffDebuffCircle"),
+                  c.playedAsCard ? 0 : circles)
+            << c.what;
+        EXPECT_TRUE(In(level->waitingState)) << c.what;
     }
+    EXPECT_EQ(CountLines("Received buff message.\n"), 3);
 }
 
 TEST_F(WaitingStateTest, MessagesOfThePeersDeploymentAreNotHeldForItsTurns) {

@@ -109,6 +109,10 @@ TEST_F(DigestTest, EachMessageChecksTheFieldsItCarries) {
     EXPECT_FALSE(CheckPeerMessage(buff, roster, "a buff")) << "type -1 as a new message has it";
     buff.buffType = 1;
     EXPECT_TRUE(CheckPeerMessage(buff, roster, "a buff"));
+    buff.playedAsCard = 1;
+    EXPECT_TRUE(CheckPeerMessage(buff, roster, "a buff")) << "played as a card";
+    buff.playedAsCard = 2;
+    EXPECT_FALSE(CheckPeerMessage(buff, roster, "a buff")) << "neither the action nor the card";
     RunePlasmaBoltMessage bolt;
     bolt.targetKeys[1] = 12345;
     EXPECT_TRUE(CheckPeerMessage(bolt, roster, "a bolt")) << "unknown targets are left out, not refused";

@@ -62,7 +62,7 @@ TEST(MessageTable, EveryMessageWritesItsPayloadSizeWithDefaults) {
     const SizeCase cases[] = {
         {1, 1},  {2, 4},  {3, 4},   {4, 6},  {5, 0},  {6, 24}, {7, 80}, {8, 0},  {9, 12},
         {10, 4}, {11, 8}, {12, 20}, {13, 12}, {14, 4}, {15, 16}, {16, 0}, {17, 20}, {18, 12},
-        {19, 12}, {20, 4}, {21, 8}, {22, 4}, {23, 4}, {24, 4}, {25, 4}, {26, 17}, {27, 4},
+        {19, 12}, {20, 4}, {21, 9}, {22, 4}, {23, 4}, {24, 4}, {25, 4}, {26, 17}, {27, 4},
         {0xF9, 0}, {0xFA, 0}, {0xFB, 0}, {0xFC, 32}, {0xFD, 0}, {0xFE, 2}, {0xFF, 2},
     };
     for (const SizeCase& c : cases) {
@@ -195,7 +195,11 @@ TEST(GameMessages, FixedLayoutsByteForByte) {
     EXPECT_EQ(WireBytes(attack), (Bytes{3, 0x01, 0x00, 0x0C, 0x80}));
 
     RuneBuffMessage buff;
-    EXPECT_EQ(WireBytes(buff), (Bytes{21, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}));
+    EXPECT_EQ(WireBytes(buff), (Bytes{21, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0}));
+    buff.team = 2;
+    buff.buffType = 1;
+    buff.playedAsCard = 1;
+    EXPECT_EQ(WireBytes(buff), (Bytes{21, 2, 0, 0, 0, 1, 0, 0, 0, 1}));
 
     RuneStartGameMessage start;
     EXPECT_EQ(WireBytes(start), (Bytes{1, 255}));

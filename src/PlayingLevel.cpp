@@ -147,6 +147,10 @@ bool PlayingLevel::Enter() {
 }
 
 void PlayingLevel::OnProjectileLanded(const std::string& name, uint32_t owner) {
+    if (name == "PurpleMortar") {
+        plasmaBoltState.OnMortarLanded(this);
+        return;
+    }
     if (name != "FireBall" && name != "NovaFireBall") return;
     // The dragon's fire strikes home: the target flinches as the flames burst.
     RunePawn* target = unitDrawer ? unitDrawer->GetPawn(owner) : nullptr;

@@ -1,5 +1,7 @@
 #include "PlayingLevel_PlasmaBoltState.h"
 
+#include <algorithm>
+
 #include "AbilityRules.h"
 #include "PlayingLevel.h"
 #include "RunePawn.h"
@@ -8,6 +10,8 @@ namespace {
 constexpr float kLength = 1.5f;
 constexpr float kLaunchAngle = 60.0f;
 constexpr int kCastClip = 2;
+constexpr int kHitClip = 4;
+constexpr int kMortarBlastSound = 15;
 }  // namespace
 
 float PlayingLevel_PlasmaBoltState::DisplayTime() const { return kLength; }
@@ -17,8 +21,22 @@ void PlayingLevel_PlasmaBoltState::Perform(PlayingLevel* level, RunePawn& caster
     level->PlaySound(9);
     level->PlayAnimation(caster, kCastClip);
     for (RunePawn* target : targets) {
-        level->presentation->LaunchEffect("PurpleMortar", Above(caster, 0.5f), Above(*target, 0.5f), kLaunchAngle);
+        level->presentation->LaunchEffect("PurpleMortar", Above(caster, 0.5f), Above(*target, 0.5f), kLaunchAngle,
+                                          target->pawnID.key);
         level->RecordEvent(caster.Team(), "Flame Mortar");
     }
     Strike(level, PlasmaBoltAttack(level->StatsAfterBuffs(caster).attack.Get(0)));
+}
+
+void PlayingLevel_PlasmaBoltState::OnMortarLanded(PlayingLevel* level) {
+    if (level->unitDrawer == nullptr) return;
+    const std::vector<RunePawn*>& onBoard = level->unitDrawer->pawns;
+    for (RunePawn* target : targets) {
+        // Looked up before it is read: a target that has fallen may have been freed.
+        if (std::find(onBoard.begin(), onBoard.end(), target) == onBoard.end()) continue;
+        // A fallen pawn keeps its death fall; one already flinching is not restarted.
+        if (target->stats.health.value <= 0 || target->animation.currentAnimation == kHitClip) continue;
+        level->PlayAnimation(*target, kHitClip);
+    }
+    level->PlaySound(kMortarBlastSound);
 }

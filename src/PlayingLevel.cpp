@@ -26,34 +26,8 @@
 
 namespace {
 
-// Substates of the card, ability and buff actions: a later part of the game.
-const char* const kLaterStates[] = {
-    "PlayingLevel_SelectCardState",          "PlayingLevel_SwapCardState",
-    "PlayingLevel_UpgradeSelectState",       "PlayingLevel_UpgradeState",
-    "PlayingLevel_HealSelectState",          "PlayingLevel_HealState",
-    "PlayingLevel_AoEHealSelectState",       "PlayingLevel_AoEHealState",
-    "PlayingLevel_PlasmaBoltSelectState",    "PlayingLevel_PlasmaBoltState",
-    "PlayingLevel_MeteorStrikeSelectState",  "PlayingLevel_MeteorStrikeState",
-    "PlayingLevel_WingStrikeSelectState",    "PlayingLevel_WingStrikeState",
-    "PlayingLevel_TeleportSelectUnitState",  "PlayingLevel_TeleportSelectDestinationState",
-    "PlayingLevel_TeleportState",            "PlayingLevel_IceBlockSelectState",
-    "PlayingLevel_IceBlockState",            "PlayingLevel_HolyBringerSelectState",
-    "PlayingLevel_HolyBringerState",         "PlayingLevel_SkewerSelectState",
-    "PlayingLevel_SkewerState",              "PlayingLevel_GuardianState",
-    "PlayingLevel_FlameBiteSelectState",     "PlayingLevel_FlameBiteState",
-    "PlayingLevel_FuriousSwipeTargetState",  "PlayingLevel_FuriousSwipeState",
-    "PlayingLevel_HasteSelectState",         "PlayingLevel_HasteState",
-    "PlayingLevel_DisdainSelectState",       "PlayingLevel_DisdainState",
-    "PlayingLevel_WeakenSelectState",        "PlayingLevel_WeakenState",
-    "PlayingLevel_DispelSelectState",        "PlayingLevel_DispelState",
-};
-
 const char* const kTrackFiles[kTrackCount] = {"Prospectus.mp3", "29 - Critical Mass.mp3",
                                               "45 - Blueprint To Concrete.mp3"};
-
-void NotYetInThisMatch(const std::string& what) {
-    Log(LOG_WARNING, "%s is not part of this match yet.\r\n", what.c_str());
-}
 
 // The match's general and crystal bars follow the damage rule.
 class HudHealthBars : public HealthBarListener {
@@ -504,11 +478,6 @@ bool PlayingLevel::SetState(const std::string& name) {
         SetState(*state);
         return true;
     }
-    for (const char* later : kLaterStates)
-        if (name == later) {
-            NotYetInThisMatch(name);
-            return false;
-        }
     Log(LOG_ERROR, "Error: the match has no state named \"%s\"; it stays where it is.\r\n", name.c_str());
     return false;
 }

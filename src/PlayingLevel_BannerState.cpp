@@ -1,7 +1,9 @@
 #include "PlayingLevel_BannerState.h"
 
 #include "Engine/Config.h"
+#include "Engine/Engine.h"
 #include "GameObjects/GameObjectManager.h"
+#include "MatchRules.h"
 #include "PlayingLevel.h"
 #include "UI/UIRoot.h"
 #include "UI/View.h"
@@ -23,8 +25,21 @@ void PlayingLevel_BannerState::ShowBanner(PlayingLevel* level, const std::string
     }
 }
 
+void PlayingLevel_BannerState::ShowCentredBanner(PlayingLevel* level, const std::string& texture, float width,
+                                                 float height) {
+    float y = (float(engine.windowSettings.height) - height) / 2;
+    ShowBanner(level, texture, 0, y, width, height);
+}
+
 void PlayingLevel_BannerState::SetBannerAlpha(float alpha) {
     if (banner) banner->color.a = alpha;
+}
+
+bool PlayingLevel_BannerState::BannerTimeUp(PlayingLevel* level, float length, float fade) {
+    elapsed += level->frameTime;
+    if (level->Clicked() || elapsed >= length) return true;
+    SetBannerAlpha(BannerAlpha(elapsed, fade, length, fade));
+    return false;
 }
 
 void PlayingLevel_BannerState::RemoveBanner(PlayingLevel*) {

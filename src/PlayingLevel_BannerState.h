@@ -14,11 +14,18 @@ class PlayingLevel_BannerState : public State<PlayingLevel> {
 protected:
     // A "UIView" showing the texture, transparent at first, added as the last child of "main".
     void ShowBanner(PlayingLevel* level, const std::string& texture, float x, float y, float width, float height);
+    // The banner across the whole width given, centred on the window's height.
+    void ShowCentredBanner(PlayingLevel* level, const std::string& texture, float width, float height);
     void SetBannerAlpha(float alpha);
+    // Counts this frame and fades the banner in and out over `length` seconds; true once
+    // the time is up or the player has clicked, and then the banner is left as it was.
+    bool BannerTimeUp(PlayingLevel* level, float length, float fade);
     // Takes the banner out of "main" and destroys it.
     void RemoveBanner(PlayingLevel* level);
 
 public:
+    void exit(PlayingLevel* level) override { RemoveBanner(level); }
+
     UI::View* banner = nullptr;
     float elapsed = 0;
 };

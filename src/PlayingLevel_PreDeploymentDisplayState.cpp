@@ -1,8 +1,6 @@
 #include "PlayingLevel_PreDeploymentDisplayState.h"
 
-#include "Engine/Engine.h"
 #include "Engine/Log.h"
-#include "MatchRules.h"
 #include "PlayingLevel.h"
 
 namespace {
@@ -13,17 +11,9 @@ constexpr float kWidth = 1024, kHeight = 384;
 void PlayingLevel_PreDeploymentDisplayState::enter(PlayingLevel* level) {
     Log(LOG_STANDARD, "Entering PlayingLevel::PredeploymentDisplayState.\r\n");
     level->StopTurnTimer();
-    float y = (float(engine.windowSettings.height) - kHeight) / 2;
-    ShowBanner(level, "deployPhaseText.png", 0, y, kWidth, kHeight);
+    ShowCentredBanner(level, "deployPhaseText.png", kWidth, kHeight);
 }
 
 void PlayingLevel_PreDeploymentDisplayState::update(PlayingLevel* level) {
-    elapsed += level->frameTime;
-    if (level->Clicked() || elapsed >= kLength) {
-        level->SetState(level->preDeploymentPhase);
-        return;
-    }
-    SetBannerAlpha(BannerAlpha(elapsed, kFade, kLength, kFade));
+    if (BannerTimeUp(level, kLength, kFade)) level->SetState(level->preDeploymentPhase);
 }
-
-void PlayingLevel_PreDeploymentDisplayState::exit(PlayingLevel* level) { RemoveBanner(level); }

@@ -6,5 +6,4 @@ class PlayingLevel_PreDeploymentDisplayState : public PlayingLevel_BannerState {
 public:
     void enter(PlayingLevel* level) override;
     void update(PlayingLevel* level) override;
-    void exit(PlayingLevel* level) override;
 };

@@ -2,12 +2,14 @@
 of its own that this test creates (joined by a veth pair and nothing else, so no packet can
 reach a real network), sharing one Xvfb and driven with the mouse.
 
-One player hosts, the other joins from the lobby; both deploy a unit, the coin toss agrees;
-they play turns: each side's unit plays the first card of its hand it can (with the card
-test's deck, a crown card) and walks, the Generals (who face each other in the middle of
-the board) raise a crown aura as their action and attack each other. When every turn begins both games log a digest of
-the board, and the two logs agree at every turn. Then the host is killed; the other game
-shows the disconnected screen and returns to the main menu.
+One player hosts, the other joins from the lobby; both deploy a Mage, the coin toss agrees;
+they play turns: the Generals (who face each other in the middle of the board) raise a
+crown aura as their action and attack each other; each side's Mage casts a plasma bolt at
+the enemy General as soon as one reaches it, and on another turn plays the first card of
+its hand it can (with this test's small deck, a crown card) and walks. When every turn
+begins both games log a digest of the board, and the two logs agree at every turn. Then
+the host is killed; the other game shows the disconnected screen and returns to the main
+menu.
 
 Usage: /usr/bin/python3 tests/e2e/test_lan_match.py <path-to-clangambit> <artifact-dir>
 (run from the repository root, as root: namespaces need it). Screenshots are left in the
@@ -17,21 +19,27 @@ import os
 import re
 import shutil
 import sys
-import tempfile
 import time
 
 from PIL import ImageStat
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import Xvfb, Checks  # noqa: E402
-from test_lobby import NamespacePair, Player, MENU, LOBBY, SKIP, WINDOW_B_X  # noqa: E402
+from netns import Player, run_two_games  # noqa: E402
+from test_lobby import MENU, LOBBY  # noqa: E402
 import test_match  # noqa: E402
-from test_match import Match, deploy, command_row, tile_screen, class_actions  # noqa: E402
-from test_cards import CardPlayer, small_deck  # noqa: E402
+from test_match import BOARD, Match, deploy, command_row, tile_screen, class_actions  # noqa: E402
+from test_cards import CardPlayer  # noqa: E402
 
 # Short enough that the time-out after the kill shows within the test's patience.
 TIMEOUT = 4
+# At least this many turns are compared; more, up to MAX_TURNS, while a side has still to
+# cast its plasma bolt or play its card.
 TURNS = 10
+MAX_TURNS = 30
+# Each hand holds all of it; the summons are Mages.
+DECK = (("summon_mage", 4), ("upgrade_unit", 1), ("crown_shield", 1), ("haste", 1))
+BOLT_SELECT = "Entering PlayingLevel::PlasmaBoltSelectState."
+BOLT = "Entering PlayingLevel::PlasmaBoltState."
 TURN = "Entering PlayingLevel::CurrentTurnState."
 BANNER = "Entering PlayingLevel::TurnDisplayState."
 DISCONNECTED = "Entering PlayingLevel::DisconnectedState."
@@ -40,10 +48,18 @@ DIGEST = re.compile(r"Board digest ([0-9a-f]{16}) at the turn of (\d+), (\d+) pa
 TO_MAIN = (262 + 104 + 146, 234 + 214 + 18)
 
 
+def small_deck(resources):
+    path = os.path.join(resources, "XML", "prototype_cards.xml")
+    cards = "\n".join('      <card tag="%s" qty="%d"/>' % card for card in DECK)
+    text = re.sub(r'(<deck tag="default">\n)(.*?)(\n\s*</deck>)', lambda m: m.group(1) + cards + m.group(3),
+                  open(path).read(), count=1, flags=re.S)
+    open(path, "w").write(text)
+
+
 def prepare_resources(root):
     """The local match test's board (Generals face each other in the middle) with their
-    full health, the card test's small deck (each hand holds all of it), the main menu
-    first, a fixed seed and a short network time-out."""
+    full health, a small deck of Mages and a few cards, the main menu first, a fixed seed
+    and a short network time-out."""
     resources = test_match.prepare_resources(root)
     small_deck(resources)
     shutil.copy(os.path.join("Resources", "XML", "RuneGeneral.xml"), os.path.join(resources, "XML", "RuneGeneral.xml"))
@@ -100,6 +116,7 @@ class Side:
         self.match = SideMatch(player.game, player, artifacts, checks, "host" if team == 1 else "guest")
         self.crowned = False
         self.hasted = False  # a card was played from the hand
+        self.bolted = False  # the Mage cast its plasma bolt
 
     def output(self):
         return self.player.output()
@@ -138,9 +155,45 @@ def open_match(checks, sides):
     checks.check("Received coin toss message." in sides[1].output(), "the guest takes the host's coin toss")
 
 
-def act(side, actions, pawn, board, checks, turn):
+def distance(a, b):
+    return abs(a[0] - b[0]) + abs(a[1] - b[1])
+
+
+def bolt_aim(caster, board, team):
+    """A tile 2 to 5 tiles from the caster whose blast (the tile and its four neighbours)
+    covers the enemy General, free tiles and near ones first; None when there is none."""
+    enemy = next((t for c, tm, t, h, a in board.values() if c == "RuneGeneral" and tm != team), None)
+    if enemy is None:
+        return None
+    taken = {t for c, tm, t, h, a in board.values()}
+    blast = [enemy] + [(enemy[0] + dx, enemy[1] + dy) for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1))]
+    aims = [t for t in blast if 0 <= t[0] < BOARD and 0 <= t[1] < BOARD and 2 <= distance(caster, t) <= 5]
+    return min(aims, key=lambda t: (t in taken, distance(caster, t))) if aims else None
+
+
+def cast_plasma_bolt(side, other, actions, cls, aim, turn):
+    """The Mage aims its bolt at `aim`; the other game replays it. True once both have."""
+    match = side.match
+    team = side.team
+    replayed = other.match.count("Received plasma bolt message.")
+    if not match.click_until(*command_row(actions[cls].index("plasma_bolt")), BOLT_SELECT,
+                             match.after(BOLT_SELECT), tries=2):
+        return False
+    # The blast follows the mouse; the click takes the tile under it.
+    if not match.click_until(*tile_screen(*aim), BOLT, match.after(BOLT), tries=2):
+        return False
+    time.sleep(0.4)
+    match.shot("turn%02d_team%d_plasma_bolt" % (turn, team))
+    if other.match.wait_count("Received plasma bolt message.", replayed + 1, 10):
+        other.match.shot("turn%02d_team%d_plasma_bolt_replayed" % (turn, team))
+        return True
+    return False
+
+
+def act(side, other, actions, pawn, board, checks, turn):
     """The acting side's turn: a General raises a crown once, then attacks the other
-    General; any other unit steps towards the middle; then the turn ends."""
+    General; a Mage casts a plasma bolt at the other General once one reaches it, and on
+    other turns plays a card once and steps towards the middle; then the turn ends."""
     match = side.match
     cls, team, tile = pawn[0], pawn[1], pawn[2]
     if not match.click_until(512, 384, TURN, match.after(TURN), timeout=10):
@@ -173,6 +226,9 @@ def act(side, actions, pawn, board, checks, turn):
                     time.sleep(0.6)
                     match.shot("turn%02d_team%d_general_attacks" % (turn, team))
                 match.wait_count(TURN, turn_entries, 10)
+    elif cls in actions and "plasma_bolt" in actions[cls] and not side.bolted and bolt_aim(tile, board, team):
+        side.bolted = checks.check(cast_plasma_bolt(side, other, actions, cls, bolt_aim(tile, board, team), turn),
+                                   "team %d's %s casts a plasma bolt that the other game replays" % (team, cls))
     elif cls in actions and "move" in actions[cls]:
         if not side.hasted:
             # A card from the hand: the first that can be played, or haste on the unit itself.
@@ -196,7 +252,9 @@ def act(side, actions, pawn, board, checks, turn):
 
 def play(checks, sides, actions):
     compared = 0
-    for turn in range(TURNS):
+    for turn in range(MAX_TURNS):
+        if turn >= TURNS and all(s.bolted and s.hasted for s in sides):
+            break
         if not wait_until(lambda: min(len(digests(s.output())) for s in sides) >= turn + 1, 30):
             checks.check(False, "turn %d begins on both sides" % turn)
             return compared
@@ -214,7 +272,8 @@ def play(checks, sides, actions):
         side = sides[team_of(key) - 1]
         if pawn[4] == 0 or pawn[0] not in actions:
             continue  # a crystal, or a unit without points: its turn passes by itself
-        if not checks.check(act(side, actions, pawn, board, checks, turn),
+        other = sides[2 - team_of(key)]
+        if not checks.check(act(side, other, actions, pawn, board, checks, turn),
                             "turn %d: team %d's %s plays its turn" % (turn, pawn[1], pawn[0])):
             return compared
     return compared
@@ -222,10 +281,10 @@ def play(checks, sides, actions):
 
 def scenario(checks, xvfb, binary, artifacts, pair, cwd):
     actions = class_actions(os.path.join(cwd, "Resources"))
-    host = Player(xvfb, binary, pair, "a", cwd, artifacts, [])
+    host = Player(xvfb, binary, pair, "a", cwd, artifacts, [], shot_prefix="lan_match")
     if not checks.check(host.window is not None, "the host's game opens its window"):
         return
-    guest = Player(xvfb, binary, pair, "b", cwd, artifacts, [host.window])
+    guest = Player(xvfb, binary, pair, "b", cwd, artifacts, [host.window], shot_prefix="lan_match")
     if not checks.check(guest.window is not None, "the guest's game opens its window"):
         host.game.kill()
         return
@@ -236,10 +295,14 @@ def scenario(checks, xvfb, binary, artifacts, pair, cwd):
         open_match(checks, sides)
         compared = play(checks, sides, actions)
         checks.check(compared >= TURNS, "both games logged the same %d turn digests" % compared)
+        for s in sides:
+            checks.check(s.bolted, "team %d's Mage cast its plasma bolt" % s.team)
         for s, other in ((sides[0], sides[1]), (sides[1], sides[0])):
             out = s.output()
             checks.check(out.count("Received move message.") >= 1, "team %d saw the other side's units walk" % s.team)
             checks.check(out.count("Received attack message.") >= 1, "team %d saw the other General attack" % s.team)
+            checks.check(out.count("Received plasma bolt message.") >= 1,
+                         "team %d saw the other Mage's plasma bolt" % s.team)
             checks.check(out.count("Received buff message.") >= 2,
                          "team %d saw the other side's crown action and the card its unit played" % s.team)
             checks.check(other.output().count("Entering PlayingLevel::SelectCardState.") >= 1,
@@ -269,28 +332,7 @@ def scenario(checks, xvfb, binary, artifacts, pair, cwd):
 
 
 def main():
-    binary = os.path.abspath(sys.argv[1])
-    artifacts = sys.argv[2] if len(sys.argv) > 2 else tempfile.mkdtemp()
-    os.makedirs(artifacts, exist_ok=True)
-    if os.geteuid() != 0 or shutil.which("ip") is None:
-        print("skipped: network namespaces need root and ip (iproute2)")
-        sys.exit(SKIP)
-    pair = NamespacePair()
-    problem = pair.up()
-    if problem:
-        pair.down()
-        print("skipped: cannot make the test's network namespaces: %s" % problem)
-        sys.exit(SKIP)
-    checks = Checks()
-    root = tempfile.mkdtemp(prefix="clangambit-lan-match-")
-    xvfb = Xvfb(width=WINDOW_B_X + 1024 + 16, height=800)
-    try:
-        scenario(checks, xvfb, binary, artifacts, pair, prepare_resources(root))
-    finally:
-        xvfb.stop()
-        pair.down()
-        shutil.rmtree(root, ignore_errors=True)
-    checks.finish()
+    run_two_games(scenario, prepare_resources, "clangambit-lan-match-")
 
 
 if __name__ == "__main__":

@@ -14,22 +14,17 @@ the artifact dir. Without root or `ip` the test says why and is skipped.
 """
 import os
 import shutil
-import subprocess
 import sys
-import tempfile
 import time
 import xml.etree.ElementTree as ET
 
-from PIL import Image, ImageChops, ImageStat
+from PIL import ImageChops, ImageStat
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import Game, Xvfb, Checks  # noqa: E402
+from netns import Player, run_two_games  # noqa: E402
 
-TITLE = "Clan Gambit"
-SKIP = 77
 # Short enough that the time-out after a kill shows within the test's patience.
 TIMEOUT = 4
-WINDOW_B_X = 1040
 
 
 def layout_boxes(path):
@@ -54,48 +49,6 @@ MENU = layout_boxes(os.path.join("Resources", "XML", "MainMenu.xml"))
 LOBBY = layout_boxes(os.path.join("Resources", "XML", "ui_hostjoin.xml"))
 
 
-def centre(box):
-    return box[0] + box[2] // 2, box[1] + box[3] // 2
-
-
-class NamespacePair:
-    """Two namespaces joined by a veth pair: a at 10.231.N.1, b at 10.231.N.2."""
-
-    def __init__(self):
-        self.name = "cgl%d" % (os.getpid() % 100000)
-        self.octet = 20 + os.getpid() % 200
-        self.ns = {side: "%s-%s" % (self.name, side) for side in "ab"}
-        self.address = {"a": "10.231.%d.1" % self.octet, "b": "10.231.%d.2" % self.octet}
-
-    def ip(self, *args):
-        return subprocess.run(["ip"] + list(args), capture_output=True, text=True)
-
-    def up(self):
-        steps = [["netns", "add", self.ns["a"]], ["netns", "add", self.ns["b"]],
-                 ["link", "add", self.name + "-va", "type", "veth", "peer", "name", self.name + "-vb"],
-                 ["link", "set", self.name + "-va", "netns", self.ns["a"]],
-                 ["link", "set", self.name + "-vb", "netns", self.ns["b"]]]
-        for side in "ab":
-            dev = "%s-v%s" % (self.name, side)
-            steps += [["-n", self.ns[side], "link", "set", "lo", "up"],
-                      ["-n", self.ns[side], "link", "set", dev, "up"],
-                      ["-n", self.ns[side], "addr", "add", self.address[side] + "/24",
-                       "broadcast", "10.231.%d.255" % self.octet, "dev", dev],
-                      ["-n", self.ns[side], "route", "add", "default", "dev", dev]]
-        for step in steps:
-            result = self.ip(*step)
-            if result.returncode != 0:
-                return "ip %s: %s" % (" ".join(step), result.stderr.strip())
-        return None
-
-    def link(self, side, state):
-        self.ip("-n", self.ns[side], "link", "set", "%s-v%s" % (self.name, side), state)
-
-    def down(self):
-        for side in "ab":
-            self.ip("netns", "del", self.ns[side])
-
-
 def prepare_resources(root):
     """A copy of Resources/ that starts at the main menu with a short network time-out."""
     resources = os.path.join(root, "Resources")
@@ -107,80 +60,6 @@ def prepare_resources(root):
     text = open(ini).read().replace("timeout=15", "timeout=%d" % TIMEOUT)
     open(ini, "w").write(text)
     return root
-
-
-class Player:
-    """One game process in its namespace, driven with xdotool in its own window."""
-
-    def __init__(self, xvfb, binary, pair, side, cwd, artifacts, known_windows):
-        self.side = side
-        self.xvfb = xvfb
-        self.env = xvfb.env()
-        self.env["SDL_VIDEO_WINDOW_POS"] = "%d,0" % (0 if side == "a" else WINDOW_B_X)
-        self.artifacts = artifacts
-        self.game = Game(xvfb, "ip", cwd=cwd, env=self.env,
-                         args=["netns", "exec", pair.ns[side], binary])
-        self.window = self.find_window(known_windows)
-        self.step = 0
-
-    def xdotool(self, *args):
-        return subprocess.run(["xdotool"] + list(args), env=self.env, capture_output=True,
-                              text=True, timeout=20)
-
-    def find_window(self, known, timeout=30):
-        deadline = time.time() + timeout
-        while time.time() < deadline and self.game.proc.poll() is None:
-            found = self.xdotool("search", "--onlyvisible", "--name", TITLE).stdout.split()
-            fresh = [w for w in found if w not in known]
-            if fresh and self.geometry(fresh[0]):
-                return fresh[0]
-            time.sleep(0.2)
-        return None
-
-    def geometry(self, window=None):
-        out = self.xdotool("getwindowgeometry", "--shell", window or self.window).stdout
-        values = dict(line.split("=", 1) for line in out.split() if "=" in line)
-        try:
-            return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
-        except (KeyError, ValueError):
-            return None
-
-    def click(self, box):
-        x, y = centre(box)
-        self.xdotool("mousemove", "--window", self.window, str(x), str(y))
-        time.sleep(0.25)
-        self.xdotool("mousedown", "1")
-        time.sleep(0.15)
-        self.xdotool("mouseup", "1")
-        time.sleep(0.1)
-        # Off every button, so the next picture shows no hover.
-        self.xdotool("mousemove", "--window", self.window, "1000", "10")
-
-    def screenshot(self, name):
-        self.step += 1
-        path = os.path.join(self.artifacts, "lobby_%s_%02d_%s.png" % (self.side, self.step, name))
-        full = path + ".root.png"
-        subprocess.run(["import", "-display", self.xvfb.name, "-window", "root", full],
-                       check=False, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        x, y, w, h = self.geometry() or (0, 0, 1024, 768)
-        shot = Image.open(full).convert("RGB").crop((x, y, x + w, y + h))
-        os.remove(full)
-        shot.save(path)
-        return shot
-
-    def output(self):
-        return self.game.output()
-
-    def wait_for(self, text, timeout, count=1):
-        """Seconds until `text` has shown `count` times in the output, or None."""
-        start = time.time()
-        while time.time() - start < timeout:
-            if self.output().count(text) >= count:
-                return time.time() - start
-            if self.game.proc.poll() is not None:
-                break
-            time.sleep(0.05)
-        return None
 
 
 def crop(shot, box):
@@ -320,28 +199,7 @@ def lobby(checks, host, guest, pair):
 
 
 def main():
-    binary = os.path.abspath(sys.argv[1])
-    artifacts = sys.argv[2] if len(sys.argv) > 2 else tempfile.mkdtemp()
-    os.makedirs(artifacts, exist_ok=True)
-    if os.geteuid() != 0 or shutil.which("ip") is None:
-        print("skipped: network namespaces need root and ip (iproute2)")
-        sys.exit(SKIP)
-    pair = NamespacePair()
-    problem = pair.up()
-    if problem:
-        pair.down()
-        print("skipped: cannot make the test's network namespaces: %s" % problem)
-        sys.exit(SKIP)
-    checks = Checks()
-    root = tempfile.mkdtemp(prefix="clangambit-lobby-")
-    xvfb = Xvfb(width=WINDOW_B_X + 1024 + 16, height=800)
-    try:
-        scenario(checks, xvfb, binary, artifacts, pair, prepare_resources(root))
-    finally:
-        xvfb.stop()
-        pair.down()
-        shutil.rmtree(root, ignore_errors=True)
-    checks.finish()
+    run_two_games(scenario, prepare_resources, "clangambit-lobby-")
 
 
 if __name__ == "__main__":

@@ -22,14 +22,22 @@ from PIL import ImageStat
 sys.path.insert(0, os.path.dirname(__file__))
 from harness import Game, run  # noqa: E402
 from test_frontend import Player, layout_centres  # noqa: E402
-from test_match import (BOARD, SEED, TITLE, Match, command_row, current_pawn, deploy,  # noqa: E402
-                        tile_screen)
+from test_match import (BANNER, BOARD, SEED, TITLE, TURN, Match, command_row, current_pawn,  # noqa: E402
+                        open_match, tile_screen)
 
 GENERALS = {1: (6, 7), 2: (6, 6)}
 CRYSTALS = {1: [(6, 10), (9, 12)], 2: [(6, 3), (3, 0)]}
 GENERAL_ABILITIES = ["plasma_bolt", "heal", "aoeheal", "skewer", "holybringer", "furious_swipe", "wing_strike",
                      "flame_bite"]
 UNIT_ABILITIES = ["teleport", "iceblock"]
+# The state the command opens, then the state each aim click leads to.
+SELECTION = {"plasma_bolt": ["PlasmaBoltSelectState"], "heal": ["HealSelectState"], "aoeheal": ["AoEHealSelectState"],
+             "skewer": ["SkewerSelectState"], "holybringer": ["HolyBringerSelectState"],
+             "furious_swipe": ["FuriousSwipeTargetState"], "wing_strike": ["WingStrikeSelectState"],
+             "flame_bite": ["FlameBiteSelectState"],
+             "teleport": ["TeleportSelectUnitState", "TeleportSelectDestinationState"],
+             "iceblock": ["IceBlockSelectState"]}
+NEXT_TURN = "Entering PlayingLevel::DetermineNextTurnState."
 EXECUTION = {"plasma_bolt": "PlasmaBoltState", "heal": "HealState", "aoeheal": "AoEHealState",
              "skewer": "SkewerState", "holybringer": "HolyBringerState", "furious_swipe": "FuriousSwipeState",
              "wing_strike": "WingStrikeState", "flame_bite": "FlameBiteState", "teleport": "TeleportState",
@@ -109,29 +117,33 @@ def right_click(match):
     time.sleep(0.3)
 
 
+def entering(state):
+    return "Entering PlayingLevel::%s." % state
+
+
 def use_ability(match, cls, actions, tag, clicks):
     """Chooses the action in the command list, clicks its aim, and waits for its effect and
     for the turn to come back. True when the ability was carried out."""
-    state = EXECUTION[tag]
-    entered = "Entering PlayingLevel::%s." % state
-    before = match.count(entered)
-    turns = match.count("Entering PlayingLevel::CurrentTurnState.")
-    match.click(*command_row(actions[cls].index(tag)))
-    time.sleep(0.3)
-    for tile in clicks:
-        match.click(*tile_screen(*tile))
-    if not match.wait_count(entered, before + 1, 10):
-        match.checks.check(False, "%s is carried out" % tag)
-        right_click(match)  # cancels the selection
+    turns = match.count(TURN)
+    steps = SELECTION[tag] + [EXECUTION[tag]]
+    if not match.click_until(*command_row(actions[cls].index(tag)), entering(steps[0]),
+                             match.after(entering(steps[0]))):
+        match.checks.check(False, "%s opens its aim" % tag)
         return False
+    for tile, state in zip(clicks, steps[1:]):
+        if not match.click_until(*tile_screen(*tile), entering(state), match.after(entering(state))):
+            match.checks.check(False, "%s is carried out (%s)" % (tag, state))
+            right_click(match)  # cancels the selection
+            return False
     match.shot(tag)
     # Some displays advance a fixed step a frame, so a slow machine shows them longer.
-    back = match.wait_count("Entering PlayingLevel::CurrentTurnState.", turns + 1, 60)
+    back = match.wait_count(TURN, turns + 1, 60)
     match.checks.check(back, "the turn goes on after %s" % tag)
     return back
 
 
 def play_turn(match, actions, pawns, unused):
+    ends = match.count(NEXT_TURN)
     who = current_pawn(match)
     if who is None:
         return False
@@ -155,8 +167,8 @@ def play_turn(match, actions, pawns, unused):
                 if tag == "teleport":
                     pawns[(team, name)][1] = clicks[1]
                     tile = clicks[1]
-    match.click(*command_row(len(actions[cls])))  # "End Turn"
-    return True
+    # "End Turn", unless the last point already ended the turn.
+    return match.click_until(*command_row(len(actions[cls])), NEXT_TURN, ends + 1)
 
 
 def scenario(checks, xvfb, binary, artifacts):
@@ -172,34 +184,23 @@ def scenario(checks, xvfb, binary, artifacts):
         player.find_window()
         menu = layout_centres(os.path.join(resources, "XML", "MainMenu.xml"))
         time.sleep(1.5)
-        match.click(*menu["Local"])
-        checks.check(match.wait_count("Entering PlayingLevel::ObjectiveState.", 1, 10), "Local Game starts a match")
-        time.sleep(0.8)
-        match.click(512, 600)
-        pawns = {(1, "General00"): ["RuneGeneral", GENERALS[1]], (2, "General01"): ["RuneGeneral", GENERALS[2]]}
-        for team, spawns in ((1, [(4, 10)]), (2, [(4, 2)])):
-            checks.check(match.wait_count("Entering PlayingLevel::PredeploymentPhase.", 1 if team == 1 else 3, 10),
-                         "team %d deploys" % team)
-            deploy(match, team, spawns, pawns)
-            if team == 1:
-                time.sleep(0.5)
-                match.click(512, 600)
-        checks.check(match.wait_count("Entering PlayingLevel::TurnDisplayState.", 1, 15), "the first turn banner")
+        pawns = open_match(match, menu, shots=False)
 
         unused = set(GENERAL_ABILITIES + UNIT_ABILITIES)
-        for _ in range(12):
+        for turn in range(12):
             if not unused:
                 break
-            match.click(512, 384)  # ends the turn banner
-            if not match.wait_count("Entering PlayingLevel::CurrentTurnState.", 1, 5):
+            banners = match.count(BANNER)
+            if not match.click_until(512, 384, TURN, match.after(TURN), timeout=10):
+                checks.check(False, "turn %d: the banner gives way to the turn" % turn)
                 break
             time.sleep(0.4)
-            turns_before = match.count("Entering PlayingLevel::TurnDisplayState.")
             if not play_turn(match, actions, pawns, unused):
+                checks.check(False, "turn %d is played" % turn)
                 break
-            deadline = time.time() + 60
-            while time.time() < deadline and match.count("Entering PlayingLevel::TurnDisplayState.") <= turns_before:
-                time.sleep(0.1)
+            if unused and not match.wait_count(BANNER, banners + 1, 60):
+                checks.check(False, "turn %d: the next turn's banner" % turn)
+                break
         checks.check(not unused, "every ability was used (left: %s)" % sorted(unused))
         out = game.output()
         for tag, state in EXECUTION.items():

@@ -20,14 +20,16 @@ from PIL import ImageStat
 sys.path.insert(0, os.path.dirname(__file__))
 from harness import Game, run  # noqa: E402
 from test_frontend import Player, layout_centres  # noqa: E402
-from test_match import (RED_GENERAL, TITLE, Match, class_actions, command_row, current_pawn,  # noqa: E402
-                        prepare_resources, tile_screen)
+from test_match import (BANNER, RED_GENERAL, TITLE, TURN, Match, class_actions, command_row,  # noqa: E402
+                        current_pawn, open_match, prepare_resources, tile_screen)
 
 DECK = (("summon_warrior", 4), ("upgrade_unit", 1), ("crown_shield", 1), ("haste", 1))
 RED_SPAWNS = [(5, 10), (7, 10)]  # both within the crown's four tiles of the red General
 BLUE_SPAWNS = [(4, 2)]
 CARD_Y = 570 + 6 + 70
 BACK = (961, 744)
+CARD_WINDOW = "Entering PlayingLevel::SelectCardState."
+NEXT_TURN = "Entering PlayingLevel::DetermineNextTurnState."
 
 ENTERED = {
     "summon": "Entering PlayingLevel::SelectSpawnPointState.",
@@ -58,19 +60,22 @@ class CardPlayer:
         self.red = {"Warrior": RED_SPAWNS[0], "General": RED_GENERAL}
 
     def press(self, x, y, button="1"):
-        """Move, rest, press, hold, release: a press and release in one frame is no click."""
+        """A left click held past a slow frame, or a right click."""
+        if button == "1":
+            self.match.click(x, y)
+            return
         p = self.match.player
         p.xdotool("mousemove", "--window", p.window, str(x), str(y))
         time.sleep(0.3)
         p.xdotool("mousedown", button)
-        time.sleep(0.1)
-        p.xdotool("mouseup", button)
         time.sleep(0.3)
+        p.xdotool("mouseup", button)
+        time.sleep(0.2)
 
     def counts(self):
         return {k: self.match.count(v) for k, v in ENTERED.items()}
 
-    def wait_new(self, before, timeout=1.5):
+    def wait_new(self, before, timeout=4):
         """The first kind of state entered since `before`, or None."""
         deadline = time.time() + timeout
         while time.time() < deadline:
@@ -82,9 +87,8 @@ class CardPlayer:
         return None
 
     def open_cards(self, cls):
-        windows = self.match.count("Entering PlayingLevel::SelectCardState.")
-        self.press(*command_row(self.actions[cls].index("card")))
-        return self.match.wait_count("Entering PlayingLevel::SelectCardState.", windows + 1, 5)
+        return self.match.click_until(*command_row(self.actions[cls].index("card")), CARD_WINDOW,
+                                      self.match.after(CARD_WINDOW))
 
     def play_one(self, cls):
         """Finds a wanted card in the hand and plays it; False when none could be played."""
@@ -103,32 +107,49 @@ class CardPlayer:
                 return True
             if kind in self.wanted:
                 return self.carry_out(kind)
+            back = ENTERED["turn"] if kind != "summon" else CARD_WINDOW
+            n = self.match.after(back)
             self.press(*card_slot(slot), button="3")  # not this one: back
+            self.match.wait_count(back, n, 6)
             if kind != "summon" and not self.open_cards(cls):
                 return False
-        self.press(*BACK)
+        self.match.click_until(*BACK, TURN, self.match.after(TURN))
+        return False
+
+    def click_while_shown(self, tile, created, shot):
+        """Clicks a tile until the card's display begins (a new unit, or for haste the
+        turn coming back), with a picture of it. True when it was carried out."""
+        turns = self.match.count(ENTERED["turn"])
+        made = self.match.count(created) if created else None
+        for _ in range(4):
+            self.press(*tile_screen(*tile))
+            if created is None:
+                time.sleep(0.5)
+                self.match.shot(shot)
+                if self.match.wait_count(ENTERED["turn"], turns + 1, 8):
+                    return True
+            elif self.match.wait_count(created, made + 1, 8):
+                time.sleep(0.6)
+                self.match.shot(shot)
+                return True
         return False
 
     def carry_out(self, kind):
         self.match.shot(kind + "_aim")
         turns = self.match.count(ENTERED["turn"])
         if kind == "summon":
-            windows = self.match.count("Entering PlayingLevel::SelectCardState.")
-            self.press(*tile_screen(*RED_SPAWNS[1]))
-            time.sleep(0.6)
-            self.match.shot("summon_effect")
-            if not self.match.wait_count("Entering PlayingLevel::SelectCardState.", windows + 1, 6):
+            windows = self.match.count(CARD_WINDOW)
+            if not self.click_while_shown(RED_SPAWNS[1], "Creating object RuneWarrior", "summon_effect"):
                 return False
-            self.press(*BACK)
+            if not self.match.wait_count(CARD_WINDOW, windows + 1, 30):
+                return False
+            self.match.click_until(*BACK, TURN, self.match.after(TURN))
         elif kind == "upgrade":
-            self.press(*tile_screen(*self.red["Warrior"]))
-            time.sleep(0.6)
-            self.match.shot("upgrade_effect")
-        else:
-            self.press(*tile_screen(*self.red["Warrior"]))
-            time.sleep(0.5)
-            self.match.shot("haste_effect")
-        if not self.match.wait_count(ENTERED["turn"], turns + 1, 8):
+            if not self.click_while_shown(self.red["Warrior"], "Creating object RuneKnight", "upgrade_effect"):
+                return False
+        elif not self.click_while_shown(self.red["Warrior"], None, "haste_effect"):
+            return False
+        if not self.match.wait_count(ENTERED["turn"], turns + 1, 30):
             return False
         self.done(kind, kind + "_done")
         return True
@@ -140,34 +161,9 @@ class CardPlayer:
         self.match.shot(shot)
 
 
-def deploy(cards, team, tile):
-    """Clicks the opening hand from the left until a summon opens the spawn choice, then
-    the tile; then "End"."""
-    match = cards.match
-    match.shot("team%d_deployment" % team)
-    spawns = match.count("Entering PlayingLevel::SelectSpawnPointState.")
-    for slot in range(6):
-        cards.press(127 + 10 + 110 * slot + 50, CARD_Y)
-        if match.wait_count("Entering PlayingLevel::SelectSpawnPointState.", spawns + 1, 1.5):
-            break
-    else:
-        match.checks.check(False, "team %d has a summon card in its opening hand" % team)
-        return
-    phase = match.count("Entering PlayingLevel::PredeploymentPhase.")
-    cards.press(*tile_screen(*tile))
-    match.checks.check(match.wait_count("Entering PlayingLevel::PredeploymentPhase.", phase + 1, 8),
-                       "team %d placed its unit" % team)
-    cards.press(*BACK)  # "End"
-
-
-def end_turn(match, actions, cls):
-    p = match.player
-    x, y = command_row(len(actions[cls]))
-    p.xdotool("mousemove", "--window", p.window, str(x), str(y))
-    time.sleep(0.3)
-    p.xdotool("mousedown", "1")
-    time.sleep(0.1)
-    p.xdotool("mouseup", "1")
+def end_turn(match, actions, cls, ends):
+    """"End Turn", unless the turn has already passed."""
+    return match.click_until(*command_row(len(actions[cls])), NEXT_TURN, ends + 1)
 
 
 def scenario(checks, xvfb, binary, artifacts):
@@ -187,30 +183,16 @@ def scenario(checks, xvfb, binary, artifacts):
         player.find_window()
         menu = layout_centres(os.path.join(resources, "XML", "MainMenu.xml"))
         time.sleep(1.5)
-        match.click(*menu["Local"])
-        checks.check(match.wait_count("Entering PlayingLevel::ObjectiveState.", 1, 10), "Local Game starts a match")
-        time.sleep(0.8)
-        match.click(512, 600)
+        open_match(match, menu, shots=False, spawns={1: RED_SPAWNS[0], 2: BLUE_SPAWNS[0]})
         cards = CardPlayer(match, actions)
-        for team, tile in ((1, RED_SPAWNS[0]), (2, BLUE_SPAWNS[0])):
-            checks.check(match.wait_count("Entering PlayingLevel::PredeploymentPhase.", 1 if team == 1 else 3, 30),
-                         "team %d deploys" % team)
-            time.sleep(0.5)
-            deploy(cards, team, tile)
-            if team == 1:
-                time.sleep(0.8)
-                cards.press(512, 100)  # ends the second deployment banner, away from the tray
-        # A lost click on "End" still ends the deployment when its 60-second timer runs out.
-        checks.check(match.wait_count("Entering PlayingLevel::TurnDisplayState.", 1, 90), "the first turn banner")
         for turn in range(14):
             if not cards.wanted:
                 break
-            n = match.count("Entering PlayingLevel::TurnDisplayState.")
-            if not match.wait_count("Entering PlayingLevel::TurnDisplayState.", n, 10):
+            banners = match.count(BANNER)
+            ends = match.count(NEXT_TURN)
+            if not match.click_until(512, 384, TURN, match.after(TURN), timeout=10):
+                checks.check(False, "turn %d: the banner gives way to the turn" % turn)
                 break
-            entries = match.count(ENTERED["turn"])
-            match.click(512, 384)  # ends the turn banner
-            match.wait_count(ENTERED["turn"], entries + 1, 5)
             time.sleep(0.4)
             who = current_pawn(match)
             if who is None:
@@ -219,18 +201,20 @@ def scenario(checks, xvfb, binary, artifacts):
             cls = classes.get(re.sub(r"\d+$", "", name))
             if cls is None:
                 break
-            banners = match.count("Entering PlayingLevel::TurnDisplayState.")
             if team == 1:
                 for _ in range(3):
                     if not cards.wanted or not cards.play_one(cls):
                         break
                     if name.startswith("Warrior") and "upgrade" not in cards.wanted:
                         cls = "RuneKnight"  # the unit whose turn it is may have become a Knight
-                    if match.count("Entering PlayingLevel::TurnDisplayState.") > banners:
+                    if match.count(NEXT_TURN) > ends:
                         break  # its last point spent, the turn passed
-            if match.count("Entering PlayingLevel::TurnDisplayState.") == banners:
-                end_turn(match, actions, cls)
-            match.wait_count("Entering PlayingLevel::TurnDisplayState.", banners + 1, 10)
+            if not end_turn(match, actions, cls, ends):
+                checks.check(False, "turn %d ends" % turn)
+                break
+            if cards.wanted and not match.wait_count(BANNER, banners + 1, 30):
+                checks.check(False, "turn %d: the next turn's banner" % turn)
+                break
 
         out = game.output()
         checks.check("crown" not in cards.wanted, "the crown card was played")

@@ -204,8 +204,9 @@ def deploy(match, team, spawn_tiles, deployed):
     match.checks.check(match.click_until(961, 744, CHECK, match.after(CHECK)), "team %d: End ends the deployment" % team)
 
 
-def open_match(match, menu, shots=True):
+def open_match(match, menu, shots=True, spawns=None):
     """Main menu to the first turn: objective, one summon per side, coin toss, banner.
+    `spawns` gives each team's deployment tile, {1: (4, 10), 2: (4, 2)} unless told.
     Returns the pawns by (team, short name): [class, tile]."""
     checks = match.checks
     checks.check(match.click_until(*menu["Local"], "Entering PlayingLevel::ObjectiveState.", 1, timeout=15),
@@ -216,11 +217,13 @@ def open_match(match, menu, shots=True):
     # The banners lie over the middle of the board, where a click does nothing else.
     checks.check(match.click_until(512, 300, CHECK, 1), "a click ends the objective")
     pawns = {(1, "General00"): ["RuneGeneral", RED_GENERAL], (2, "General01"): ["RuneGeneral", BLUE_GENERAL]}
-    for team, spawns in ((1, [(4, 10)]), (2, [(4, 2)])):
+    tiles = {1: (4, 10), 2: (4, 2)}
+    tiles.update(spawns or {})
+    for team in (1, 2):
         checks.check(match.click_until(512, 300, PHASE, match.after(PHASE)), "team %d deploys" % team)
         if team == 1 and shots:
             match.shot("deployment")
-        deploy(match, team, spawns, pawns)
+        deploy(match, team, [tiles[team]], pawns)
     checks.check(match.wait_count("Entering PlayingLevel::CoinTossState.", 1, 20), "the coin toss follows")
     time.sleep(0.8)
     if shots:

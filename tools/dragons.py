@@ -59,8 +59,10 @@ def surface_uv(length, radius_a, radius_b, k):
         (0.0, min(1.0, length / k / SCALE_PATCH_ALONG))
 
 
-def chain_loft(mb, points, radii, bones, material, sides=8, up=(0, 0, 1), smooth_=True, k=1.0):
-    """Tube through several joints; each ring rigid to its bone, blended at joints."""
+def chain_loft(mb, points, radii, bones, material, sides=8, up=(0, 0, 1), smooth_=True, k=1.0,
+               caps=(True, True)):
+    """Tube through several joints; each ring rigid to its bone, blended at joints.
+    caps: whether the first and the last end are closed."""
     for i in range(len(points) - 1):
         wa = rigid(bones[i]) if not isinstance(bones[i], list) else bones[i]
         wb = rigid(bones[i + 1]) if not isinstance(bones[i + 1], list) else bones[i + 1]
@@ -68,7 +70,8 @@ def chain_loft(mb, points, radii, bones, material, sides=8, up=(0, 0, 1), smooth
         length = float(np.linalg.norm(np.asarray(points[i + 1]) - np.asarray(points[i])))
         u_range, v_range = surface_uv(length, max(ra), max(rb), k)
         mb.loft(points[i], points[i + 1], [(0, ra[0], ra[1]), (1, rb[0], rb[1])], sides, material,
-                [wa, wb], smooth=smooth_, up=up, cap0=(i == 0), cap1=(i == len(points) - 2),
+                [wa, wb], smooth=smooth_, up=up, cap0=caps[0] and i == 0,
+                cap1=caps[1] and i == len(points) - 2,
                 angle=-90.0, u_range=u_range, v_range=v_range)
 
 
@@ -93,17 +96,17 @@ def build(nova=False):
     body_r = [(4.5 * k, 4.5 * k), (7.0 * k, 7.2 * k), (7.2 * k, 7.8 * k), (4.6 * k, 4.8 * k)]
     body_b = [rigid(B["tail1"]), rigid(B["hips"]), blend(B["hips"], B["chest"], 0.7),
               rigid(B["chest"])]
-    chain_loft(mb, body_pts, body_r, body_b, "scales", sides=10, k=k)
+    chain_loft(mb, body_pts, body_r, body_b, "scales", sides=8, k=k, caps=(False, False))
     # belly plates
     belly_pts = [P(-9, 0, 12.5), P(-2, 0, 11.2), P(6, 0, 12.8), P(11, 0, 18.5)]
     belly_r = [(3.5 * k, 2.2 * k), (5.0 * k, 2.6 * k), (5.0 * k, 2.6 * k), (3.2 * k, 2.0 * k)]
-    chain_loft(mb, belly_pts, belly_r, body_b, "belly", sides=8, k=k)
+    chain_loft(mb, belly_pts, belly_r, body_b, "belly", sides=6, k=k, caps=(False, False))
     # neck and head
     neck_pts = [P(10, 0, 22), P(13, 0, 26.5), P(15.5, 0, 31), P(18.5, 0, 35)]
     neck_r = [(4.6 * k, 4.6 * k), (3.8 * k, 3.8 * k), (3.2 * k, 3.4 * k), (3.2 * k, 3.4 * k)]
     neck_b = [rigid(B["chest"]), blend(B["neck1"], B["neck2"], 0.3), rigid(B["neck2"]),
               rigid(B["head"])]
-    chain_loft(mb, neck_pts, neck_r, neck_b, "scales", sides=8, k=k)
+    chain_loft(mb, neck_pts, neck_r, neck_b, "scales", sides=6, k=k, caps=(False, False))
     hb = rigid(B["head"])
     jb = rigid(B["jaw"])
     h = P(19, 0, 36)
@@ -116,16 +119,17 @@ def build(nova=False):
     j = P(21, 0, 34.5)
     mb.loft(j + P(-3.5, 0, 0), j + P(6.0, 0, -0.8),
             [(0, 2.6 * k, 1.6 * k), (0.7, 1.9 * k, 1.0 * k), (1, 1.3 * k, 0.7 * k)], 6, "belly", jb,
-            up=(0, 0, 1), angle=90.0)
+            up=(0, 0, 1), angle=90.0, cap0=False)
     # teeth
     for s in (1.0, -1.0):
         for t in range(3):
             p = j + P(1.0 + 1.6 * t, 1.1 * s, 0.6)
-            mb.loft(p, p + P(0.2, 0, 1.2), [(0, 0.35 * k, 0.35 * k), (1, 0.03, 0.03)], 3, "horn", jb)
+            mb.loft(p, p + P(0.2, 0, 1.2), [(0, 0.35 * k, 0.35 * k), (1, 0.03, 0.03)], 3, "horn", jb,
+                    cap0=False)
     # eyes
     for s in (1.0, -1.0):
-        mb.sphere(h + P(2.2, 2.4 * s, 1.6), (0.9 * k, 0.7 * k, 0.7 * k), "glow", hb, sides=6,
-                  rings=3, smooth=False)
+        mb.sphere(h + P(2.2, 2.4 * s, 1.6), (0.9 * k, 0.7 * k, 0.7 * k), "glow", hb, sides=4,
+                  rings=2, smooth=False)
         mb.box(h + P(2.0, 2.4 * s, 2.6), (3.2 * k, 1.0 * k, 0.8 * k), "scales", hb,
                rot=(0, -12, 0))   # brow ridge
     # horns sweeping back
@@ -138,23 +142,24 @@ def build(nova=False):
             bpt = a + P(-length * 0.55, 1.5 * s * scale, length * 0.35 + lift * 0.08)
             c = bpt + P(-length * 0.5, 0.8 * s, length * 0.25 + lift * 0.1)
             mb.loft(a, bpt, [(0, 1.2 * k * scale, 1.2 * k * scale), (1, 0.75 * k * scale, 0.75 * k * scale)],
-                    6, "horn", hb)
-            mb.loft(bpt, c, [(0, 0.75 * k * scale, 0.75 * k * scale), (1, 0.05, 0.05)], 6, "horn", hb)
+                    4, "horn", hb, cap0=False)
+            mb.loft(bpt, c, [(0, 0.75 * k * scale, 0.75 * k * scale), (1, 0.05, 0.05)], 4, "horn", hb,
+                    cap0=False)
     if nova:
         # gold circlet and a brow gem
         mb.loft(h + P(-1.5, 0, 1.0), h + P(-0.5, 0, 4.0), [(0, 3.6 * k, 3.5 * k), (1, 3.3 * k, 3.1 * k)],
                 8, "gold", hb, up=(0, 0, 1), angle=90.0, cap0=False, cap1=False)
-        mb.sphere(h + P(3.4, 0, 3.2), (1.0 * k, 1.0 * k, 1.2 * k), "glow", hb, sides=6, rings=3,
+        mb.sphere(h + P(3.4, 0, 3.2), (1.0 * k, 1.0 * k, 1.2 * k), "glow", hb, sides=4, rings=2,
                   smooth=False)
         # horn on the snout
-        mb.loft(h + P(6.0, 0, 0.6), h + P(7.0, 0, 3.6), [(0, 0.9 * k, 0.9 * k), (1, 0.05, 0.05)], 5,
-                "horn", hb)
+        mb.loft(h + P(6.0, 0, 0.6), h + P(7.0, 0, 3.6), [(0, 0.9 * k, 0.9 * k), (1, 0.05, 0.05)], 4,
+                "horn", hb, cap0=False)
     # tail
     tail_pts = [P(-12, 0, 16), P(-19, 0, 13.5), P(-26, 0, 10), P(-32, 0, 7), P(-38, 0, 5)]
     tail_r = [(4.4 * k, 4.4 * k), (3.3 * k, 3.3 * k), (2.3 * k, 2.3 * k), (1.4 * k, 1.4 * k),
               (0.4 * k, 0.4 * k)]
     tail_b = [B["tail1"], B["tail2"], B["tail3"], B["tail4"], B["tail4"]]
-    chain_loft(mb, tail_pts, tail_r, tail_b, "scales", sides=8, k=k)
+    chain_loft(mb, tail_pts, tail_r, tail_b, "scales", sides=6, k=k, caps=(False, True))
     # spade at the tail tip
     tip = P(-37, 0, 5.2)
     fin = [tip + P(2.5, 0, 0), tip + P(-1.0, 0, 3.8), tip + P(-5.5, 0, 0.3), tip + P(-1.0, 0, -3.2)]
@@ -171,7 +176,7 @@ def build(nova=False):
         mat = "gold" if nova else "horn"
         mb.loft(p + P(0.8, 0, -1.2), p + P(-1.6, 0, size * 1.3 / k),
                 [(0, size * 0.35, size * 0.7), (1, 0.05, 0.05)], 4, mat, rigid(B[bone]),
-                up=(1, 0, 0))
+                up=(1, 0, 0), cap0=False)
     if nova:
         crest(mb, B, spine_line[:5], k)
     # legs
@@ -184,24 +189,24 @@ def build(nova=False):
             b1 = B[side + "_" + pre + "1"]
             b2 = B[side + "_" + pre + "2"]
             thick = 3.4 if pre == "leg" else 2.7
-            scaled_loft(mb, a, b, [(0, thick * k, thick * 1.15 * k), (1, 1.9 * k, 1.9 * k)], 7,
-                        "scales", [rigid(b1), rigid(b1)], k, smooth=True)
-            mb.sphere(b, (2.0 * k, 2.0 * k, 2.0 * k), "scales", rigid(b2), sides=6, rings=3)
-            scaled_loft(mb, b, c, [(0, 1.9 * k, 1.9 * k), (1, 1.5 * k, 1.5 * k)], 6, "scales",
-                        rigid(b2), k, smooth=True)
+            scaled_loft(mb, a, b, [(0, thick * k, thick * 1.15 * k), (1, 1.9 * k, 1.9 * k)], 6,
+                        "scales", [rigid(b1), rigid(b1)], k, smooth=True, cap0=False, cap1=False)
+            mb.sphere(b, (2.0 * k, 2.0 * k, 2.0 * k), "scales", rigid(b2), sides=5, rings=3)
+            scaled_loft(mb, b, c, [(0, 1.9 * k, 1.9 * k), (1, 1.5 * k, 1.5 * k)], 5, "scales",
+                        rigid(b2), k, smooth=True, cap0=False, cap1=False)
             mb.box(c + P(1.2, 0, -0.6), (4.6 * k, 3.6 * k, 1.8 * k), "scales", rigid(b2), taper=0.8)
             for t in (-1, 0, 1):
                 cp = c + P(3.6, 1.1 * t, -1.0)
-                mb.loft(cp, cp + P(1.6, 0.3 * t, -0.4), [(0, 0.5 * k, 0.5 * k), (1, 0.05, 0.05)], 4,
-                        "horn", rigid(b2))
+                mb.loft(cp, cp + P(1.6, 0.3 * t, -0.4), [(0, 0.5 * k, 0.5 * k), (1, 0.05, 0.05)], 3,
+                        "horn", rigid(b2), cap0=False)
     for side, s in (("l", 1.0), ("r", -1.0)):
         wing_mesh(mb, B, side, s, k, nova)
     if nova:
         # glowing chest gem in a gold setting
-        mb.loft(P(9.0, 0, 17.0), P(10.5, 0, 17.5), [(0, 2.6 * k, 2.6 * k), (1, 2.3 * k, 2.3 * k)], 8,
-                "gold", rigid(B["chest"]), up=(0, 0, 1))
+        mb.loft(P(9.0, 0, 17.0), P(10.5, 0, 17.5), [(0, 2.6 * k, 2.6 * k), (1, 2.3 * k, 2.3 * k)], 6,
+                "gold", rigid(B["chest"]), up=(0, 0, 1), cap0=False)
         mb.sphere(P(10.8, 0, 17.6), (1.2 * k, 1.8 * k, 1.8 * k), "glow", rigid(B["chest"]), sides=6,
-                  rings=4, axis=(1, 0, 0), smooth=False)
+                  rings=3, axis=(1, 0, 0), smooth=False)
     return sk, mb
 
 
@@ -214,7 +219,7 @@ def crest(mb, B, line, k):
         top = p + np.array([-2.5, 0.0, h]) * k
         tops.append(top)
         mb.loft(p + np.array([0.0, 0.0, -0.8]) * k, top + np.array([-0.6, 0.0, 1.6]) * k,
-                [(0, 0.55 * k, 0.55 * k), (1, 0.05, 0.05)], 4, "gold", rigid(B[bone]))
+                [(0, 0.55 * k, 0.55 * k), (1, 0.05, 0.05)], 3, "gold", rigid(B[bone]), cap0=False)
     for i in range(len(line) - 1):
         (pa, ba), (pb, bb) = line[i], line[i + 1]
         wa, wb = rigid(B[ba]), rigid(B[bb])
@@ -284,18 +289,18 @@ def wing_mesh(mb, B, side, s, k, nova):
     inner_w = _joint_weights([((A + Bp) * 0.5, w1), ((Bp + C) * 0.5, w2), (C + P(-3, 3, -2), w3),
                               (G, B["hips"]), (P(-6, 8, 21), B["hips"])])
     # arm: upper arm and forearm in scales, fingers in horn
-    scaled_loft(mb, A, Bp, [(0, 1.6 * k, 1.6 * k), (1, 1.2 * k, 1.2 * k)], 6, "scales",
-                [rigid(w1), rigid(w2)], k)
-    scaled_loft(mb, Bp, C, [(0, 1.2 * k, 1.2 * k), (1, 0.9 * k, 0.9 * k)], 6, "scales",
-                [rigid(w2), rigid(w3)], k)
+    scaled_loft(mb, A, Bp, [(0, 1.6 * k, 1.6 * k), (1, 1.2 * k, 1.2 * k)], 5, "scales",
+                [rigid(w1), rigid(w2)], k, cap0=False)
+    scaled_loft(mb, Bp, C, [(0, 1.2 * k, 1.2 * k), (1, 0.9 * k, 0.9 * k)], 5, "scales",
+                [rigid(w2), rigid(w3)], k, cap0=False)
     for n, tip in enumerate(tips):
         thick = (0.85 if n == 0 else 0.6) * k
-        mb.loft(C, tip, [(0, thick, thick), (0.7, thick * 0.6, thick * 0.6), (1, 0.12, 0.12)], 5,
-                "horn", rigid3)
+        mb.loft(C, tip, [(0, thick, thick), (0.7, thick * 0.6, thick * 0.6), (1, 0.12, 0.12)], 3,
+                "horn", rigid3, cap0=False)
     # wrist claw, a long spike on the nova dragon
     claw = 7.5 if nova else 3.2
-    mb.loft(C, C + P(1.5, 0.5, claw), [(0, 0.8 * k, 0.8 * k), (1, 0.05, 0.05)], 5,
-            "gold" if nova else "horn", rigid3)
+    mb.loft(C, C + P(1.5, 0.5, claw), [(0, 0.8 * k, 0.8 * k), (1, 0.05, 0.05)], 4,
+            "gold" if nova else "horn", rigid3, cap0=False)
     normal = np.array([0.0, 0.0, -1.0])       # the membrane sags below its spars
 
     def uv(p):
@@ -304,7 +309,7 @@ def wing_mesh(mb, B, side, s, k, nova):
     # panels between neighbouring fingers, all on the wrist bone
     for a, b in zip(tips, tips[1:]):
         _membrane_panel(mb, lambda t, a=a, b=b: C, a, b, lambda p: rigid3, 0.28, 1.6 * k, normal,
-                        uv, rows=3, cols=4)
+                        uv, rows=2, cols=4)
     # the inner panel: from the arm (wrist, elbow, shoulder) to the flank
     arm = [C, Bp, A + (G - A) * 0.15]
 
@@ -312,16 +317,16 @@ def wing_mesh(mb, B, side, s, k, nova):
         x = t * (len(arm) - 1)
         i = min(int(x), len(arm) - 2)
         return arm[i] + (arm[i + 1] - arm[i]) * (x - i)
-    _membrane_panel(mb, along_arm, tips[-1], G, inner_w, 0.22, 2.2 * k, normal, uv, rows=4, cols=5)
+    _membrane_panel(mb, along_arm, tips[-1], G, inner_w, 0.22, 2.2 * k, normal, uv, rows=3, cols=4)
     if nova:
         # glowing knuckles along the leading finger and spikes at the finger tips
         for n, tip in enumerate(tips):
-            mb.sphere(C + (tip - C) * 0.55, (0.7 * k, 0.7 * k, 0.7 * k), "glow", rigid3, sides=5,
-                      rings=3, smooth=False)
+            mb.sphere(C + (tip - C) * 0.55, (0.7 * k, 0.7 * k, 0.7 * k), "glow", rigid3, sides=4,
+                      rings=2, smooth=False)
             d = (tip - C) / np.linalg.norm(tip - C)
             mb.loft(tip - d * 0.5 * k, tip + d * 3.0 * k, [(0, 0.6 * k, 0.6 * k), (1, 0.05, 0.05)],
-                    4, "gold", rigid3)
-        mb.sphere(C, (1.4 * k, 1.4 * k, 1.4 * k), "gold", rigid3, sides=6, rings=3)
+                    3, "gold", rigid3, cap0=False)
+        mb.sphere(C, (1.4 * k, 1.4 * k, 1.4 * k), "gold", rigid3, sides=5, rings=3)
 
 
 # ------------------------------------------------------------------ animation

@@ -48,14 +48,13 @@ def build_body(mb, sk, P, look):
         hip = sk.pos(side + "_thigh")
         knee = sk.pos(side + "_shin")
         ankle = sk.pos(side + "_foot")
-        mb.loft(hip + (0, 0, 1.5), knee, [(0, 3.0 * b, 2.9 * b), (1, 2.3 * b, 2.3 * b)], 7,
+        mb.loft(hip + (0, 0, 1.5), knee, [(0, 3.0 * b, 2.9 * b), (1, 2.3 * b, 2.3 * b)], 6,
                 look["legs"], [rigid(B[side + "_thigh"]), rigid(B[side + "_shin"])][:1] * 2,
-                smooth=True)
+                smooth=True, cap0=False, cap1=False)
         mb.sphere(knee, (2.4 * b, 2.4 * b, 2.4 * b), look.get("knee", look["legs"]),
-                  rigid(B[side + "_shin"]), sides=7, rings=4)
-        mb.loft(knee, ankle, [(0, 2.3 * b, 2.3 * b), (0.7, 2.1 * b, 2.0 * b),
-                              (1, 1.9 * b, 1.8 * b)], 7, look["boots"],
-                rigid(B[side + "_shin"]), smooth=True)
+                  rigid(B[side + "_shin"]), sides=5, rings=3)
+        mb.loft(knee, ankle, [(0, 2.3 * b, 2.3 * b), (1, 1.9 * b, 1.8 * b)], 6, look["boots"],
+                rigid(B[side + "_shin"]), smooth=True, cap0=False, cap1=False)
         mb.box(ankle + (1.4, 0, -1.1), (6.8 * b, 3.8 * b, 2.8), look["boots"],
                rigid(B[side + "_foot"]), taper=0.85)
     # torso: hips -> waist -> chest -> shoulders, skinned along the spine
@@ -72,19 +71,20 @@ def build_body(mb, sk, P, look):
     ring_w = [rigid(B["pelvis"]), rigid(B["pelvis"]), blend(B["spine"], B["chest"], 0.2),
               blend(B["spine"], B["chest"], 0.8), rigid(B["chest"]), rigid(B["chest"])]
     mb.loft((0, 0, z0), (0, 0, z1), profile, 8, look["torso"], ring_w, smooth=True,
-            angle=22.5, up=(0, 1, 0))
+            angle=22.5, up=(0, 1, 0), cap0=False)
     # belt
     mb.loft((0, 0, hz + 0.5), (0, 0, hz + 3.0), [(0, 5.2 * b, 6.3 * b), (1, 5.0 * b, 6.1 * b)],
-            8, look.get("belt", "leather"), rigid(B["pelvis"]), angle=22.5, up=(0, 1, 0))
+            8, look.get("belt", "leather"), rigid(B["pelvis"]), angle=22.5, up=(0, 1, 0),
+            cap0=False, cap1=False)
     mb.box((5.0 * b, 0, hz + 1.7), (1.2, 3.0, 3.0), "gold", rigid(B["pelvis"]))
     # neck and head
     mb.loft((0, 0, sz), (0, 0, P["neck_z"] + 2.5), [(0, 2.2, 2.2), (1, 2.0, 2.0)], 6, "skin",
-            rigid(B["head"]))
+            rigid(B["head"]), cap0=False, cap1=False)
     head_c = np.array([0.6, 0, P["neck_z"] + P["head_r"] + 0.6])
     if look.get("head", True):
         mb.sphere(head_c, (P["head_r"] * 0.95, P["head_r"], P["head_r"] * 1.02),
                   look.get("face", "face"),
-                  rigid(B["head"]), sides=12, rings=7, angle=-90.0)
+                  rigid(B["head"]), sides=8, rings=5, angle=-90.0)
         mb.box(head_c + (P["head_r"] * 0.95, 0, -0.8), (1.6, 1.6, 2.2), "skin",
                rigid(B["head"]))          # nose
     # arms
@@ -93,15 +93,16 @@ def build_body(mb, sk, P, look):
         el = sk.pos(side + "_forearm")
         wr = sk.pos(side + "_hand")
         mb.sphere(sh, (2.8 * b, 2.8 * b, 2.8 * b), look["arms"], rigid(B[side + "_upperarm"]),
-                  sides=8, rings=4)
-        mb.loft(sh, el, [(0, 2.4 * b, 2.4 * b), (1, 2.0 * b, 2.0 * b)], 7, look["arms"],
-                rigid(B[side + "_upperarm"]), smooth=True)
+                  sides=6, rings=3)
+        mb.loft(sh, el, [(0, 2.4 * b, 2.4 * b), (1, 2.0 * b, 2.0 * b)], 6, look["arms"],
+                rigid(B[side + "_upperarm"]), smooth=True, cap0=False, cap1=False)
         mb.sphere(el, (2.0 * b, 2.0 * b, 2.0 * b), look["arms"], rigid(B[side + "_forearm"]),
-                  sides=7, rings=4)
+                  sides=5, rings=3)
         mb.loft(el, wr, [(0, 2.0 * b, 2.0 * b), (0.6, 2.1 * b, 2.1 * b), (1, 1.7 * b, 1.7 * b)],
-                7, look["forearms"], rigid(B[side + "_forearm"]), smooth=True)
+                5, look["forearms"], rigid(B[side + "_forearm"]), smooth=True, cap0=False,
+                cap1=False)
         mb.sphere(wr + (0.3, 0, -1.6), (1.9, 1.6, 2.2), look.get("hands", "skin"),
-                  rigid(B[side + "_hand"]), sides=7, rings=4)
+                  rigid(B[side + "_hand"]), sides=5, rings=3)
     return head_c
 
 
@@ -115,7 +116,7 @@ def skirt(mb, sk, P, z_top, z_bottom, r_top, r_bottom, material, sides=10, front
         k = 0.75 * drop
         side = 0.5 + 0.5 * math.tanh(p[1] / 2.5)
         return [(B["pelvis"], 1.0 - k), (B["l_thigh"], k * side), (B["r_thigh"], k * (1 - side))]
-    n = 4
+    n = 3
     profile = []
     for i in range(n + 1):
         t = i / n
@@ -145,8 +146,8 @@ def cape(mb, sk, P, z_top, z_bottom, w_top, w_bottom, material, depth=0.0):
     """A cape hanging from the shoulders behind the back, skinned to the cape bone."""
     B = sk.index
     x0 = -4.6 * P["bulk"]
-    rows = 4
-    cols = 4
+    rows = 3
+    cols = 3
     grid = []
     for i in range(rows + 1):
         t = i / rows
@@ -181,20 +182,21 @@ def sword(mb, bone, grip, length=22.0, width=2.6, pommel=True, material="steel")
     """Blade pointing +X from the grip (hand hangs down at rest)."""
     g = np.asarray(grip, dtype=float)
     w = rigid(bone)
-    mb.loft(g + (-3.0, 0, 0), g + (1.5, 0, 0), [(0, 0.8, 0.8), (1, 0.8, 0.8)], 6, "leather", w)
+    mb.loft(g + (-3.0, 0, 0), g + (1.5, 0, 0), [(0, 0.8, 0.8), (1, 0.8, 0.8)], 4, "leather", w,
+            cap0=not pommel, cap1=False)
     mb.box(g + (2.0, 0, 0), (1.2, 7.0, 1.6), "gold", w)
     mb.loft(g + (2.5, 0, 0), g + (2.5 + length, 0, 0),
             [(0, width * 0.5, 0.5), (0.85, width * 0.45, 0.45), (1, 0.05, 0.05)], 4, material,
             w, up=(0, 0, 1), angle=0.0)
     if pommel:
-        mb.sphere(g + (-3.6, 0, 0), (1.1, 1.1, 1.1), "gold", w, sides=6, rings=4)
+        mb.sphere(g + (-3.6, 0, 0), (1.1, 1.1, 1.1), "gold", w, sides=5, rings=3)
 
 
 def axe(mb, bone, grip):
     """Great axe: long haft along +X, broad double blade at the far end."""
     g = np.asarray(grip, dtype=float)
     w = rigid(bone)
-    mb.loft(g + (-7, 0, 0), g + (27, 0, 0), [(0, 1.0, 1.0), (1, 0.9, 0.9)], 6, "wood", w)
+    mb.loft(g + (-7, 0, 0), g + (27, 0, 0), [(0, 1.0, 1.0), (1, 0.9, 0.9)], 5, "wood", w)
     head = g + (23.5, 0, 0)
     spike = [head + (-1.5, 0, 0), head + (1.5, 0, 0), head + (0.0, 0, 5.0)]
     for dy in (0.6, -0.6):
@@ -218,19 +220,20 @@ def axe(mb, bone, grip):
                 ps = [quad[k] for k in tri]
                 mb.add_tri(ps, [(0.1, 0.1), (0.2, 0.1), (0.2, 0.2)], w, "iron",
                            outward=sum(ps) / 3 - mid)
-    mb.sphere(head + (0, 0, 0), (1.6, 1.6, 1.6), "gold", w, sides=6, rings=4)
+    mb.sphere(head + (0, 0, 0), (1.6, 1.6, 1.6), "gold", w, sides=5, rings=3)
     mb.loft(head + (0, 0, 0), head + (7.0, 0, 0), [(0, 1.0, 1.0), (1, 0.05, 0.05)], 4, "steel", w)
 
 
 def lance(mb, bone, grip):
     g = np.asarray(grip, dtype=float)
     w = rigid(bone)
-    mb.loft(g + (-8, 0, 0), g + (2, 0, 0), [(0, 0.9, 0.9), (1, 1.0, 1.0)], 6, "wood", w)
+    mb.loft(g + (-8, 0, 0), g + (2, 0, 0), [(0, 0.9, 0.9), (1, 1.0, 1.0)], 5, "wood", w,
+            cap1=False)
     # vamplate (hand guard cone) and the long tapering shaft
-    mb.loft(g + (2, 0, 0), g + (6, 0, 0), [(0, 3.6, 3.6), (1, 1.2, 1.2)], 8, "steel", w,
+    mb.loft(g + (2, 0, 0), g + (6, 0, 0), [(0, 3.6, 3.6), (1, 1.2, 1.2)], 6, "steel", w,
             smooth=True)
-    mb.loft(g + (6, 0, 0), g + (40, 0, 0), [(0, 1.2, 1.2), (0.5, 0.9, 0.9), (1, 0.5, 0.5)], 6,
-            "cloth_trim", w, v_range=(0.0, 1.0))
+    mb.loft(g + (6, 0, 0), g + (40, 0, 0), [(0, 1.2, 1.2), (1, 0.5, 0.5)], 5,
+            "cloth_trim", w, v_range=(0.0, 1.0), cap0=False, cap1=False)
     mb.loft(g + (40, 0, 0), g + (46, 0, 0), [(0, 0.8, 0.8), (1, 0.05, 0.05)], 4, "steel", w)
     # pennant
     base = g + (34, 0, 0)
@@ -284,35 +287,40 @@ def staff(mb, bone, grip, length=44.0, top="orb", ornate=False):
     w = rigid(bone)
     z_low = -g[2] + 1.0
     mb.loft(g + (0, 0, z_low), g + (0, 0, length + z_low),
-            [(0, 0.8, 0.8), (0.5, 1.0, 1.0), (1, 1.1, 1.1)], 6, "wood", w)
+            [(0, 0.8, 0.8), (1, 1.1, 1.1)], 5, "wood", w, cap1=False)
     tip = g + (0, 0, length + z_low)
     if top == "orb":
-        mb.loft(tip + (0, 0, -1.0), tip + (0, 0, 1.5), [(0, 1.2, 1.2), (1, 2.2, 2.2)], 6, "gold", w)
-        mb.sphere(tip + (0, 0, 4.2), (3.0, 3.0, 3.0), "glow", w, sides=10, rings=6)
+        mb.loft(tip + (0, 0, -1.0), tip + (0, 0, 1.5), [(0, 1.2, 1.2), (1, 2.2, 2.2)], 6, "gold", w,
+                cap0=False)
+        mb.sphere(tip + (0, 0, 4.2), (3.0, 3.0, 3.0), "glow", w, sides=8, rings=5)
         for k in range(3):
             a = 2 * math.pi * k / 3
             d = np.array([math.cos(a), math.sin(a), 0.0])
             mb.loft(tip + d * 1.8 + (0, 0, 1.0), tip + d * 3.2 + (0, 0, 6.5),
-                    [(0, 0.5, 0.5), (1, 0.2, 0.2)], 4, "gold", w)
+                    [(0, 0.5, 0.5), (1, 0.2, 0.2)], 4, "gold", w, cap0=False)
     else:
         # crescent cradling a large gem, with a second ring of prongs
-        mb.loft(tip + (0, 0, -3.0), tip + (0, 0, 1.0), [(0, 1.2, 1.2), (1, 2.6, 2.6)], 8, "gold", w)
+        mb.loft(tip + (0, 0, -3.0), tip + (0, 0, 1.0), [(0, 1.2, 1.2), (1, 2.6, 2.6)], 6, "gold", w,
+                cap0=False)
         pts = []
-        for k in range(9):
-            a = math.pi * (0.1 + 0.8 * k / 8)
+        for k in range(6):
+            a = math.pi * (0.1 + 0.8 * k / 5)
             pts.append(tip + (0, math.cos(a) * 7.0, 3.0 + math.sin(a) * 7.0 - 6.0 + 4.0))
+        last = len(pts) - 2
         for k in range(len(pts) - 1):
             mb.loft(pts[k] + (0, 0, -0.5), pts[k + 1] + (0, 0, 0.5),
-                    [(0, 1.0, 1.0), (1, 1.0 - 0.1 * (abs(k - 3.5) > 2), 1.0)], 5, "gold", w)
-        mb.sphere(tip + (0, 0, 6.5), (3.2, 3.2, 4.4), "glow", w, sides=8, rings=4, smooth=False)
+                    [(0, 1.0, 1.0), (1, 1.0 - 0.1 * (k in (0, last)), 1.0)], 4, "gold", w,
+                    cap0=k == 0)
+        mb.sphere(tip + (0, 0, 6.5), (3.2, 3.2, 4.4), "glow", w, sides=6, rings=3, smooth=False)
         for k in range(4):
             a = 2 * math.pi * k / 4 + 0.4
             d = np.array([math.cos(a), math.sin(a), 0.0])
             mb.loft(tip + d * 2.0, tip + d * 3.0 + (0, 0, 4.0), [(0, 0.5, 0.5), (1, 0.1, 0.1)],
-                    4, "gold", w)
+                    4, "gold", w, cap0=False)
         if ornate:
             mb.loft(tip + (0, 0, -10), tip + (0, 0, -7), [(0, 1.3, 1.3), (0.5, 1.8, 1.8),
-                                                         (1, 1.3, 1.3)], 6, "gold", w)
+                                                         (1, 1.3, 1.3)], 5, "gold", w,
+                    cap0=False, cap1=False)
 
 
 def banner(mb, bone, grip):
@@ -321,10 +329,11 @@ def banner(mb, bone, grip):
     w = rigid(bone)
     z_low = -g[2] + 1.0
     top = 62.0 + z_low
-    mb.loft(g + (0, 0, z_low), g + (0, 0, top), [(0, 0.7, 0.7), (1, 0.7, 0.7)], 6, "wood", w)
+    mb.loft(g + (0, 0, z_low), g + (0, 0, top), [(0, 0.7, 0.7), (1, 0.7, 0.7)], 4, "wood", w,
+            cap1=False)
     mb.loft(g + (0, 0, top), g + (0, 0, top + 4.0), [(0, 1.3, 1.3), (0.4, 1.6, 1.6), (1, 0.05, 0.05)],
-            6, "gold", w)
-    mb.loft(g + (-12.5, 0, top - 1.2), g + (0.5, 0, top - 1.2), [(0, 0.5, 0.5), (1, 0.5, 0.5)], 5,
+            5, "gold", w)
+    mb.loft(g + (-12.5, 0, top - 1.2), g + (0.5, 0, top - 1.2), [(0, 0.5, 0.5), (1, 0.5, 0.5)], 4,
             "gold", w)
     # flag: a sheet hanging from the cross bar, swallow-tailed
     x0, x1 = -12.0, -0.6
@@ -338,17 +347,18 @@ def banner(mb, bone, grip):
 def crown(mb, bone, head_c, r):
     w = rigid(bone)
     base = head_c + (0, 0, r * 0.5)
-    mb.loft(base, base + (0, 0, 3.2), [(0, r * 0.9, r * 0.9), (1, r * 1.0, r * 1.0)], 10,
+    mb.loft(base, base + (0, 0, 3.2), [(0, r * 0.9, r * 0.9), (1, r * 1.0, r * 1.0)], 8,
             "gold", w, cap0=False)
-    mb.sphere(base + (0, 0, 1.2), (r * 0.8, r * 0.8, r * 0.5), "cloth", w, sides=8, rings=4)
+    mb.sphere(base + (0, 0, 1.2), (r * 0.8, r * 0.8, r * 0.5), "cloth", w, sides=6, rings=3)
     for k in range(5):
         a = 2 * math.pi * k / 5
         d = np.array([math.cos(a), math.sin(a), 0.0])
         p = base + d * r * 0.95 + (0, 0, 3.0)
-        mb.loft(p, p + d * 0.6 + (0, 0, 4.6), [(0, 1.5, 1.5), (1, 0.1, 0.1)], 4, "gold", w)
-        mb.sphere(p + d * 0.7 + (0, 0, 5.0), (0.8, 0.8, 0.8), "glow", w, sides=5, rings=3,
+        mb.loft(p, p + d * 0.6 + (0, 0, 4.6), [(0, 1.5, 1.5), (1, 0.1, 0.1)], 3, "gold", w,
+                cap0=False)
+        mb.sphere(p + d * 0.7 + (0, 0, 5.0), (0.8, 0.8, 0.8), "glow", w, sides=4, rings=2,
                   smooth=False)
-    mb.sphere(base + (r * 0.98, 0, 1.6), (0.6, 1.0, 1.0), "glow", w, sides=5, rings=3,
+    mb.sphere(base + (r * 0.98, 0, 1.6), (0.6, 1.0, 1.0), "glow", w, sides=4, rings=2,
               smooth=False)     # front jewel
 
 
@@ -356,10 +366,10 @@ def helmet(mb, bone, head_c, r, kind):
     w = rigid(bone)
     if kind == "horned":
         mb.sphere(head_c + (-0.2, 0, 1.0), (r * 1.05, r * 1.07, r * 0.95), "iron", w,
-                  sides=10, rings=6)
+                  sides=8, rings=5)
         mb.loft(head_c + (0, 0, -0.8), head_c + (0, 0, 2.2), [(0, r * 1.12, r * 1.14),
-                                                              (1, r * 1.1, r * 1.12)], 10,
-                "cloth", w)       # team band
+                                                              (1, r * 1.1, r * 1.12)], 8,
+                "cloth", w, cap0=False)       # team band
         mb.box(head_c + (r * 1.02, 0, -1.6), (1.0, 1.3, 5.0), "iron", w)   # nose guard
         for s in (1.0, -1.0):
             pts = [head_c + (0.5, s * r * 0.9, 1.5), head_c + (0.8, s * (r + 4.5), 3.5),
@@ -367,15 +377,16 @@ def helmet(mb, bone, head_c, r, kind):
             radii = [1.8, 1.4, 0.9, 0.15]
             for k in range(3):
                 mb.loft(pts[k], pts[k + 1], [(0, radii[k], radii[k]),
-                                             (1, radii[k + 1], radii[k + 1])], 6, "horn", w)
+                                             (1, radii[k + 1], radii[k + 1])], 4, "horn", w,
+                        cap0=False)
     elif kind == "greathelm":
         mb.loft(head_c + (0, 0, -r * 0.95), head_c + (0, 0, r * 0.75),
-                [(0, r * 1.0, r * 1.0), (0.7, r * 1.06, r * 1.06), (1, r * 0.8, r * 0.8)], 10,
-                "steel", w, angle=-90.0, smooth=True)
+                [(0, r * 1.0, r * 1.0), (0.7, r * 1.06, r * 1.06), (1, r * 0.8, r * 0.8)], 8,
+                "steel", w, angle=-90.0, smooth=True, cap0=False, cap1=False)
         mb.sphere(head_c + (0, 0, r * 0.7), (r * 0.8, r * 0.8, r * 0.45), "steel", w,
-                  sides=10, rings=4)
+                  sides=8, rings=4)
         mb.loft(head_c + (0, 0, r * 0.25), head_c + (0, 0, r * 0.7),
-                [(0, r * 1.1, r * 1.1), (1, r * 1.02, r * 1.02)], 10, "cloth", w,
+                [(0, r * 1.1, r * 1.1), (1, r * 1.02, r * 1.02)], 8, "cloth", w,
                 cap0=False, cap1=False)     # team band
         mb.box(head_c + (r * 0.98, 0, 0.4), (0.8, r * 1.5, 1.2), "iron", w)   # visor slit
         mb.box(head_c + (r * 0.8, 0, -2.2), (1.2, 0.8, r * 0.9), "gold", w)
@@ -385,21 +396,22 @@ def helmet(mb, bone, head_c, r, kind):
         radii = [1.6, 2.4, 2.2, 0.6]
         for k in range(3):
             mb.loft(pts[k], pts[k + 1], [(0, radii[k], radii[k] * 0.6),
-                                         (1, radii[k + 1], radii[k + 1] * 0.6)], 6, "cloth", w,
-                    up=(0, 1, 0), smooth=True)
+                                         (1, radii[k + 1], radii[k + 1] * 0.6)], 5, "cloth", w,
+                    up=(0, 1, 0), smooth=True, cap0=False)
 
 
 def wizard_hat(mb, bone, head_c, r):
     w = rigid(bone)
     base = head_c + (0, 0, r * 0.55)
     mb.loft(base + (0, 0, -0.6), base + (0, 0, 0.4), [(0, r * 2.0, r * 2.0), (1, r * 1.9, r * 1.9)],
-            14, "cloth_trim", w, v_range=(0.0, 0.1))
+            12, "cloth_trim", w, v_range=(0.0, 0.1), cap0=False)
     pts = [base, base + (-0.5, 0, 6), base + (-2.5, 0, 11), base + (-6.0, 0, 14.5)]
     radii = [r * 0.98, r * 0.72, r * 0.42, 0.2]
     for k in range(3):
-        mb.loft(pts[k], pts[k + 1], [(0, radii[k], radii[k]), (1, radii[k + 1], radii[k + 1])], 10,
-                "cloth", w, smooth=True)
-    mb.loft(base, base + (0, 0, 1.6), [(0, r * 1.0, r * 1.0), (1, r * 0.95, r * 0.95)], 12, "gold", w)
+        mb.loft(pts[k], pts[k + 1], [(0, radii[k], radii[k]), (1, radii[k + 1], radii[k + 1])], 8,
+                "cloth", w, smooth=True, cap0=False)
+    mb.loft(base, base + (0, 0, 1.6), [(0, r * 1.0, r * 1.0), (1, r * 0.95, r * 0.95)], 10, "gold", w,
+            cap0=False, cap1=False)
 
 
 def hood(mb, bone, head_c, r):
@@ -409,43 +421,44 @@ def hood(mb, bone, head_c, r):
     profile = [(0.0, r * 1.22, r * 1.32), (0.3, r * 1.25, r * 1.28), (0.6, r * 1.12, r * 1.12),
                (0.82, r * 0.8, r * 0.75), (0.94, r * 0.42, r * 0.38), (1.0, 0.1, 0.1)]
     profile = [(t, rx, ry, -5.0 * t * t, 0) for t, rx, ry in profile]
-    mb.loft(c + (0, 0, -r * 1.0), c + (0, 0, r * 2.0), profile, 12, "cloth", w, smooth=True,
+    mb.loft(c + (0, 0, -r * 1.0), c + (0, 0, r * 2.0), profile, 10, "cloth", w, smooth=True,
             up=(0, 1, 0), angle=0.0, cap0=False)
     # gold rim round the face opening
     mb.loft(head_c + (r * 0.55, 0, 0.3), head_c + (r * 0.75, 0, 0.3),
-            [(0, r * 1.05, r * 1.15), (1, r * 1.02, r * 1.1)], 12, "gold", w, cap0=False,
+            [(0, r * 1.05, r * 1.15), (1, r * 1.02, r * 1.1)], 10, "gold", w, cap0=False,
             cap1=False, up=(0, 0, 1))
     # glowing eyes in the dark face
     for s in (1.0, -1.0):
-        mb.sphere(head_c + (r * 0.92, s * r * 0.3, 0.2), (0.5, 0.9, 0.6), "glow", w, sides=5,
-                  rings=3, smooth=False)
+        mb.sphere(head_c + (r * 0.92, s * r * 0.3, 0.2), (0.5, 0.9, 0.6), "glow", w, sides=4,
+                  rings=2, smooth=False)
 
 
 def beard(mb, bone, head_c, r, length=7.0):
     w = rigid(bone)
     top = head_c + (r * 0.62, 0, -r * 0.35)
     mb.loft(top, top + (1.5, 0, -length), [(0, r * 0.55, r * 0.7), (0.6, r * 0.4, r * 0.5),
-                                           (1, 0.2, 0.2)], 6, "hair", w, up=(0, 1, 0),
-            smooth=True)
+                                           (1, 0.2, 0.2)], 5, "hair", w, up=(0, 1, 0),
+            smooth=True, cap0=False)
 
 
 def hair(mb, bone, head_c, r):
     w = rigid(bone)
-    mb.sphere(head_c + (-0.7, 0, 0.9), (r * 0.98, r * 1.06, r * 0.96), "hair", w, sides=10,
-              rings=5)
+    mb.sphere(head_c + (-0.7, 0, 0.9), (r * 0.98, r * 1.06, r * 0.96), "hair", w, sides=8,
+              rings=4)
 
 
 def pauldron(mb, bone, center, side, size=4.2, material="steel", spikes=False, rim="gold"):
     w = rigid(bone)
     c = np.asarray(center, dtype=float)
-    mb.sphere(c + (0, side * 0.6, 0.6), (size * 1.05, size, size * 0.8), material, w, sides=8,
-              rings=4)
+    mb.sphere(c + (0, side * 0.6, 0.6), (size * 1.05, size, size * 0.8), material, w, sides=6,
+              rings=3)
     mb.loft(c + (0, side * 0.3, -size * 0.2), c + (0, side * 0.3, 0.3),
-            [(0, size * 1.1, size * 1.05), (1, size * 1.12, size * 1.07)], 8, rim, w)
+            [(0, size * 1.1, size * 1.05), (1, size * 1.12, size * 1.07)], 6, rim, w, cap0=False)
     if spikes:
         for k in range(2):
             p = c + (1.5 - 3.0 * k, side * size * 0.6, size * 0.5)
-            mb.loft(p, p + (0, side * 1.5, 3.0), [(0, 0.9, 0.9), (1, 0.05, 0.05)], 4, "gold", w)
+            mb.loft(p, p + (0, side * 1.5, 3.0), [(0, 0.9, 0.9), (1, 0.05, 0.05)], 4, "gold", w,
+                    cap0=False)
 
 
 # ------------------------------------------------------------------ classes
@@ -470,7 +483,7 @@ def build_class(name):
         look = dict(legs="cloth", boots="leather", torso="cloth_trim", arms="cloth",
                     forearms="leather", belt="leather")
         head_c = build_body(mb, sk, P, look)
-        skirt(mb, sk, P, P["hip_z"] + 1.0, P["knee_z"] + 1.0, 6.2, 8.2, "cloth_trim", sides=10)
+        skirt(mb, sk, P, P["hip_z"] + 1.0, P["knee_z"] + 1.0, 6.2, 8.2, "cloth_trim", sides=8)
         helmet(mb, B["head"], head_c, r, "horned")
         beard(mb, B["head"], head_c, r, 4.5)
         pauldron(mb, B["l_upperarm"], sk.pos("l_upperarm") + (0, 0.5, 0.8), 1.0, 3.8, "cloth",
@@ -481,18 +494,19 @@ def build_class(name):
                rot=(38, 0, 0))   # baldric strap
         sz = P["shoulder_z"]
         mb.loft((0, 0, sz - 1.0), (0, 0, sz + 2.2), [(0, 6.0, 8.8), (0.5, 6.2, 9.0), (1, 4.0, 5.4)],
-                10, "hair", rigid(B["chest"]), smooth=True, cap0=False)    # fur collar
+                8, "hair", rigid(B["chest"]), smooth=True, cap0=False)    # fur collar
         cape(mb, sk, P, sz + 0.5, 7.0, 8.0, 11.5, "cloth", depth=3.0)
         # round shield slung on the back, its face painted in the team's colours
         back = sk.pos("chest") + (-6.6, 0, -1.0)
-        mb.loft(back, back + (-1.2, 0, 0), [(0, 6.5, 6.5), (1, 6.2, 6.2)], 12, "emblem",
-                rigid(B["chest"]), up=(0, 0, 1), angle=90.0)
+        mb.loft(back, back + (-1.2, 0, 0), [(0, 6.5, 6.5), (1, 6.2, 6.2)], 10, "emblem",
+                rigid(B["chest"]), up=(0, 0, 1), angle=90.0, cap0=False)
         axe(mb, B["r_prop"], gear_grip(sk, "r"))
     elif name == "Knight":
+        # the great helm hides the head whole
         look = dict(legs="steel", boots="iron", torso="cloth_trim", arms="steel", forearms="steel",
-                    hands="iron", belt="gold")
+                    hands="iron", belt="gold", head=False)
         head_c = build_body(mb, sk, P, look)
-        skirt(mb, sk, P, P["hip_z"] + 1.5, P["knee_z"] + 0.5, 7.6, 9.2, "cloth_trim", sides=10)
+        skirt(mb, sk, P, P["hip_z"] + 1.5, P["knee_z"] + 0.5, 7.6, 9.2, "cloth_trim", sides=8)
         # tabard front panel over the surcoat
         mb.box(sk.pos("chest") + (5.9, 0, -1.5), (1.0, 8.5, 12.0), "emblem", rigid(B["chest"]))
         helmet(mb, B["head"], head_c, r, "greathelm")
@@ -506,7 +520,7 @@ def build_class(name):
         look = dict(legs="cloth", boots="leather", torso="cloth_trim", arms="cloth",
                     forearms="steel", hands="leather", belt="gold")
         head_c = build_body(mb, sk, P, look)
-        skirt(mb, sk, P, P["hip_z"] + 1.0, P["knee_z"] + 0.5, 6.2, 7.8, "cloth_trim", sides=10)
+        skirt(mb, sk, P, P["hip_z"] + 1.0, P["knee_z"] + 0.5, 6.2, 7.8, "cloth_trim", sides=8)
         mb.box(sk.pos("chest") + (5.0, 0, -1.0), (1.0, 7.5, 11.0), "emblem", rigid(B["chest"]))
         hair(mb, B["head"], head_c, r)
         beard(mb, B["head"], head_c, r, 4.0)
@@ -520,7 +534,7 @@ def build_class(name):
         look = dict(legs="cloth", boots="leather", torso="cloth_trim", arms="cloth",
                     forearms="cloth_trim", belt="gold")
         head_c = build_body(mb, sk, P, look)
-        skirt(mb, sk, P, P["hip_z"] + 2.0, 0.8, 6.2, 9.4, "cloth_trim", sides=12)
+        skirt(mb, sk, P, P["hip_z"] + 2.0, 0.8, 6.2, 9.4, "cloth_trim", sides=10)
         hair(mb, B["head"], head_c, r)
         beard(mb, B["head"], head_c, r, 9.0)
         wizard_hat(mb, B["head"], head_c, r)
@@ -529,20 +543,20 @@ def build_class(name):
         look = dict(legs="cloth", boots="iron", torso="cloth_trim", arms="cloth",
                     forearms="cloth_trim", belt="gold", head=True, face="hair")
         head_c = build_body(mb, sk, P, look)
-        skirt(mb, sk, P, P["hip_z"] + 2.0, 0.4, 6.8, 11.5, "cloth_trim", sides=14)
+        skirt(mb, sk, P, P["hip_z"] + 2.0, 0.4, 6.8, 11.5, "cloth_trim", sides=10)
         hood(mb, B["head"], head_c, r)
         # high mantle collar and shoulder mantle
         sz = P["shoulder_z"]
         mb.loft((0, 0, sz - 2.5), (0, 0, sz + 2.0), [(0, 6.2, 8.6), (0.6, 6.0, 8.4),
-                                                     (1, 4.6, 6.4)], 12, "gold", rigid(B["chest"]),
+                                                     (1, 4.6, 6.4)], 10, "gold", rigid(B["chest"]),
                 smooth=True, cap0=False)
         for s in (1.0, -1.0):
             # swept shoulder spikes of the mantle
             pts = [(-1.0, s * 8.0, sz + 1.0), (-2.0, s * 11.5, sz + 5.0), (-3.5, s * 12.5, sz + 10.0)]
             for k in range(2):
                 mb.loft(pts[k], pts[k + 1], [(0, 1.7 - 0.6 * k, 1.7 - 0.6 * k),
-                                             (1, 1.1 - 0.9 * k, 1.1 - 0.9 * k)], 5,
-                        "gold", rigid(B["chest"]))
+                                             (1, 1.1 - 0.9 * k, 1.1 - 0.9 * k)], 4,
+                        "gold", rigid(B["chest"]), cap0=False)
             pauldron(mb, B[("l" if s > 0 else "r") + "_upperarm"],
                      sk.pos(("l" if s > 0 else "r") + "_upperarm") + (0, s * 0.6, 0.8), s, 3.8,
                      "cloth_trim")

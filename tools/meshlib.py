@@ -13,6 +13,10 @@ import numpy as np
 import unitatlas
 
 FILE_MARK = 0x64706D32
+
+# Ends of tubes narrower than this (model units, about a third of a pixel on the board)
+# get no cap: the tips of spikes, horns and claws.
+SMALLEST_CAP = 0.25
 MESH_MARK = 0x6D657368
 SKEL_MARK = 0x736B656C
 ANIM_MARK = 0x616E696D
@@ -233,21 +237,20 @@ class MeshBuilder:
                                  material, [qn[i] for i in tri] if qn is not None else None,
                                  outward)
         for cap, k, sign in ((cap0, 0, -1.0), (cap1, nk - 1, 1.0)):
-            if not cap:
+            if not cap or max(profile[k][1], profile[k][2]) < SMALLEST_CAP:
                 continue
-            ring = rings[k]
-            c = centers[k]
-            rad = max(profile[k][1], profile[k][2])
-            if rad < 1e-6:
-                continue
-            for j in range(sides):
-                j2 = (j + 1) % sides
-                th1 = math.radians(angle) + 2 * math.pi * j / sides
-                th2 = math.radians(angle) + 2 * math.pi * j2 / sides
-                uvs = [(0.5, 0.5), (0.5 + 0.5 * math.cos(th1), 0.5 + 0.5 * math.sin(th1)),
-                       (0.5 + 0.5 * math.cos(th2), 0.5 + 0.5 * math.sin(th2))]
-                self.add_tri([c, ring[j], ring[j2]], uvs,
-                             (ring_weights[k],) * 3, material, None, _unit(axis) * sign)
+            self._cap(rings[k], sides, angle, ring_weights[k], material, _unit(axis) * sign)
+
+    def _cap(self, ring, sides, angle, weights, material, outward):
+        """A flat end: a fan of sides - 2 triangles from the ring's first point. The cell's
+        disc maps onto the ring as a centre fan would map it (the mapping is affine)."""
+        uvs = []
+        for j in range(sides):
+            th = math.radians(angle) + 2 * math.pi * j / sides
+            uvs.append((0.5 + 0.5 * math.cos(th), 0.5 + 0.5 * math.sin(th)))
+        for j in range(1, sides - 1):
+            self.add_tri([ring[0], ring[j], ring[j + 1]], [uvs[0], uvs[j], uvs[j + 1]],
+                         (weights,) * 3, material, None, outward)
 
     def box(self, center, size, material, weights, rot=(0, 0, 0), taper=1.0):
         """Box of size (sx, sy, sz) around center, rotated by Euler degrees.

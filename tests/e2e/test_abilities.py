@@ -136,6 +136,14 @@ def use_ability(match, cls, actions, tag, clicks):
             right_click(match)  # cancels the selection
             return False
     match.shot(tag)
+    if tag == "plasma_bolt":
+        # Pictures only: the mortars fly a fixed number of frames, however slow the frames,
+        # then burst on their targets. The mouse leaves the board so that no unit's profile
+        # covers them.
+        match.player.xdotool("mousemove", "--window", match.player.window, "512", "150")
+        for moment in range(4):
+            time.sleep(0.7)
+            match.shot("mortars_%d" % moment)
     # Some displays advance a fixed step a frame, so a slow machine shows them longer.
     back = match.wait_count(TURN, turns + 1, 60)
     match.checks.check(back, "the turn goes on after %s" % tag)

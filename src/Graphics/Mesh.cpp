@@ -419,9 +419,12 @@ void Mesh::UnbindAttributes(const MeshAttributeBinding& binding) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }
 
+// The palette goes up in one call: a lookup and an upload per bone cost more than the
+// skinning itself on a software renderer.
 void Mesh::UploadSkinMatrices(GProgram& program) {
-    for (uint32_t i = 0; i < boneCount; ++i) {
-        GLint location = program.GetUniformArrayLocation("boneMtxPalette", int(i));
-        glUniformMatrix4fv(location, 1, GL_FALSE, skinMatrices[i].m);
-    }
+    static_assert(sizeof(Mat4) == 16 * sizeof(float), "skin matrices must lie back to back");
+    if (boneCount == 0 || skinMatrices.size() < boneCount) return;
+    const GLint location = program.GetUniformArrayLocation("boneMtxPalette", 0);
+    if (location < 0) return;
+    glUniformMatrix4fv(location, GLsizei(boneCount), GL_FALSE, skinMatrices[0].m);
 }

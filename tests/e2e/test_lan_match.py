@@ -21,7 +21,7 @@ import shutil
 import sys
 import time
 
-from PIL import ImageStat
+from PIL import Image, ImageStat
 
 sys.path.insert(0, os.path.dirname(__file__))
 from netns import Player, run_two_games  # noqa: E402
@@ -171,6 +171,20 @@ def bolt_aim(caster, board, team):
     return min(aims, key=lambda t: (t in taken, distance(caster, t))) if aims else None
 
 
+def shot_both(sides, name):
+    """One picture of the screen cut into the two games' windows: both at the same moment."""
+    first = sides[0].match
+    full = os.path.join(first.artifacts, "lan_match_screen.png")
+    first.game.screenshot(full)
+    screen = Image.open(full).convert("RGB")
+    os.remove(full)
+    for s in sides:
+        s.match.shots += 1
+        x, y, w, h = s.player.geometry()
+        path = os.path.join(s.match.artifacts, "test_lan_match_%02d_%s_%s.png" % (s.match.shots, s.match.side, name))
+        screen.crop((x, y, x + w, y + h)).save(path)
+
+
 def cast_plasma_bolt(side, other, actions, cls, aim, turn):
     """The Mage aims its bolt at `aim`; the other game replays it. True once both have."""
     match = side.match
@@ -182,12 +196,12 @@ def cast_plasma_bolt(side, other, actions, cls, aim, turn):
     # The blast follows the mouse; the click takes the tile under it.
     if not match.click_until(*tile_screen(*aim), BOLT, match.after(BOLT), tries=2):
         return False
-    time.sleep(0.4)
-    match.shot("turn%02d_team%d_plasma_bolt" % (turn, team))
-    if other.match.wait_count("Received plasma bolt message.", replayed + 1, 10):
-        other.match.shot("turn%02d_team%d_plasma_bolt_replayed" % (turn, team))
-        return True
-    return False
+    if not other.match.wait_count("Received plasma bolt message.", replayed + 1, 10):
+        return False
+    # The bolt shows for a second and a half on each side, the peer's a moment later.
+    time.sleep(0.3)
+    shot_both([side, other], "turn%02d_team%d_plasma_bolt" % (turn, team))
+    return True
 
 
 def act(side, other, actions, pawn, board, checks, turn):

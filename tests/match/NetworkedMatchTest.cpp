@@ -341,7 +341,6 @@ protected:
     RunePawn* actingPawn = nullptr;
     int actionsThisTurn = 0;
 
-
     // The host plays in a child process, the client here; the host's quiet points, turn
     // digests and crowns come back through a pipe. Each turn's digest and each moment where
     // one side had replayed what the other had sent must agree.

@@ -119,12 +119,17 @@ int main(int argc, char** argv) {
     });
     const std::string scene = renderer.samples > 0 ? "board-aa" + std::to_string(renderer.samples) : "board";
     Print(scene.c_str(), figures);
-    // What the art costs: the budget to watch as the unit meshes grow.
-    uint64_t unitTriangles = 0;
-    for (const Unit& unit : units) unitTriangles += unit.mesh->GetIndexCount() / 3;
-    std::printf("triangles  %llu per frame in %d units (%llu on average), %d in the board\n",
+    // What the art costs: the budget to watch as the unit meshes grow. The software renderer
+    // spends most of a unit's time on its vertices and triangles, not on its pixels.
+    uint64_t unitTriangles = 0, unitVertices = 0;
+    for (const Unit& unit : units) {
+        unitTriangles += unit.mesh->GetIndexCount() / 3;
+        unitVertices += unit.mesh->GetVertexCount();
+    }
+    std::printf("triangles  %llu per frame in %d units (%llu on average, %llu vertices shaded), %d in the board\n",
                 static_cast<unsigned long long>(unitTriangles), kUnits,
-                static_cast<unsigned long long>(unitTriangles / kUnits), kBoardSize * kBoardSize * 10);
+                static_cast<unsigned long long>(unitTriangles / kUnits),
+                static_cast<unsigned long long>(unitVertices), kBoardSize * kBoardSize * 10);
     if (const char* shot = std::getenv("BENCH_BOARD_SCREENSHOT"))
         WritePng(shot, ReadWindowPixels(kWidth, kHeight), kWidth, kHeight);
     GameObjectManager::Shutdown();

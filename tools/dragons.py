@@ -175,8 +175,8 @@ def build(nova=False):
         size = (2.6 if nova else 2.0) * k * (1.0 if 2 < i < 7 else 0.7)
         mat = "gold" if nova else "horn"
         mb.loft(p + P(0.8, 0, -1.2), p + P(-1.6, 0, size * 1.3 / k),
-                [(0, size * 0.35, size * 0.7), (1, 0.05, 0.05)], 4, mat, rigid(B[bone]),
-                up=(1, 0, 0), cap0=False)
+                [(0, size * 0.35, size * 0.7), (1, 0.05, 0.05)], 3, mat, rigid(B[bone]),
+                up=(1, 0, 0), angle=90.0, cap0=False)
     if nova:
         crest(mb, B, spine_line[:5], k)
     # legs
@@ -191,7 +191,7 @@ def build(nova=False):
             thick = 3.4 if pre == "leg" else 2.7
             scaled_loft(mb, a, b, [(0, thick * k, thick * 1.15 * k), (1, 1.9 * k, 1.9 * k)], 6,
                         "scales", [rigid(b1), rigid(b1)], k, smooth=True, cap0=False, cap1=False)
-            mb.sphere(b, (2.0 * k, 2.0 * k, 2.0 * k), "scales", rigid(b2), sides=5, rings=3)
+            mb.sphere(b, (2.0 * k, 2.0 * k, 2.0 * k), "scales", rigid(b2), sides=6, rings=2)
             scaled_loft(mb, b, c, [(0, 1.9 * k, 1.9 * k), (1, 1.5 * k, 1.5 * k)], 5, "scales",
                         rigid(b2), k, smooth=True, cap0=False, cap1=False)
             mb.box(c + P(1.2, 0, -0.6), (4.6 * k, 3.6 * k, 1.8 * k), "scales", rigid(b2), taper=0.8)
@@ -326,7 +326,7 @@ def wing_mesh(mb, B, side, s, k, nova):
             d = (tip - C) / np.linalg.norm(tip - C)
             mb.loft(tip - d * 0.5 * k, tip + d * 3.0 * k, [(0, 0.6 * k, 0.6 * k), (1, 0.05, 0.05)],
                     3, "gold", rigid3, cap0=False)
-        mb.sphere(C, (1.4 * k, 1.4 * k, 1.4 * k), "gold", rigid3, sides=5, rings=3)
+        mb.sphere(C, (1.4 * k, 1.4 * k, 1.4 * k), "gold", rigid3, sides=4, rings=3)
 
 
 # ------------------------------------------------------------------ animation

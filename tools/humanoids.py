@@ -97,12 +97,12 @@ def build_body(mb, sk, P, look):
         mb.loft(sh, el, [(0, 2.4 * b, 2.4 * b), (1, 2.0 * b, 2.0 * b)], 6, look["arms"],
                 rigid(B[side + "_upperarm"]), smooth=True, cap0=False, cap1=False)
         mb.sphere(el, (2.0 * b, 2.0 * b, 2.0 * b), look["arms"], rigid(B[side + "_forearm"]),
-                  sides=5, rings=3)
+                  sides=4, rings=3)
         mb.loft(el, wr, [(0, 2.0 * b, 2.0 * b), (0.6, 2.1 * b, 2.1 * b), (1, 1.7 * b, 1.7 * b)],
                 5, look["forearms"], rigid(B[side + "_forearm"]), smooth=True, cap0=False,
                 cap1=False)
         mb.sphere(wr + (0.3, 0, -1.6), (1.9, 1.6, 2.2), look.get("hands", "skin"),
-                  rigid(B[side + "_hand"]), sides=5, rings=3)
+                  rigid(B[side + "_hand"]), sides=4, rings=3)
     return head_c
 
 
@@ -316,7 +316,7 @@ def staff(mb, bone, grip, length=44.0, top="orb", ornate=False):
             a = 2 * math.pi * k / 4 + 0.4
             d = np.array([math.cos(a), math.sin(a), 0.0])
             mb.loft(tip + d * 2.0, tip + d * 3.0 + (0, 0, 4.0), [(0, 0.5, 0.5), (1, 0.1, 0.1)],
-                    4, "gold", w, cap0=False)
+                    3, "gold", w, cap0=False)
         if ornate:
             mb.loft(tip + (0, 0, -10), tip + (0, 0, -7), [(0, 1.3, 1.3), (0.5, 1.8, 1.8),
                                                          (1, 1.3, 1.3)], 5, "gold", w,
@@ -366,10 +366,10 @@ def helmet(mb, bone, head_c, r, kind):
     w = rigid(bone)
     if kind == "horned":
         mb.sphere(head_c + (-0.2, 0, 1.0), (r * 1.05, r * 1.07, r * 0.95), "iron", w,
-                  sides=8, rings=5)
+                  sides=8, rings=4)
         mb.loft(head_c + (0, 0, -0.8), head_c + (0, 0, 2.2), [(0, r * 1.12, r * 1.14),
                                                               (1, r * 1.1, r * 1.12)], 8,
-                "cloth", w, cap0=False)       # team band
+                "cloth", w)       # team band
         mb.box(head_c + (r * 1.02, 0, -1.6), (1.0, 1.3, 5.0), "iron", w)   # nose guard
         for s in (1.0, -1.0):
             pts = [head_c + (0.5, s * r * 0.9, 1.5), head_c + (0.8, s * (r + 4.5), 3.5),
@@ -382,7 +382,7 @@ def helmet(mb, bone, head_c, r, kind):
     elif kind == "greathelm":
         mb.loft(head_c + (0, 0, -r * 0.95), head_c + (0, 0, r * 0.75),
                 [(0, r * 1.0, r * 1.0), (0.7, r * 1.06, r * 1.06), (1, r * 0.8, r * 0.8)], 8,
-                "steel", w, angle=-90.0, smooth=True, cap0=False, cap1=False)
+                "steel", w, angle=-90.0, smooth=True, cap1=False)
         mb.sphere(head_c + (0, 0, r * 0.7), (r * 0.8, r * 0.8, r * 0.45), "steel", w,
                   sides=8, rings=4)
         mb.loft(head_c + (0, 0, r * 0.25), head_c + (0, 0, r * 0.7),
@@ -404,7 +404,7 @@ def wizard_hat(mb, bone, head_c, r):
     w = rigid(bone)
     base = head_c + (0, 0, r * 0.55)
     mb.loft(base + (0, 0, -0.6), base + (0, 0, 0.4), [(0, r * 2.0, r * 2.0), (1, r * 1.9, r * 1.9)],
-            12, "cloth_trim", w, v_range=(0.0, 0.1), cap0=False)
+            12, "cloth_trim", w, v_range=(0.0, 0.1))
     pts = [base, base + (-0.5, 0, 6), base + (-2.5, 0, 11), base + (-6.0, 0, 14.5)]
     radii = [r * 0.98, r * 0.72, r * 0.42, 0.2]
     for k in range(3):
@@ -453,7 +453,7 @@ def pauldron(mb, bone, center, side, size=4.2, material="steel", spikes=False, r
     mb.sphere(c + (0, side * 0.6, 0.6), (size * 1.05, size, size * 0.8), material, w, sides=6,
               rings=3)
     mb.loft(c + (0, side * 0.3, -size * 0.2), c + (0, side * 0.3, 0.3),
-            [(0, size * 1.1, size * 1.05), (1, size * 1.12, size * 1.07)], 6, rim, w, cap0=False)
+            [(0, size * 1.1, size * 1.05), (1, size * 1.12, size * 1.07)], 6, rim, w)
     if spikes:
         for k in range(2):
             p = c + (1.5 - 3.0 * k, side * size * 0.6, size * 0.5)
@@ -548,7 +548,7 @@ def build_class(name):
         # high mantle collar and shoulder mantle
         sz = P["shoulder_z"]
         mb.loft((0, 0, sz - 2.5), (0, 0, sz + 2.0), [(0, 6.2, 8.6), (0.6, 6.0, 8.4),
-                                                     (1, 4.6, 6.4)], 10, "gold", rigid(B["chest"]),
+                                                     (1, 4.6, 6.4)], 8, "gold", rigid(B["chest"]),
                 smooth=True, cap0=False)
         for s in (1.0, -1.0):
             # swept shoulder spikes of the mantle

@@ -223,7 +223,8 @@ void EngineRun() {
 
 void EngineShutdown() {
     UI::Teardown();
-    engine.animatedTextures->DeactivateAll();
+    // A start-up that failed early never made the effect managers.
+    if (engine.animatedTextures) engine.animatedTextures->DeactivateAll();
     delete engine.animatedTextures;
     engine.animatedTextures = nullptr;
     delete engine.spriteEffects;

@@ -96,11 +96,11 @@ def build(nova=False):
     body_r = [(4.5 * k, 4.5 * k), (7.0 * k, 7.2 * k), (7.2 * k, 7.8 * k), (4.6 * k, 4.8 * k)]
     body_b = [rigid(B["tail1"]), rigid(B["hips"]), blend(B["hips"], B["chest"], 0.7),
               rigid(B["chest"])]
-    chain_loft(mb, body_pts, body_r, body_b, "scales", sides=8, k=k, caps=(False, False))
+    chain_loft(mb, body_pts, body_r, body_b, "scales", sides=8, k=k)
     # belly plates
     belly_pts = [P(-9, 0, 12.5), P(-2, 0, 11.2), P(6, 0, 12.8), P(11, 0, 18.5)]
     belly_r = [(3.5 * k, 2.2 * k), (5.0 * k, 2.6 * k), (5.0 * k, 2.6 * k), (3.2 * k, 2.0 * k)]
-    chain_loft(mb, belly_pts, belly_r, body_b, "belly", sides=6, k=k, caps=(False, False))
+    chain_loft(mb, belly_pts, belly_r, body_b, "belly", sides=6, k=k)
     # neck and head
     neck_pts = [P(10, 0, 22), P(13, 0, 26.5), P(15.5, 0, 31), P(18.5, 0, 35)]
     neck_r = [(4.6 * k, 4.6 * k), (3.8 * k, 3.8 * k), (3.2 * k, 3.4 * k), (3.2 * k, 3.4 * k)]

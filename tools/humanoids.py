@@ -71,7 +71,7 @@ def build_body(mb, sk, P, look):
     ring_w = [rigid(B["pelvis"]), rigid(B["pelvis"]), blend(B["spine"], B["chest"], 0.2),
               blend(B["spine"], B["chest"], 0.8), rigid(B["chest"]), rigid(B["chest"])]
     mb.loft((0, 0, z0), (0, 0, z1), profile, 8, look["torso"], ring_w, smooth=True,
-            angle=22.5, up=(0, 1, 0), cap0=False)
+            angle=22.5, up=(0, 1, 0))
     # belt
     mb.loft((0, 0, hz + 0.5), (0, 0, hz + 3.0), [(0, 5.2 * b, 6.3 * b), (1, 5.0 * b, 6.1 * b)],
             8, look.get("belt", "leather"), rigid(B["pelvis"]), angle=22.5, up=(0, 1, 0),

@@ -20,10 +20,9 @@ import xml.etree.ElementTree as ET
 from PIL import ImageStat
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import Game, run  # noqa: E402
-from test_frontend import Player, layout_centres  # noqa: E402
-from test_match import (BANNER, BOARD, SEED, TITLE, TURN, Match, command_row, current_pawn,  # noqa: E402
-                        open_match, tile_screen)
+from harness import run  # noqa: E402
+from test_match import (BANNER, BOARD, SEED, TURN, begin_turn, command_row, current_pawn,  # noqa: E402
+                        main_menu, open_match, running_game, tile_screen)
 
 GENERALS = {1: (6, 7), 2: (6, 6)}
 CRYSTALS = {1: [(6, 10), (9, 12)], 2: [(6, 3), (3, 0)]}
@@ -182,27 +181,19 @@ def play_turn(match, actions, pawns, unused):
 def scenario(checks, xvfb, binary, artifacts):
     root = tempfile.mkdtemp(prefix="clangambit-abilities-")
     resources, actions = prepare_resources(root)
-    env = xvfb.env()
-    game = Game(xvfb, binary, cwd=root, env=env)
-    player = Player(game, artifacts)
-    match = Match(game, player, artifacts, checks)
-    try:
-        if not checks.check(game.find_window(TITLE) is not None, "the game window opens"):
+    with running_game(checks, xvfb, binary, artifacts, root, "abilities_output.txt") as match:
+        if match is None:
             return
-        player.find_window()
-        menu = layout_centres(os.path.join(resources, "XML", "MainMenu.xml"))
-        time.sleep(1.5)
-        pawns = open_match(match, menu, shots=False)
+        game = match.game
+        pawns = open_match(match, main_menu(resources), shots=False)
 
         unused = set(GENERAL_ABILITIES + UNIT_ABILITIES)
         for turn in range(12):
             if not unused:
                 break
             banners = match.count(BANNER)
-            if not match.click_until(512, 384, TURN, match.after(TURN), timeout=10):
-                checks.check(False, "turn %d: the banner gives way to the turn" % turn)
+            if not begin_turn(match, turn):
                 break
-            time.sleep(0.4)
             if not play_turn(match, actions, pawns, unused):
                 checks.check(False, "turn %d is played" % turn)
                 break
@@ -216,10 +207,6 @@ def scenario(checks, xvfb, binary, artifacts):
         checks.check(game.proc.poll() is None, "the game still runs")
         shot = match.shot("after_abilities")
         checks.check(max(ImageStat.Stat(shot).mean) > 10, "the board is drawn")
-    finally:
-        open(os.path.join(artifacts, "abilities_output.txt"), "w").write(game.output())
-        game.kill()
-        shutil.rmtree(root, ignore_errors=True)
 
 
 if __name__ == "__main__":

@@ -10,7 +10,6 @@ its hand; the seed is fixed, so every run plays the same match.
 """
 import os
 import re
-import shutil
 import sys
 import tempfile
 import time
@@ -18,10 +17,10 @@ import time
 from PIL import ImageStat
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import Game, run  # noqa: E402
-from test_frontend import Player, layout_centres  # noqa: E402
-from test_match import (BANNER, RED_GENERAL, TITLE, TURN, Match, class_actions, command_row,  # noqa: E402
-                        current_pawn, open_match, prepare_resources, tile_screen)
+from harness import run  # noqa: E402
+from test_match import (BANNER, RED_GENERAL, TURN, begin_turn, class_actions, command_row,  # noqa: E402
+                        current_pawn, main_menu, open_match, prepare_resources,
+                        running_game, tile_screen, use_deck)
 
 DECK = (("summon_warrior", 4), ("upgrade_unit", 1), ("crown_shield", 1), ("haste", 1))
 RED_SPAWNS = [(5, 10), (7, 10)]  # both within the crown's four tiles of the red General
@@ -41,14 +40,6 @@ ENTERED = {
 
 def card_slot(slot):
     return 220 + 10 + 110 * slot + 50, CARD_Y
-
-
-def small_deck(resources):
-    path = os.path.join(resources, "XML", "prototype_cards.xml")
-    cards = "\n".join('      <card tag="%s" qty="%d"/>' % card for card in DECK)
-    text = re.sub(r'(<deck tag="default">\n)(.*?)(\n\s*</deck>)', lambda m: m.group(1) + cards + m.group(3),
-                  open(path).read(), count=1, flags=re.S)
-    open(path, "w").write(text)
 
 
 class CardPlayer:
@@ -169,31 +160,23 @@ def end_turn(match, actions, cls, ends):
 def scenario(checks, xvfb, binary, artifacts):
     root = tempfile.mkdtemp(prefix="clangambit-cards-")
     resources = prepare_resources(root)
-    small_deck(resources)
+    use_deck(resources, DECK)
     actions = class_actions(resources)
-    env = xvfb.env()
-    game = Game(xvfb, binary, cwd=root, env=env)
-    player = Player(game, artifacts)
-    match = Match(game, player, artifacts, checks)
     classes = {"General": "RuneGeneral", "Warrior": "RuneWarrior", "Knight": "RuneKnight", "Dragon": "RuneDragon",
                "Mage": "RuneMage"}
-    try:
-        if not checks.check(game.find_window(TITLE) is not None, "the game window opens"):
+    with running_game(checks, xvfb, binary, artifacts, root) as match:
+        if match is None:
             return
-        player.find_window()
-        menu = layout_centres(os.path.join(resources, "XML", "MainMenu.xml"))
-        time.sleep(1.5)
-        open_match(match, menu, shots=False, spawns={1: RED_SPAWNS[0], 2: BLUE_SPAWNS[0]})
+        game = match.game
+        open_match(match, main_menu(resources), shots=False, spawns={1: RED_SPAWNS[0], 2: BLUE_SPAWNS[0]})
         cards = CardPlayer(match, actions)
         for turn in range(14):
             if not cards.wanted:
                 break
             banners = match.count(BANNER)
             ends = match.count(NEXT_TURN)
-            if not match.click_until(512, 384, TURN, match.after(TURN), timeout=10):
-                checks.check(False, "turn %d: the banner gives way to the turn" % turn)
+            if not begin_turn(match, turn):
                 break
-            time.sleep(0.4)
             who = current_pawn(match)
             if who is None:
                 break
@@ -231,9 +214,6 @@ def scenario(checks, xvfb, binary, artifacts):
             shot = match.shot("after_the_cards")
             checks.check(max(ImageStat.Stat(shot).mean) > 20, "the board is drawn")
         checks.check(game.proc.poll() is None, "the game still runs")
-    finally:
-        game.kill()
-        shutil.rmtree(root, ignore_errors=True)
 
 
 if __name__ == "__main__":

@@ -27,7 +27,7 @@ sys.path.insert(0, os.path.dirname(__file__))
 from netns import Player, run_two_games  # noqa: E402
 from test_lobby import MENU, LOBBY  # noqa: E402
 import test_match  # noqa: E402
-from test_match import BOARD, Match, deploy, command_row, tile_screen, class_actions  # noqa: E402
+from test_match import BOARD, Match, deploy, command_row, tile_screen, class_actions, use_deck  # noqa: E402
 from test_cards import CardPlayer  # noqa: E402
 
 # Short enough that the time-out after the kill shows within the test's patience.
@@ -48,20 +48,12 @@ DIGEST = re.compile(r"Board digest ([0-9a-f]{16}) at the turn of (\d+), (\d+) pa
 TO_MAIN = (262 + 104 + 146, 234 + 214 + 18)
 
 
-def small_deck(resources):
-    path = os.path.join(resources, "XML", "prototype_cards.xml")
-    cards = "\n".join('      <card tag="%s" qty="%d"/>' % card for card in DECK)
-    text = re.sub(r'(<deck tag="default">\n)(.*?)(\n\s*</deck>)', lambda m: m.group(1) + cards + m.group(3),
-                  open(path).read(), count=1, flags=re.S)
-    open(path, "w").write(text)
-
-
 def prepare_resources(root):
     """The local match test's board (Generals face each other in the middle) with their
     full health, a small deck of Mages and a few cards, the main menu first, a fixed seed
     and a short network time-out."""
     resources = test_match.prepare_resources(root)
-    small_deck(resources)
+    use_deck(resources, DECK)
     shutil.copy(os.path.join("Resources", "XML", "RuneGeneral.xml"), os.path.join(resources, "XML", "RuneGeneral.xml"))
     ini = os.path.join(resources, "DefaultEngine.ini")
     text = open(ini).read().replace("timeout=15", "timeout=%d" % TIMEOUT)

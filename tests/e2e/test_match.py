@@ -8,6 +8,7 @@ Generals face each other in the middle of the board and have 60 health, so that 
 is decided in a few turns; the random seed is fixed, so every run plays the same match.
 Screenshots of every phase are left in the artifact dir.
 """
+import contextlib
 import glob
 import math
 import os
@@ -302,20 +303,60 @@ def quit_game(match, menu):
     return None
 
 
-def scenario(checks, xvfb, binary, artifacts):
-    root = tempfile.mkdtemp(prefix="clangambit-match-")
-    resources = prepare_resources(root)
-    actions = class_actions(resources)
+@contextlib.contextmanager
+def running_game(checks, xvfb, binary, artifacts, root, output_name=None):
+    """Starts the game in `root` (a prepared copy of the resources) and yields its Match
+    once the window is found, or None when no window opens. The game is killed and `root`
+    removed afterwards; `output_name` keeps the game's output among the artifacts."""
     env = xvfb.env()
     game = Game(xvfb, binary, cwd=root, env=env)
     player = Player(game, artifacts)
     match = Match(game, player, artifacts, checks)
+    match.home = env["HOME"]
     try:
-        if not checks.check(game.find_window(TITLE) is not None, "the game window opens"):
+        opened = checks.check(game.find_window(TITLE) is not None, "the game window opens")
+        if opened:
+            player.find_window()
+            time.sleep(1.5)
+        yield match if opened else None
+    finally:
+        if output_name:
+            open(os.path.join(artifacts, output_name), "w").write(game.output())
+        game.kill()
+        shutil.rmtree(root, ignore_errors=True)
+
+
+def main_menu(resources):
+    return layout_centres(os.path.join(resources, "XML", "MainMenu.xml"))
+
+
+def begin_turn(match, turn):
+    """Clicks the turn's banner away; False, with a failed check, when no turn follows."""
+    if not match.click_until(512, 384, TURN, match.after(TURN), timeout=10):
+        match.checks.check(False, "turn %d: the banner gives way to the turn" % turn)
+        return False
+    time.sleep(0.4)
+    return True
+
+
+def use_deck(resources, deck):
+    """Replaces the default deck by `deck`, a list of (card tag, count)."""
+    path = os.path.join(resources, "XML", "prototype_cards.xml")
+    cards = "\n".join('      <card tag="%s" qty="%d"/>' % card for card in deck)
+    text = re.sub(r'(<deck tag="default">\n)(.*?)(\n\s*</deck>)', lambda m: m.group(1) + cards + m.group(3),
+                  open(path).read(), count=1, flags=re.S)
+    open(path, "w").write(text)
+
+
+def scenario(checks, xvfb, binary, artifacts):
+    root = tempfile.mkdtemp(prefix="clangambit-match-")
+    resources = prepare_resources(root)
+    actions = class_actions(resources)
+    with running_game(checks, xvfb, binary, artifacts, root) as match:
+        if match is None:
             return
-        player.find_window()
-        menu = layout_centres(os.path.join(resources, "XML", "MainMenu.xml"))
-        time.sleep(1.5)
+        game = match.game
+        menu = main_menu(resources)
         pawns = open_match(match, menu)
 
         moved = set()
@@ -323,10 +364,8 @@ def scenario(checks, xvfb, binary, artifacts):
             if VICTORY in game.output():
                 break
             banners = match.count(BANNER)
-            if not match.click_until(512, 384, TURN, match.after(TURN), timeout=10):
-                checks.check(False, "turn %d: the banner gives way to the turn" % turn)
+            if not begin_turn(match, turn):
                 break
-            time.sleep(0.4)
             if turn == 0:
                 match.shot("first_turn")
             if not play_turn(match, actions, pawns, moved):
@@ -354,7 +393,7 @@ def scenario(checks, xvfb, binary, artifacts):
                          "a click on the victory screen returns to the menu")
             time.sleep(1.5)
             match.shot("back_in_menu")
-        logs = glob.glob(os.path.join(env["HOME"], "Documents", "Kestrel", "Clan Gambit", "CGLog_*.csv"))
+        logs = glob.glob(os.path.join(match.home, "Documents", "Kestrel", "Clan Gambit", "CGLog_*.csv"))
         checks.check(len(logs) == 1, "the match wrote its CSV log (%s)" % logs)
         if logs:
             data = open(logs[0], "rb").read()
@@ -368,9 +407,6 @@ def scenario(checks, xvfb, binary, artifacts):
             starting = sum(int(v) for k, r in rows.items() if k.startswith("Starting ") for v in r)
             checks.check(starting == 2, "CSV counts both starting units (%d)" % starting)
         checks.check(quit_game(match, menu) == 0, "Quit ends the game with status 0")
-    finally:
-        game.kill()
-        shutil.rmtree(root, ignore_errors=True)
 
 
 if __name__ == "__main__":

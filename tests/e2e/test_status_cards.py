@@ -15,7 +15,6 @@ the artifact dir.
 """
 import os
 import re
-import shutil
 import sys
 import tempfile
 import time
@@ -24,10 +23,10 @@ import xml.etree.ElementTree as ET
 from PIL import ImageStat
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import Game, run  # noqa: E402
-from test_frontend import Player, layout_centres  # noqa: E402
-from test_match import (BANNER, BLUE_GENERAL, RED_GENERAL, TITLE, TURN, Match, class_actions,  # noqa: E402
-                        command_row, current_pawn, open_match, prepare_resources, tile_screen)
+from harness import run  # noqa: E402
+from test_match import (BANNER, BLUE_GENERAL, RED_GENERAL, TURN, begin_turn, class_actions,  # noqa: E402
+                        command_row, current_pawn, main_menu, open_match, prepare_resources,
+                        running_game, tile_screen)
 
 STURDY = 5000
 DECK = ("summon_warrior", "summon_mage", "summon_dragon", "upgrade_unit", "meteor_strike", "disdain", "weaken",
@@ -350,27 +349,19 @@ def scenario(checks, xvfb, binary, artifacts):
     root = tempfile.mkdtemp(prefix="clangambit-status-cards-")
     resources = prepare(root)
     actions = class_actions(resources)
-    env = xvfb.env()
-    game = Game(xvfb, binary, cwd=root, env=env)
-    player = Player(game, artifacts)
-    match = Match(game, player, artifacts, checks)
-    try:
-        if not checks.check(game.find_window(TITLE) is not None, "the game window opens"):
+    with running_game(checks, xvfb, binary, artifacts, root, "status_cards_output.txt") as match:
+        if match is None:
             return
-        player.find_window()
-        menu = layout_centres(os.path.join(resources, "XML", "MainMenu.xml"))
-        time.sleep(1.5)
-        pawns = open_match(match, menu, shots=False)
+        game = match.game
+        pawns = open_match(match, main_menu(resources), shots=False)
         table = CardTable(match, actions, pawns)
         started = time.time()
         for turn in range(30):
             if not table.wanted or time.time() - started > 420:
                 break
             banners = match.count(BANNER)
-            if not match.click_until(512, 384, TURN, match.after(TURN), timeout=10):
-                checks.check(False, "turn %d: the banner gives way to the turn" % turn)
+            if not begin_turn(match, turn):
                 break
-            time.sleep(0.4)
             who = current_pawn(match)
             if who is None:
                 checks.check(False, "the S key prints the turn order")
@@ -403,10 +394,6 @@ def scenario(checks, xvfb, binary, artifacts):
             time.sleep(0.5)
         shot = match.shot("after_the_cards")
         checks.check(max(ImageStat.Stat(shot).mean) > 20, "the board is drawn")
-    finally:
-        open(os.path.join(artifacts, "status_cards_output.txt"), "w").write(game.output())
-        game.kill()
-        shutil.rmtree(root, ignore_errors=True)
 
 
 if __name__ == "__main__":

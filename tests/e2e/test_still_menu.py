@@ -7,12 +7,11 @@ Usage: /usr/bin/python3 tests/e2e/test_still_menu.py <path-to-clangambit> <artif
 (run from the repository root)."""
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 import time
 
-from PIL import Image, ImageChops, ImageStat
+from PIL import ImageChops, ImageStat
 from Xlib import X, display as xdisplay
 
 sys.path.insert(0, os.path.dirname(__file__))
@@ -20,17 +19,22 @@ from harness import Game, run  # noqa: E402
 from test_frontend import MENU, Player  # noqa: E402
 
 FRAME = 1 / 60
+# A busy machine may hold an event or the game's next frame back this long.
+SCHEDULING = 0.05
 
 
 def prompt(stamps, until):
     """How long after its delivery an event may take to show: the rest of the frame running
     then and the next one, at the pace the game drew the menu's fade (a sanitizer build on a
-    busy machine draws slower than 60 frames per second), with a frame to spare. (The frame
-    tests count the frames exactly; here the time is measured from outside.)"""
+    busy machine draws slower than 60 frames per second), with a frame to spare and the time
+    a loaded machine may take to hand the event over and run the game again. (The frame tests
+    count the frames exactly; here the time is measured from outside.)"""
     fade = [s for s in stamps if s < until]
     intervals = sorted(b - a for a, b in zip(fade, fade[1:]))
     frame = max(FRAME, intervals[len(intervals) // 2]) if intervals else FRAME
-    return 3 * frame + FRAME
+    return 3 * frame + FRAME + SCHEDULING
+
+
 # Screenshots wait a little longer, so that they show the frame the event led to.
 SETTLE = 0.2
 

@@ -1,6 +1,5 @@
 """Runs the real game under a private Xvfb and drives it like a player."""
 import os
-import signal
 import subprocess
 import sys
 import tempfile

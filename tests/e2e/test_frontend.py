@@ -4,7 +4,6 @@ Usage: /usr/bin/python3 tests/e2e/test_frontend.py <path-to-clangambit> <artifac
 (run from the repository root). Screenshots of every step are left in the artifact dir.
 """
 import os
-import re
 import subprocess
 import sys
 import time

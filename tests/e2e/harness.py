@@ -9,6 +9,16 @@ from Xlib import display as xdisplay
 from Xlib import error as xerror
 
 
+def window_geometry(xdotool_output):
+    """X, Y, width and height of a window from `xdotool getwindowgeometry --shell`, or None
+    when the window is gone."""
+    values = dict(line.split("=", 1) for line in xdotool_output.split() if "=" in line)
+    try:
+        return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
+    except (KeyError, ValueError):
+        return None
+
+
 class Xvfb:
     """A private X server (started with -noreset so it survives its clients)."""
 

@@ -14,7 +14,7 @@ import time
 
 from PIL import Image
 
-from harness import Checks, Game, Xvfb
+from harness import Checks, Game, Xvfb, window_geometry
 
 TITLE = "Clan Gambit"
 SKIP = 77
@@ -106,12 +106,7 @@ class Player:
         return None
 
     def geometry(self, window=None):
-        out = self.xdotool("getwindowgeometry", "--shell", window or self.window).stdout
-        values = dict(line.split("=", 1) for line in out.split() if "=" in line)
-        try:
-            return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
-        except (KeyError, ValueError):
-            return None
+        return window_geometry(self.xdotool("getwindowgeometry", "--shell", window or self.window).stdout)
 
     def click(self, box):
         x, y = box[0] + box[2] // 2, box[1] + box[3] // 2

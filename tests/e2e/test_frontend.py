@@ -11,7 +11,7 @@ import time
 from PIL import Image, ImageChops, ImageStat
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import Game, run  # noqa: E402
+from harness import Game, run, window_geometry  # noqa: E402
 
 TITLE = "Clan Gambit"
 TEXTURES = os.path.join("Resources", "Textures")
@@ -78,12 +78,7 @@ class Player:
         return False
 
     def _query_geometry(self):
-        out = self.xdotool("getwindowgeometry", "--shell", self.window).stdout
-        values = dict(line.split("=", 1) for line in out.split() if "=" in line)
-        try:
-            return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
-        except (KeyError, ValueError):
-            return None
+        return window_geometry(self.xdotool("getwindowgeometry", "--shell", self.window).stdout)
 
     def geometry(self):
         """The window's place on the screen; looks the window up again if it was replaced."""

@@ -14,7 +14,7 @@ import numpy as np
 from PIL import Image
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from harness import Game, run  # noqa: E402
+from harness import Game, run, window_geometry  # noqa: E402
 from Xlib import X  # noqa: E402
 from Xlib import display as xdisplay  # noqa: E402
 
@@ -63,12 +63,7 @@ class Player:
         return False
 
     def geometry(self, window=None):
-        out = self.xdotool("getwindowgeometry", "--shell", window or self.window).stdout
-        values = dict(line.split("=", 1) for line in out.split() if "=" in line)
-        try:
-            return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
-        except (KeyError, ValueError):
-            return None
+        return window_geometry(self.xdotool("getwindowgeometry", "--shell", window or self.window).stdout)
 
     def click(self, x, y):
         """Held for longer than a slow frame: a press and release inside one frame is no click."""

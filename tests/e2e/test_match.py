@@ -331,8 +331,11 @@ def main_menu(resources):
 
 
 def begin_turn(match, turn):
-    """Clicks the turn's banner away; False, with a failed check, when no turn follows."""
-    if not match.click_until(512, 384, TURN, match.after(TURN), timeout=10):
+    """Clicks the turn's banner away, once it has shown; False, with a failed check, when no
+    turn follows. A late click of the turn before may already have taken the banner away."""
+    out = match.game.output()
+    wanted = out.count(TURN) if out.rfind(TURN) > out.rfind(BANNER) else out.count(TURN) + 1
+    if not match.click_until(512, 384, TURN, wanted, timeout=10):
         match.checks.check(False, "turn %d: the banner gives way to the turn" % turn)
         return False
     time.sleep(0.4)

@@ -146,6 +146,16 @@ class Player:
         return None
 
 
+def open_lobbies(checks, host, guest, lan_button):
+    """Both games leave the menu for the lobby, which opens its UDP socket."""
+    time.sleep(2.0)  # the menu's fade-in
+    for p in (host, guest):
+        p.click(lan_button)
+        checks.check(p.wait_for("Opened UDP socket on port 1234.\r\n", 10) is not None,
+                     "%s: the lobby opens its UDP socket" % p.side)
+    time.sleep(0.5)
+
+
 def run_two_games(scenario, prepare_resources, prefix):
     """The main of a two-game test, run as `script <path-to-clangambit> [<artifact-dir>]`:
     scenario(checks, xvfb, binary, artifacts, pair, cwd) runs with the namespaces up, one

@@ -21,7 +21,7 @@ from PIL import ImageStat
 
 sys.path.insert(0, os.path.dirname(__file__))
 from harness import run  # noqa: E402
-from test_match import (BANNER, BOARD, SEED, TURN, begin_turn, command_row, current_pawn,  # noqa: E402
+from test_match import (BANNER, BOARD, SEED, TURN, begin_turn, command_row, current_known_pawn,  # noqa: E402
                         main_menu, open_match, running_game, tile_screen)
 
 GENERALS = {1: (6, 7), 2: (6, 6)}
@@ -151,14 +151,10 @@ def use_ability(match, cls, actions, tag, clicks):
 
 def play_turn(match, actions, pawns, unused):
     ends = match.count(NEXT_TURN)
-    who = current_pawn(match)
-    if who is None:
+    known = current_known_pawn(match, pawns)
+    if known is None:
         return False
-    team, name = who
-    cls, tile = pawns.get((team, name), (None, None))
-    if cls is None:
-        match.checks.check(False, "the current pawn %s of team %d is known" % (name, team))
-        return False
+    team, name, cls, tile = known
     if cls == "RuneGeneral":
         for _ in range(4):
             todo = [t for t in GENERAL_ABILITIES if t in unused]

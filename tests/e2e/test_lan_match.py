@@ -24,7 +24,7 @@ import time
 from PIL import Image, ImageStat
 
 sys.path.insert(0, os.path.dirname(__file__))
-from netns import Player, run_two_games  # noqa: E402
+from netns import Player, open_lobbies, run_two_games  # noqa: E402
 from test_lobby import MENU, LOBBY  # noqa: E402
 import test_match  # noqa: E402
 from test_match import BOARD, Match, deploy, command_row, tile_screen, class_actions, use_deck  # noqa: E402
@@ -115,12 +115,7 @@ class Side:
 
 
 def open_lobby(checks, host, guest, address):
-    time.sleep(2.0)  # the menu's fade-in
-    for p in (host, guest):
-        p.click(MENU["LAN"])
-        checks.check(p.wait_for("Opened UDP socket on port 1234.\r\n", 10) is not None,
-                     "%s: the lobby opens" % p.side)
-    time.sleep(0.5)
+    open_lobbies(checks, host, guest, MENU["LAN"])
     host.click(LOBBY["Host"])
     if not checks.check(guest.wait_for("Received waiting game at %s\r\n" % address, 5) is not None,
                         "the guest lists the hosted game"):

@@ -21,7 +21,7 @@ import xml.etree.ElementTree as ET
 from PIL import ImageChops, ImageStat
 
 sys.path.insert(0, os.path.dirname(__file__))
-from netns import Player, run_two_games  # noqa: E402
+from netns import Player, open_lobbies, run_two_games  # noqa: E402
 
 # Short enough that the time-out after a kill shows within the test's patience.
 TIMEOUT = 4
@@ -96,12 +96,7 @@ def scenario(checks, xvfb, binary, artifacts, pair, cwd):
 
 def lobby(checks, host, guest, pair):
     a, b = pair.address["a"], pair.address["b"]
-    time.sleep(2.0)  # the menu's fade-in
-    for p in (host, guest):
-        p.click(MENU["LAN"])
-        checks.check(p.wait_for("Opened UDP socket on port 1234.\r\n", 10) is not None,
-                     "%s: the lobby opens its UDP socket" % p.side)
-    time.sleep(0.5)
+    open_lobbies(checks, host, guest, MENU["LAN"])
     shot = guest.screenshot("lobby_empty")
     checks.check(all(bright_pixels(shot, LOBBY["Game%d" % i]) < 10 for i in range(10)),
                  "the guest's lobby lists no game before anyone hosts")

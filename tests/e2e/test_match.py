@@ -172,6 +172,21 @@ def current_pawn(match):
     return (1 if m.group(1) == "Red" else 2, m.group(2)) if m else None
 
 
+def current_known_pawn(match, pawns):
+    """(team, name, class, tile) of the pawn whose turn it is, looked up in the script's
+    `pawns`; None, with a failed check, when the game does not say or the pawn is unknown."""
+    who = current_pawn(match)
+    if who is None:
+        match.checks.check(False, "the S key prints the turn order")
+        return None
+    team, name = who
+    cls, tile = pawns.get((team, name), (None, None))
+    if cls is None:
+        match.checks.check(False, "the current pawn %s of team %d is known" % (name, team))
+        return None
+    return team, name, cls, tile
+
+
 SPAWN = "Entering PlayingLevel::SelectSpawnPointState."
 PHASE = "Entering PlayingLevel::PredeploymentPhase."
 CHECK = "Entering PlayingLevel::PredeploymentCheckState."
@@ -242,15 +257,10 @@ def command_row(index):
 def play_turn(match, actions, pawns, moved):
     """One turn: a General attacks the enemy General twice, any other unit steps one
     row towards the middle and ends its turn."""
-    who = current_pawn(match)
-    if who is None:
-        match.checks.check(False, "the S key prints the turn order")
+    known = current_known_pawn(match, pawns)
+    if known is None:
         return False
-    team, name = who
-    cls, tile = pawns.get((team, name), (None, None))
-    if cls is None:
-        match.checks.check(False, "the current pawn %s of team %d is known" % (name, team))
-        return False
+    team, name, cls, tile = known
     if cls == "RuneGeneral":
         enemy = pawns[(3 - team, "General0%d" % (2 - team))][1]
         for _ in range(2):

@@ -45,6 +45,13 @@ int CheckedFrameRate(int frameRate) {
     return kMinFrameRate;
 }
 
+double CheckedTimeScale(double scale) {
+    if (scale >= kMinTimeScale && scale <= kMaxTimeScale) return scale;
+    Log(LOG_WARNING, "Warning: the time scale %g is outside %g to %g; using 1.\n", scale, kMinTimeScale,
+        kMaxTimeScale);
+    return 1;
+}
+
 void ReadWindowSettings(WindowSettings& s) {
     const std::string engineIni = EngineIniPath();
     const std::string gameIni = GameIniPath();

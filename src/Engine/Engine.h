@@ -45,7 +45,19 @@ struct Engine {
     Bedrock::VisualStudioDebugWriter debugWriter;
     int64_t frequency = 0;
     int64_t frameStart = 0;
+    // Game time of the last frame: the real frame time (capped) times timeScale. States,
+    // animations and effects run on it; the network session and the turn timer run on
+    // real time.
     double deltaTime = 0;
+    // The real, capped time of the last frame.
+    double realDeltaTime = 0;
+    // [game] timeScale: 1 in play; the end-to-end tests run the game's clock faster.
+    double timeScale = 1;
+    // Frames run since start-up.
+    uint64_t frameNumber = 0;
+    // [game] logFrames: every frame writes "Frame N" as it starts and "Frame N drawn" after
+    // its buffer swap, so that the end-to-end tests can count frames.
+    bool logFrames = false;
 };
 
 extern Engine engine;
@@ -78,6 +90,11 @@ WindowSize CheckedWindowSize(int width, int height, int screenWidth, int screenH
 // would slow the game's clock down. 0 or less means no cap and is kept.
 constexpr int kMinFrameRate = 10;
 int CheckedFrameRate(int frameRate);
+// How many times faster than real time the game's clock runs: [game] timeScale, from
+// 0.25 to 16; anything else (or a missing key) is 1.
+constexpr double kMinTimeScale = 0.25;
+constexpr double kMaxTimeScale = 16;
+double CheckedTimeScale(double scale);
 
 // The program's exit status: 0, or 1 once start-up failed or the game was ended by an error.
 int EngineExitStatus();

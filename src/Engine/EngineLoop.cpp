@@ -87,6 +87,12 @@ void InstallConsoleHooks() {
     consoleHooks.toggleFullscreen = ToggleFullscreen;
 }
 
+double ReadTimeScale() {
+    const double scale = CheckedTimeScale(ReadFloat(GameIniPath(), "game", "timeScale", 1));
+    if (scale != 1) Log(LOG_STANDARD, "The game's clock runs %g times faster than real time.\n", scale);
+    return scale;
+}
+
 void SleepSeconds(double seconds) {
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
@@ -127,6 +133,7 @@ void RestartOnReceivedMessages() {
 void EngineRunFrame() {
     engine.frequency = QueryPerformanceFrequency();
     engine.frameStart = QueryPerformanceCounter();
+    if (engine.logFrames) Log(LOG_STANDARD, "Frame %llu\n", (unsigned long long)engine.frameNumber);
     BeginInputFrame();
     // Opaque black: what shows where neither the scene nor the interface draws.
     glClearColor(0, 0, 0, 1);
@@ -150,9 +157,13 @@ void EngineRunFrame() {
     if (fullscreenShortcutPressed) ExecuteConsoleCommand("toggle fullscreen");
     fullscreenShortcutPressed = false;
     if (drawn) SDL_GL_SwapBuffers();
-    engine.deltaTime = WaitForFrameEnd(engine.frameStart, engine.frequency,
-                                       MinimumFramePeriod(engine.windowSettings),
-                                       QueryPerformanceCounter, SleepSeconds);
+    if (drawn && engine.logFrames)
+        Log(LOG_STANDARD, "Frame %llu drawn\n", (unsigned long long)engine.frameNumber);
+    engine.realDeltaTime = WaitForFrameEnd(engine.frameStart, engine.frequency,
+                                           MinimumFramePeriod(engine.windowSettings),
+                                           QueryPerformanceCounter, SleepSeconds);
+    engine.deltaTime = engine.realDeltaTime * engine.timeScale;
+    ++engine.frameNumber;
 }
 
 bool EngineInit() {
@@ -194,6 +205,10 @@ bool EngineInit() {
     const int seed = ReadInt(GameIniPath(), "game", "randomSeed", 0);
     std::srand(seed != 0 ? uint32_t(seed) : uint32_t(std::time(nullptr)));
     engine.deltaTime = 0;
+    engine.realDeltaTime = 0;
+    engine.frameNumber = 0;
+    engine.timeScale = ReadTimeScale();
+    engine.logFrames = ReadBool(GameIniPath(), "game", "logFrames", false);
     InstallConsoleHooks();
     return true;
 }

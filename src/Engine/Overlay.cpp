@@ -73,7 +73,7 @@ void CreateSystemBar() {
 
 void FeedBarInput() {
     ImGuiIO& io = ImGui::GetIO();
-    io.DeltaTime = engine.deltaTime > 0 ? float(engine.deltaTime) : 1.0f / 60.0f;
+    io.DeltaTime = engine.realDeltaTime > 0 ? float(engine.realDeltaTime) : 1.0f / 60.0f;
     io.MousePos = ImVec2(float(Input.mouseX), float(Input.mouseY));
     for (int i = 0; i < kImGuiButtons; ++i) {
         io.MouseDown[i] = Input.mouseButtons[kButtonOrder[i]] != 0 || bar.clickedThisFrame[i];

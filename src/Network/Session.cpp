@@ -309,7 +309,7 @@ void NetworkInit() {
     session.localAddressText = FindLocalAddressText();
 }
 
-void ServiceSession() { session.Service(engine.deltaTime); }
+void ServiceSession() { session.Service(engine.realDeltaTime); }
 
 void NetworkShutdown() {
     session.CloseAll();

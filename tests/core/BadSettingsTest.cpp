@@ -2,6 +2,8 @@
 // missing documents folders, long working directories, a missing data folder.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -94,6 +96,22 @@ TEST(FrameRate, BelowTenIsRaisedAndNoCapIsKept) {
     s.frameRate = CheckedFrameRate(4);
     s.framePeriod = 1.0f / float(s.frameRate);
     EXPECT_EQ(MinimumFramePeriod(s), double(0.1f));
+}
+
+TEST(TimeScale, OutsideItsRangeRunsInRealTimeWithOneWarning) {
+    struct Case {
+        double in, out;
+        bool warns;
+    } cases[] = {{1, 1, false},   {3, 3, false},  {0.25, 0.25, false}, {16, 16, false}, {0.2, 1, true},
+                 {0, 1, true},    {-2, 1, true},  {17, 1, true},       {1e30, 1, true}};
+    for (const Case& c : cases) {
+        LogCapture log;
+        EXPECT_EQ(CheckedTimeScale(c.in), c.out) << c.in;
+        EXPECT_EQ(log.lines.size(), c.warns ? 1u : 0u) << c.in << ": " << log.All();
+    }
+    LogCapture log;
+    EXPECT_EQ(CheckedTimeScale(std::nan("")), 1);
+    EXPECT_EQ(log.lines.size(), 1u);
 }
 
 class UnreadableIni : public ::testing::Test {

@@ -1,5 +1,6 @@
 """Runs the real game under a private Xvfb and drives it like a player."""
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -7,6 +8,29 @@ import time
 
 from Xlib import display as xdisplay
 from Xlib import error as xerror
+
+
+# How many times faster the game's clock runs in the end-to-end runs (banners, animations,
+# effects; the turn timer and the network keep real time). E2E_TIME_SCALE overrides it.
+TIME_SCALE = float(os.environ.get("E2E_TIME_SCALE", "3"))
+
+
+def with_test_settings(game_ini_text, time_scale=None):
+    """The text of a DefaultGame.ini with the settings of the end-to-end runs in [game]:
+    every frame logged (so that waits count frames) and the game's clock sped up."""
+    scale = TIME_SCALE if time_scale is None else time_scale
+    text = re.sub(r"(?m)^(logFrames|timeScale)=.*\n?", "", game_ini_text)
+    extra = "logFrames=True\ntimeScale=%g\n" % scale
+    if re.search(r"(?m)^\[game\]", text):
+        return re.sub(r"(?m)^\[game\]\n?", lambda m: "[game]\n" + extra, text, count=1)
+    return text.rstrip("\n") + "\n\n[game]\n" + extra
+
+
+def apply_test_settings(game_ini_path, time_scale=None):
+    with open(game_ini_path) as f:
+        text = f.read()
+    with open(game_ini_path, "w") as f:
+        f.write(with_test_settings(text, time_scale))
 
 
 def window_geometry(xdotool_output):
@@ -17,6 +41,9 @@ def window_geometry(xdotool_output):
         return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
     except (KeyError, ValueError):
         return None
+
+
+FRAME_LINE = re.compile(r"(?m)^Frame (\d+)$")
 
 
 class Xvfb:
@@ -63,10 +90,47 @@ class Game:
         self.out = tempfile.NamedTemporaryFile(prefix="clangambit-out-", delete=False)
         self.proc = subprocess.Popen([binary] + list(args), cwd=cwd or os.getcwd(), env=env or xvfb.env(),
                                      stdout=self.out, stderr=subprocess.STDOUT)
+        self._text = ""
+        self._read = 0
+        self._frame = -1
 
     def output(self):
+        """Everything the game has written so far (read on from where the last call ended)."""
         with open(self.out.name, "rb") as f:
-            return f.read().decode("latin-1")
+            f.seek(self._read)
+            data = f.read()
+        # Only whole lines: a line still being written is read with the next call.
+        end = data.rfind(b"\n") + 1
+        if end:
+            chunk = data[:end].decode("latin-1")
+            self._read += end
+            self._text += chunk
+            frames = FRAME_LINE.findall(chunk)
+            if frames:
+                self._frame = int(frames[-1])
+        return self._text
+
+    def frame(self):
+        """The number of the last frame the game has started, or -1 while it logs none."""
+        self.output()
+        return self._frame
+
+    def wait_frames(self, count=2, timeout=30, fallback=0.3):
+        """Waits until the game has started `count` more frames than it had when called: with
+        count 2 the next frame has run from start to end, events sent before the call included.
+        A game that logs no frames is given `fallback` seconds instead."""
+        start = self.frame()
+        if start < 0:
+            time.sleep(fallback)
+            return True
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            if self.frame() >= start + count:
+                return True
+            if self.proc.poll() is not None:
+                return False
+            time.sleep(0.01)
+        return False
 
     def wait_for_output(self, text, timeout=20):
         deadline = time.time() + timeout
@@ -125,6 +189,18 @@ class Game:
         if self.proc.poll() is None:
             self.proc.kill()
             self.proc.wait()
+
+
+def click_like_a_player(game, xdotool, window, x, y, hold=(0.3, 0.3, 0.2)):
+    """Points at (x, y) in the window and clicks there, each step seen by a whole frame of
+    the game: the pointer rests over the spot, the button is down in one frame and up in a
+    later one. A game that logs no frames gets the pauses in `hold` instead."""
+    xdotool("mousemove", "--window", window, str(x), str(y))
+    game.wait_frames(2, fallback=hold[0])
+    xdotool("mousedown", "1")
+    game.wait_frames(2, fallback=hold[1])
+    xdotool("mouseup", "1")
+    game.wait_frames(2, fallback=hold[2])
 
 
 class Checks:

@@ -11,7 +11,7 @@ import time
 from PIL import Image, ImageChops, ImageStat
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import Game, run, window_geometry  # noqa: E402
+from harness import Game, click_like_a_player, run, window_geometry  # noqa: E402
 
 TITLE = "Clan Gambit"
 TEXTURES = os.path.join("Resources", "Textures")
@@ -88,12 +88,9 @@ class Player:
         return found or (0, 0, 1024, 768)
 
     def click(self, x, y):
-        self.xdotool("mousemove", "--window", self.window, str(x), str(y))
-        time.sleep(0.25)  # a frame or more over the button: it takes its hover state
-        self.xdotool("mousedown", "1")
-        time.sleep(0.15)  # down and up in different frames
-        self.xdotool("mouseup", "1")
-        time.sleep(0.25)
+        # A frame or more over the button (it takes its hover state), down and up in
+        # different frames.
+        click_like_a_player(self.game, self.xdotool, self.window, x, y, (0.25, 0.15, 0.25))
 
     def park_mouse(self):
         self.xdotool("mousemove", "--window", self.window, "1000", "10")

@@ -23,7 +23,7 @@ import xml.etree.ElementTree as ET
 from PIL import Image, ImageStat
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import Game, run  # noqa: E402
+from harness import Game, apply_test_settings, click_like_a_player, run  # noqa: E402
 from test_frontend import Player, layout_centres  # noqa: E402
 
 TITLE = "Clan Gambit"
@@ -69,6 +69,7 @@ def prepare_resources(root):
     if "randomSeed" not in text:
         text = text.replace("[game]", "[game]\nrandomSeed=%d" % SEED)
     open(ini, "w").write(text)
+    apply_test_settings(ini)
 
     general = os.path.join(resources, "XML", "RuneGeneral.xml")
     text = re.sub(r"<health>\d+</health>", "<health>%d</health>" % GENERAL_HEALTH, open(general).read())
@@ -126,14 +127,9 @@ class Match:
         return picture
 
     def click(self, x, y, hold=0.3):
-        """Move, rest, press, hold, release: on a loaded machine one frame can take longer
-        than a quick click, and a press and release inside one frame is no click."""
-        self.player.xdotool("mousemove", "--window", self.player.window, str(x), str(y))
-        time.sleep(0.3)
-        self.player.xdotool("mousedown", "1")
-        time.sleep(hold)
-        self.player.xdotool("mouseup", "1")
-        time.sleep(0.2)
+        """Move, rest, press, hold, release, each seen by a whole frame: on a loaded machine
+        one frame can take longer than a quick click."""
+        click_like_a_player(self.game, self.player.xdotool, self.player.window, x, y, (0.3, hold, 0.2))
 
     def click_until(self, x, y, text, n, tries=4, timeout=8):
         """Clicks until the log holds `text` n times; only for clicks that change nothing

@@ -44,8 +44,10 @@ test-asan: asan
 test-fuzz: fuzz
 	./tests/fuzz/run_fuzzers.sh $(FUZZ_BUILD)
 
-# Every test: the plain build, the sanitizer build, then short fuzzing runs.
-test: test-plain test-asan test-fuzz
+# Every test: the plain build, the sanitizer build, then short fuzzing runs, with the time
+# of each stage and one line that counts them all.
+test:
+	@./tools/run_all_tests.sh
 
 bench: build
 	./bench/run_bench.sh $(BUILD)

@@ -14,32 +14,27 @@ lame. The mix keeps the reverb at least 6 dB under the dry sound, the two channe
 correlated (the mono sum loses well under 1 dB), the flute, harp and percussion bright enough
 to be heard above 2 kHz, and peaks at -1.5 dBFS.
 
-The game streams every track with SDL_mixer, which loops it and decodes MP3 without
-gapless trimming: at each restart the stream carries the encoder's priming and padding,
-about 1100 samples (25 ms) of silence. No choice of trimming removes that, because the
-decoder starts from a cleared state. So each track is built as a loop whose seam is a
-breath: the last bar lets its final chord decay to near silence, the first bar enters
-softly, and the length of every track is a whole number of MP3 frames (each beat lasts a
-whole number of 1152-sample frames) so that the padding is as short as it can be. The
-LAME info frame is left out (-t): it would add one more frame of silence at the seam.
+The game loops every track. Each is composed as a loop of whole bars lasting a whole, odd
+number of MP3 frames: what rings past the end (notes, the drone, the hall) comes round onto
+the start, and the last bar leads into the first. It is written the way every looping track
+of the game is (tools/music_loop.py), so that the game's decoder plays it gapless.
 
     /usr/bin/python3 tools/gen_match_music.py [sound folder]
     /usr/bin/python3 tools/gen_match_music.py --check [folder]   (plays each track twice
-        through SDL_mixer and reports level, stereo, brightness and the loop seam)
+        through SDL_mixer and reports its level and what happens where the loop comes round)
 """
 import ctypes
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 import time
 
 import numpy as np
 
+import music_loop
 import synth
-from synth import (FRAME, RATE, Hall, LoopBuffer, circular_convolve, drone, env_adsr, hall_impulses,
-                   midi_hz, write_wav)
+from synth import RATE, Hall, LoopBuffer, circular_convolve, env_adsr, hall_impulses, loop_drone, midi_hz
 
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SOUND_DIR = os.path.join(REPO, "Resources", "Sound")
@@ -51,12 +46,13 @@ rng = np.random.RandomState(29)
 
 
 class Score(LoopBuffer):
-    """A stereo loop of whole bars; a note panned to the middle keeps its level in each channel."""
+    """A stereo loop of `bars` whole bars lasting `loop_frames` MP3 frames; a note panned to the
+    middle keeps its level in each channel."""
 
-    def __init__(self, beat_frames, bars, beats_per_bar=4):
-        super().__init__(bars * beats_per_bar * beat_frames * FRAME, level=np.sqrt(2.0))
-        self.beat = beat_frames * FRAME / RATE
-        self.bar = beats_per_bar * self.beat
+    def __init__(self, loop_frames, bars, beats_per_bar=4):
+        super().__init__(music_loop.loop_samples(loop_frames), level=np.sqrt(2.0))
+        self.bar = self.n / RATE / bars
+        self.beat = self.bar / beats_per_bar
 
     def at(self, bar, beat=0.0):
         return (bar - 1) * self.bar + beat * self.beat
@@ -258,11 +254,11 @@ PROSPECTUS_HORN = [(17, 62), (18, 62), (19, 58), (20, 57), (21, 57), (22, 55), (
 
 
 def prospectus():
-    s = Score(beat_frames=27, bars=28)
+    s = Score(loop_frames=3025, bars=28)
     last = 28
-    # The loop breathes: the last bar thins out to the drone's last breath, the first bar
-    # grows back from it.
-    s.add(0.0, drone(s.n, [(midi_hz(38), 1.0), (midi_hz(45), 0.55)], 1.2, s.at(28, 0.5), s.bar * 0.7))
+    # The drone holds through the loop; the last bar thins out over it and leads back into the
+    # quiet first.
+    s.add(0.0, loop_drone(s.n, [(midi_hz(38), 1.0), (midi_hz(45), 0.55)]))
     for bar, name in enumerate(PROSPECTUS_BARS, start=1):
         chord = D_MINOR[name]
         root = chord[0]
@@ -270,8 +266,8 @@ def prospectus():
             root -= 12
         # The low ostinato: eighths that lean on the off-beats, the pulse of the match.
         if bar == last:
-            for q, gain in ((0, 0.5), (1, 0.32), (2, 0.2)):
-                s.add(s.at(bar, q), pizzicato(midi_hz(root + (0, 7, 12)[q])), pan=-0.25, gain=gain)
+            for q, gain in ((0, 0.5), (1, 0.36), (2, 0.3), (3, 0.26)):
+                s.add(s.at(bar, q), pizzicato(midi_hz(root + (0, 7, 12, 7)[q])), pan=-0.25, gain=gain)
         elif bar in (1, 27):
             for q in range(4):
                 gain = (0.3, 0.36, 0.42, 0.48)[q] if bar == 1 else (0.55, 0.4, 0.5, 0.4)[q]
@@ -282,12 +278,12 @@ def prospectus():
                 vel = (1.0, 0.5, 0.7, 0.5, 0.85, 0.5, 0.7, 0.6)[e]
                 s.add(s.at(bar, e * 0.5) + rng.uniform(-0.004, 0.004), pizzicato(midi_hz(root + pattern[e])),
                       pan=-0.25, gain=vel * 0.75)
-        # Strings: they swell in with the first bar and let go early in the last.
-        held = s.bar * 0.45 if bar == last else s.bar + 0.1
+        # Strings: softer in the opening bars and the last, which hands its chord to the first.
         attack = 1.6 if bar == 1 else 0.7
         for k, m in enumerate(chord):
-            s.add(max(s.at(bar) - 0.15, 0.0), strings(midi_hz(m), held, attack, 0.9 if bar == last else 1.0),
-                  pan=(-0.35, -0.1, 0.15, 0.35)[k], gain=(0.6 if bar < 5 else 1.0) * (0.8 if k == 0 else 1.0))
+            s.add(s.at(bar) - 0.15, strings(midi_hz(m), s.bar + 0.1, attack, 1.0),
+                  pan=(-0.35, -0.1, 0.15, 0.35)[k],
+                  gain=(0.6 if bar < 5 or bar == last else 1.0) * (0.8 if k == 0 else 1.0))
         # High harp: the chord broken upward, brightest in the middle of the piece.
         if 5 <= bar <= 26:
             tones = [m + 12 for m in chord] + [chord[1] + 24]
@@ -361,19 +357,19 @@ VICTORY_HORNS = [  # the answering low line of the middle section
 
 
 def victory():
-    s = Score(beat_frames=20, bars=32)
+    s = Score(loop_frames=2557, bars=32)
     for bar, name in enumerate(VICTORY_BARS, start=1):
         chord = D_MAJOR[name]
         final = bar == 31
-        if bar == 32:
-            continue
+        # The last bar leads back into the fanfare: strings, harp and a timpani roll, no brass.
+        lead_in = bar == 32
         # Brass chords: stabs on the beat, held in the climax and at the close.
         held = bar in (2, 4, 12, 16, 20, 27, 28, 31)
         if held:
             for k, m in enumerate(chord):
                 s.add(s.at(bar), brass(midi_hz(m), s.beat * (2.5 if final else 3.6), 0.7, 0.8, 0.6 if final else 0.3),
                       pan=(-0.3, -0.1, 0.1, 0.3)[k], gain=0.55)
-        else:
+        elif not lead_in:
             for beat, length in ((0, 1.3), (1.5, 0.4), (2, 0.9), (3, 0.9)):
                 for k, m in enumerate(chord):
                     s.add(s.at(bar, beat), brass(midi_hz(m), s.beat * length * 0.9, 0.6, 0.7, 0.1),
@@ -384,7 +380,7 @@ def victory():
         # Timpani on the root, rolls into the sections.
         root = chord[0] - 12 if chord[0] >= 45 else chord[0]
         s.add(s.at(bar), timpani(midi_hz(root), 1.0 if bar in (1, 5, 13, 21, 29, 31) else 0.7), pan=0.0)
-        if bar in (4, 12, 20, 28):
+        if bar in (4, 12, 20, 28, 32):
             for i in range(8):
                 s.add(s.at(bar, 2 + i * 0.25), timpani(midi_hz(root + 7 - 12 if root > 40 else root + 7), 0.3 + 0.08 * i, 0.6))
         # The march: snare on two and four, with pickups.
@@ -445,13 +441,14 @@ DEFEAT_FLUTE = [
 
 
 def defeat():
-    s = Score(beat_frames=36, bars=18)
+    s = Score(loop_frames=2585, bars=18)
     last = len(DEFEAT_BARS)
-    s.add(0.0, drone(s.n, [(midi_hz(33), 0.8), (midi_hz(40), 0.45)], 2.5, s.at(17, 0), s.bar * 1.3))
+    s.add(0.0, loop_drone(s.n, [(midi_hz(33), 0.8), (midi_hz(40), 0.45)]))
     for bar, name in enumerate(DEFEAT_BARS, start=1):
         chord = A_MINOR[name]
         final = bar == last
-        length = s.beat * 2.2 if final else s.bar + 0.1
+        # The last chord is held to the end of the loop, where the first swells in under it.
+        length = s.bar + 0.1
         for k, m in enumerate(chord):
             s.add(s.at(bar) - 0.2, strings(midi_hz(m), length, 0.9 if bar > 1 else 1.4, 1.2 if final else 1.1, 2000.0),
                   pan=(-0.35, -0.1, 0.15, 0.35)[k], gain=(1.1 if k == 0 else 0.9))
@@ -491,15 +488,6 @@ def circular_reverb(buf):
     return wet * gain
 
 
-def seam_breath(stereo):
-    """The last 0.3 s fade out and the first 10 ms fade in, so the seam sits in silence."""
-    n_out, n_in = int(0.3 * RATE), int(0.01 * RATE)
-    out = stereo.copy()
-    out[:, -n_out:] *= np.cos(np.linspace(0, np.pi / 2, n_out)) ** 2
-    out[:, :n_in] *= np.sin(np.linspace(0, np.pi / 2, n_in)) ** 2
-    return out
-
-
 def presence(stereo, gain_db):
     """A gentle shelf that lifts everything above about 2.5 kHz by `gain_db`."""
     lift = 10 ** (gain_db / 20) - 1.0
@@ -536,17 +524,10 @@ TRACKS = [
 def render(make, name, title, number, lift, out_dir, lame):
     dry = presence(make().buf, lift)
     wet = circular_reverb(dry)
-    final = master(seam_breath(dry + wet))
+    final = master(dry + wet)
     describe_mix(name, dry, wet, final)
     out = os.path.join(out_dir, name)
-    tags = ["--tt", title, "--ta", "The Runecasters", "--tl", "Clan Gambit"]
-    if number:
-        tags += ["--tn", number]
-    with tempfile.TemporaryDirectory() as tmp:
-        wav = os.path.join(tmp, "track.wav")
-        write_wav(wav, final)
-        subprocess.run([lame, "--quiet", "-t", "-q", "2", "-b", "160", "--cbr", "-m", "j",
-                        "--noreplaygain", "--id3v2-only"] + tags + [wav, out], check=True)
+    music_loop.write_loop(lame, final, out, title, number)
     print("wrote", out)
 
 
@@ -595,14 +576,11 @@ def find_period(stream, start, shortest):
 
 
 def longest_silence(loud, start, end):
-    """The start and length of the longest run of silent samples between start and end."""
-    quiet = np.concatenate([[0], (loud[start:end] < 1e-4).astype(int), [0]])
+    """The length of the longest run of silent samples between start and end."""
+    quiet = np.concatenate([[0], (loud[start:end] < 2.0 / 32768).astype(int), [0]])
     edges = np.diff(quiet)
     begins, ends = np.nonzero(edges == 1)[0], np.nonzero(edges == -1)[0]
-    if len(begins) == 0:
-        return end, 0
-    longest = int(np.argmax(ends - begins))
-    return start + int(begins[longest]), int(ends[longest] - begins[longest])
+    return int(np.max(ends - begins)) if len(begins) else 0
 
 
 def level_db(x):
@@ -614,25 +592,29 @@ def check_track(path):
     name = os.path.basename(path)
     stream = play_through_mixer(path, 170.0)
     loud = np.max(np.abs(stream), axis=1)
-    first = int(np.nonzero(loud > 1e-3)[0][0])
-    period = find_period(stream, first, int(40 * RATE))
+    # The mixer starts the track at one of its 1024-sample buffers and plays silence before.
+    start = int(np.nonzero(loud > 0)[0][0]) // 1024 * 1024
+    period = find_period(stream, start, int(40 * RATE))
     if period is None:
         print("  %s: the stream does not repeat" % name)
         return False
-    one_pass = stream[first:first + period]
+    _head, frames = music_loop.mp3_frames(open(path, "rb").read())
+    one_pass = stream[start:start + period]
     steps = np.abs(np.diff(one_pass, axis=0))
-    entry = first + period  # where the second pass becomes audible again
-    leaving, silent = longest_silence(loud, entry - int(0.5 * RATE), entry)
-    edge = int(0.05 * RATE)
-    around = stream[leaving - int(0.02 * RATE): leaving + silent + int(0.02 * RATE)]
-    print("  %s: loop %.2f s, peak %.2f dBFS, rms %.1f dBFS, median step %.5f, 99th percentile step %.5f"
-          % (name, period / RATE, 20 * np.log10(np.max(np.abs(one_pass))), level_db(one_pass),
-             np.median(steps), np.percentile(steps, 99)))
-    print("    seam: %d samples (%.1f ms) of silence from the decoder; the 50 ms before it at %.1f dBFS, "
-          "the 50 ms after at %.1f dBFS; largest step within 20 ms of the seam %.5f"
-          % (silent, 1000.0 * silent / RATE, level_db(stream[leaving - edge:leaving]),
-             level_db(stream[leaving + silent:leaving + silent + edge]), np.max(np.abs(np.diff(around, axis=0)))))
-    return True
+    print("  %s: loop %.3f s (%d samples, the file's %d frames hold %d), peak %.2f dBFS, rms %.1f dBFS, "
+          "99th percentile step %.5f" % (name, period / RATE, period, len(frames), len(frames) * synth.FRAME,
+                                         20 * np.log10(np.max(np.abs(one_pass))), level_db(one_pass),
+                                         np.percentile(steps, 99)))
+    edge, near = int(0.01 * RATE), int(0.1 * RATE)
+    seam = start + period
+    while seam + near < len(stream):
+        around = stream[seam - int(0.02 * RATE):seam + int(0.02 * RATE)]
+        print("    restart at %.3f s: longest silence within 100 ms %d samples; the 10 ms before at %.1f dBFS, "
+              "the 10 ms after at %.1f dBFS; largest step within 20 ms %.5f"
+              % (seam / RATE, longest_silence(loud, seam - near, seam + near), level_db(stream[seam - edge:seam]),
+                 level_db(stream[seam:seam + edge]), np.max(np.abs(np.diff(around, axis=0)))))
+        seam += period
+    return period == len(frames) * synth.FRAME
 
 
 def check(folder):

@@ -12,11 +12,8 @@ back onto the beginning (the reverb is a circular convolution over the loop). Th
 the hall at least 6 dB under the dry instruments, with early reflections shared by both
 channels (so the track holds up on one speaker) and a presence lift on flute and harp.
 
-The game's decoder plays every frame of an MP3 and knows nothing of encoder delay or padding,
-so the file is cut to play gapless there: the loop is a whole number of MP3 frames long, the
-loop is encoded three times over without the bit reservoir and without an Info frame, and
-exactly one loop's worth of frames is cut out of the middle copy. Decoded from the start,
-that stream is the loop itself (turned by the codec's delay), ending where it begins.
+The loop is a whole, odd number of MP3 frames and is written the way every looping track of
+the game is (tools/music_loop.py), so that the game's decoder plays it gapless.
 
     /usr/bin/python3 tools/gen_music.py [output.mp3]
     /usr/bin/python3 tools/gen_music.py --check [track.mp3]   (decodes it, reports level and seam)
@@ -30,20 +27,16 @@ import wave
 
 import numpy as np
 
+import music_loop
 import synth
-from synth import (FRAME, RATE, Hall, LoopBuffer, circular_convolve, drone, env_adsr, hall_impulses,
-                   midi_hz, write_wav)
+from synth import RATE, Hall, LoopBuffer, circular_convolve, drone, env_adsr, hall_impulses, midi_hz
 
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 DEFAULT_OUT = os.path.join(REPO, "Resources", "Sound", "25 - Twin Towers.mp3")
 
 BARS = 24
-# The loop in whole frames: 24 bars at just over 80 beats a minute. An odd count: the mixer
-# streams 1024-sample buffers and, when a loop ends exactly on a buffer's end, plays one
-# buffer of silence before it starts again; an odd count of 1152-sample frames puts that
-# only at every eighth loop end.
-LOOP_FRAMES = 2755
-LENGTH = LOOP_FRAMES * FRAME
+LOOP_FRAMES = 2755  # the loop in whole MP3 frames: 24 bars at just over 80 beats a minute
+LENGTH = music_loop.loop_samples(LOOP_FRAMES)
 BAR = LENGTH / RATE / BARS
 BEAT = BAR / 4
 BPM = 60.0 / BEAT
@@ -305,40 +298,6 @@ def check(mp3):
         describe_loop("decoded", a)
 
 
-def mp3_frames(data):
-    """(offset of the first audio frame, list of (offset, length) of every frame)."""
-    i = 0
-    if data[:3] == b"ID3":
-        i = 10 + ((data[6] << 21) | (data[7] << 14) | (data[8] << 7) | data[9])
-    head = i
-    frames = []
-    rates = [0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320]
-    while i + 4 <= len(data) and data[i] == 0xFF and (data[i + 1] & 0xE0) == 0xE0:
-        length = 144 * rates[data[i + 2] >> 4] * 1000 // RATE + ((data[i + 2] >> 1) & 1)
-        frames.append((i, length))
-        i += length
-    return head, frames
-
-
-def encode_loop(lame, stereo, out, tmp):
-    """Encodes three copies of the loop and keeps the frames of the middle one (see the
-    module note): decoded without any trimming, the file is exactly one loop."""
-    wav = os.path.join(tmp, "theme.wav")
-    write_wav(wav, np.tile(stereo, 3))
-    long_mp3 = os.path.join(tmp, "theme3.mp3")
-    subprocess.run([lame, "--quiet", "-b", "160", "--cbr", "-m", "j", "--nores", "-t",
-                    "--noreplaygain", "--id3v2-only", "--tt", "Twin Towers", "--ta",
-                    "The Runecasters", "--tl", "Clan Gambit", wav, long_mp3], check=True)
-    data = open(long_mp3, "rb").read()
-    head, frames = mp3_frames(data)
-    if len(frames) < 3 * LOOP_FRAMES:
-        raise RuntimeError("the encoder gave %d frames, not %d" % (len(frames), 3 * LOOP_FRAMES))
-    first = frames[LOOP_FRAMES][0]
-    last = frames[2 * LOOP_FRAMES - 1]
-    with open(out, "wb") as f:
-        f.write(data[:head] + data[first:last[0] + last[1]])
-
-
 def main():
     if len(sys.argv) > 1 and sys.argv[1] == "--check":
         check(sys.argv[2] if len(sys.argv) > 2 else DEFAULT_OUT)
@@ -357,8 +316,7 @@ def main():
     if not lame:
         print("lame not found", file=sys.stderr)
         return 1
-    with tempfile.TemporaryDirectory() as tmp:
-        encode_loop(lame, mixed, out, tmp)
+    music_loop.write_loop(lame, mixed, out, "Twin Towers")
     print("wrote", out, "%.3f s, %d frames" % (LENGTH / RATE, LOOP_FRAMES))
     return 0
 

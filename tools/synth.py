@@ -48,16 +48,37 @@ def env_adsr(n, attack, decay, sustain, release_start, release):
     return e * (1.0 - r) ** 2
 
 
+DRONE_PARTIALS = ((1, 1.0), (2, 0.35), (3, 0.18), (4, 0.07))
+
+
 def drone(n, freqs, fade_in, fade_out_start, fade_out):
     t = np.arange(n) / RATE
     out = np.zeros(n)
     for f, a in freqs:
-        for k, ak in ((1, 1.0), (2, 0.35), (3, 0.18), (4, 0.07)):
+        for k, ak in DRONE_PARTIALS:
             out += a * ak * np.sin(2 * np.pi * f * k * t + 0.3 * np.sin(2 * np.pi * 0.07 * t) + k)
     trem = 0.85 + 0.15 * np.sin(2 * np.pi * 0.11 * t)
     e = np.clip(t / fade_in, 0, 1) ** 2
     e *= np.clip(1 - (t - fade_out_start) / fade_out, 0, 1) ** 2
     return out * trem * e * 0.05
+
+
+def loop_drone(n, freqs):
+    """The drone held through a loop of `n` samples: every partial and both slow wobbles turn a
+    whole number of times in the loop (a shift of a few hundredths of a hertz), so it comes
+    round onto its own start without a seam."""
+    t = np.arange(n) / RATE
+
+    def whole_cycles(hz):
+        return max(round(hz * n / RATE), 1) * RATE / n
+
+    wobble = 0.3 * np.sin(2 * np.pi * whole_cycles(0.07) * t)
+    out = np.zeros(n)
+    for f, a in freqs:
+        for k, ak in DRONE_PARTIALS:
+            out += a * ak * np.sin(2 * np.pi * whole_cycles(f * k) * t + wobble + k)
+    trem = 0.85 + 0.15 * np.sin(2 * np.pi * whole_cycles(0.11) * t)
+    return out * trem * 0.05
 
 
 def frame_drum(rng, lowpass, vel=1.0, pitch=58.0):

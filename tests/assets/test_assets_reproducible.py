@@ -31,6 +31,8 @@ GENERATORS = [
                                   "Textures/CG_SpriteSheet_PurpleFlameMortar.png"]),
     # the theme generator takes the file to write rather than a folder
     ("tools/gen_music.py", "Sound/25 - Twin Towers.mp3", ["Sound/25 - Twin Towers.mp3"]),
+    ("tools/gen_match_music.py", "Sound", ["Sound/Prospectus.mp3", "Sound/29 - Critical Mass.mp3",
+                                           "Sound/45 - Blueprint To Concrete.mp3"]),
 ]
 
 

@@ -209,12 +209,15 @@ protected:
         ShutdownAudio();
         setenv("SDL_AUDIODRIVER", previousDriver.c_str(), 1);
     }
-    // Plays the track as the match does (looping) and keeps `seconds` of the mixer's output.
+    // Plays the track as the match does (looping) and keeps `seconds` of the mixer's output,
+    // from the mixer's first buffer of music on.
     void Record(const char* track, double seconds) {
         Music* music = CreateMusic(track);
         ASSERT_TRUE(music && music->HasData());
+        SDL_LockAudio();
         Mix_SetPostMix(&MixerOutput::Collect, &output);
         Play(music);
+        SDL_UnlockAudio();
         const size_t wanted = size_t(seconds * kRate);
         for (int i = 0; i < 6000 && output.FramesSoFar() < wanted; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -236,31 +239,11 @@ size_t LoopLength(const Frames& f, size_t probe, size_t shortest) {
     return 0;
 }
 
-struct QuietRun {
-    size_t start = 0;
-    size_t length = 0;
-};
-
 constexpr int kSilent = 33;  // -60 dBFS
 
-// The longest run of silent frames in [from, to).
-QuietRun LongestQuietRun(const Frames& f, size_t from, size_t to) {
-    QuietRun best, current;
-    for (size_t i = from; i < to; ++i) {
-        if (f.Loudest(i) < kSilent) {
-            if (current.length == 0) current.start = i;
-            ++current.length;
-            if (current.length > best.length) best = current;
-        } else {
-            current.length = 0;
-        }
-    }
-    return best;
-}
-
-// Each track runs at least a minute and loops in the mixer without a click: the stream goes
-// silent for the decoder's restart only where the music itself has died away, and the music
-// comes back without a jump larger than the steps it takes anyway. The channels are truly
+// Each track runs at least a minute and loops in the mixer without a click: where the stream
+// starts over, the music goes on without a jump larger than the steps it takes anyway
+// (tests/assets/MusicLoopTest.cpp shows it comes round without a gap). The channels are truly
 // stereo yet close enough to each other to survive a mono speaker.
 TEST_F(MatchMusicLoopTest, EveryTrackRunsAMinuteAndLoopsWithoutAClick) {
     for (const char* track : kMatchTracks) {
@@ -283,15 +266,9 @@ TEST_F(MatchMusicLoopTest, EveryTrackRunsAMinuteAndLoopsWithoutAClick) {
         EXPECT_GT(correlation, 0.6);
         EXPECT_LT(correlation, 0.995);
 
-        // The silence the decoder leaves at the restart, just before the second pass.
-        QuietRun silence = LongestQuietRun(f, onePassEnd - kRate / 2, onePassEnd);
-        ASSERT_GT(silence.length, 0u) << "the music is still sounding where the stream restarts";
-        const size_t silenceStart = silence.start, silenceEnd = silence.start + silence.length;
-        ASSERT_GT(silenceStart, first + kRate / 20);
-        EXPECT_LE(f.LevelDb(silenceStart - kRate / 20, silenceStart), -50.0);
-
-        const size_t margin = kRate / 50;
-        int seamStep = f.LargestStep(silenceStart - margin, silenceEnd + margin);
+        // The recording begins with the track, so the second pass begins one loop in.
+        const size_t restart = loop, margin = kRate / 50;
+        int seamStep = f.LargestStep(restart - margin, restart + margin);
         int typicalLoudStep = f.StepPercentile(first, onePassEnd, 0.99);
         EXPECT_LE(seamStep, typicalLoudStep);
     }

@@ -55,6 +55,20 @@ protected:
         record = PresentationRecord();
         SetUp();
     }
+    // The next turn goes to this pawn: it comes first in a fresh order.
+    void NextTurnTo(RunePawn* pawn) {
+        for (RunePawn* p : level->unitDrawer->pawns) p->stats.initiative.value = 10;
+        pawn->stats.initiative.value = 900;
+        pawn->stats.actionPoints.value = pawn->stats.maxActionPoints.value;
+        level->currentTurnState.currentPawn = nullptr;
+        level->SetState(level->determineNextTurnState);
+    }
+    std::vector<OwnedEffect> Rings() const {
+        std::vector<OwnedEffect> rings;
+        for (const OwnedEffect& e : record.running)
+            if (e.name == "Guardian") rings.push_back(e);
+        return rings;
+    }
 };
 
 TEST_F(TurnLoopTest, APawnWithoutActionPointsPassesAtOnce) {
@@ -283,6 +297,46 @@ TEST_F(TurnLoopTest, AGuardLastsUntilTheKnightsNextTurnAndIceBlocksUntilTheSorce
     EXPECT_NE(std::find(record.stoppedEffects.begin(), record.stoppedEffects.end(),
                         "Guardian " + std::to_string(knight->pawnID.key)),
               record.stoppedEffects.end());
+}
+
+// The guard's ring knows its knight by key; when a knight ahead of it in its team's list
+// leaves, the keys behind move up and the ring must move with its knight, and end with its
+// guard, whether or not the knight that left was guarding too.
+TEST_F(TurnLoopTest, AGuardsRingFollowsItsKnightWhenTheKeysMoveUpAndEndsWithTheGuard) {
+    for (bool bothGuard : {false, true}) {
+        SCOPED_TRACE(bothGuard ? "the knight that leaves guards too" : "only the knight behind guards");
+        Restart();
+        PlayOpening();
+        RunePawn* ahead = Spawn("RuneKnight", 1, {5, 6});
+        RuneKnight* guard = Bedrock::Cast<RuneKnight>(Spawn("RuneKnight", 1, {7, 6}));
+        ASSERT_TRUE(ahead && guard);
+        // Points to spare: the guard does not end the turn.
+        if (bothGuard) {
+            GiveTurnTo(ahead);
+            ahead->stats.actionPoints.value = 9;
+            ChooseCommand("Guardian");
+        }
+        GiveTurnTo(guard);
+        guard->stats.actionPoints.value = 9;
+        ChooseCommand("Guardian");
+        ASSERT_TRUE(guard->guardianActive);
+        ASSERT_EQ(Rings().size(), bothGuard ? 2u : 1u);
+        const uint32_t keyBefore = guard->pawnID.key;
+        level->unitDrawer->DespawnPawn(ahead);
+        ASSERT_NE(guard->pawnID.key, keyBefore) << "the keys behind the one that left move up";
+        level->unitDrawer->PlacePawn(guard, {7, 7});
+        Frame();
+        std::vector<OwnedEffect> rings = Rings();
+        ASSERT_EQ(rings.size(), 1u) << "one ring, the guarding knight's";
+        EXPECT_EQ(rings[0].owner, guard->pawnID.key);
+        EXPECT_FLOAT_EQ(rings[0].at.x, guard->position.x);
+        EXPECT_FLOAT_EQ(rings[0].at.z, guard->position.z);
+        EXPECT_FLOAT_EQ(rings[0].at.y, guard->position.y + 0.5f);
+        NextTurnTo(guard);
+        ASSERT_EQ(level->CurrentPawn(), guard);
+        EXPECT_FALSE(guard->guardianActive);
+        EXPECT_TRUE(Rings().empty()) << "the guard is over at the knight's next turn";
+    }
 }
 
 TEST_F(TurnLoopTest, AnOrderWithoutAnyPawnEndsTheMatchAsADraw) {

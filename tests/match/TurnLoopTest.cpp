@@ -5,6 +5,8 @@
 
 #include "MatchHarness.h"
 #include "MatchHudWidgets.h"
+#include "MatchRoles.h"
+#include "Network/Session.h"
 #include "RuneCrystal.h"
 #include "RuneGeneral.h"
 #include "RuneIceBlock.h"
@@ -68,6 +70,10 @@ protected:
         for (const OwnedEffect& e : record.running)
             if (e.name == "Guardian") rings.push_back(e);
         return rings;
+    }
+    int Queued(uint8_t id) const {
+        return int(std::count_if(session.outgoingMessages.begin(), session.outgoingMessages.end(),
+                                 [id](const Bedrock::NetworkMessage* m) { return m && m->id == id; }));
     }
 };
 
@@ -337,6 +343,41 @@ TEST_F(TurnLoopTest, AGuardsRingFollowsItsKnightWhenTheKeysMoveUpAndEndsWithTheG
         EXPECT_FALSE(guard->guardianActive);
         EXPECT_TRUE(Rings().empty()) << "the guard is over at the knight's next turn";
     }
+}
+
+// Each team's hand is refilled from that team's own deck, at the start of its own turns.
+TEST_F(TurnLoopTest, EachTeamDrawsFromItsOwnDeck) {
+    PlayOpening();
+    const std::vector<std::string> decks[2] = {{"haste", "meteor_strike"}, {"weaken", "summon_dragon"}};
+    for (int team : {1, 2}) {
+        SCOPED_TRACE(team);
+        for (int t = 0; t < 2; ++t) {
+            level->hands[t] = {"", "dispel", "dispel", "dispel", "dispel", "dispel"};
+            level->data.decks[t] = decks[t];
+        }
+        NextTurnTo(level->unitDrawer->General(team));
+        ASSERT_EQ(level->CurrentPawn(), level->unitDrawer->General(team));
+        const int own = team - 1, other = 2 - team;
+        EXPECT_EQ(level->hands[own].back(), decks[own].front()) << "the team's own first card";
+        EXPECT_EQ(level->data.decks[own], std::vector<std::string>(decks[own].begin() + 1, decks[own].end()));
+        EXPECT_EQ(level->hands[other].front(), "") << "the other team draws nothing";
+        EXPECT_EQ(level->data.decks[other], decks[other]);
+    }
+}
+
+// A turn whose time runs out ends on both machines: the peer learns of it by an EndTurn.
+TEST_F(TurnLoopTest, ATimedOutNetworkedTurnTellsThePeer) {
+    PlayOpening();
+    RunePawn* pawn = level->CurrentPawn();
+    ASSERT_NE(pawn, nullptr);
+    NetworkRole = pawn->Team() == 1 ? ROLE_HOST : ROLE_CLIENT;
+    ASSERT_TRUE(level->turnTimer->running);
+    const int begun = level->determineNextTurnState.turnsBegun;
+    for (int second = 0; second < 70 && level->determineNextTurnState.turnsBegun == begun; ++second) Frame(1.0f);
+    ASSERT_EQ(level->determineNextTurnState.turnsBegun, begun + 1) << "the time ran out";
+    EXPECT_EQ(pawn->stats.actionPoints.value, 0);
+    EXPECT_EQ(Queued(RuneEndTurnMessage::kId), 1);
+    EXPECT_EQ(CountLines("Sending end turn message.\r\n"), 1);
 }
 
 TEST_F(TurnLoopTest, AnOrderWithoutAnyPawnEndsTheMatchAsADraw) {

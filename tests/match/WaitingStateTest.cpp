@@ -413,6 +413,8 @@ TEST_F(WaitingStateTest, ASecondOpeningAfterTheMatchIsLeftAndEnteredAgainIsAnOpe
     Deliver({new RuneDeployedMessage});
     Deliver({new RuneEndTurnMessage});
     ASSERT_EQ(level->waitingState.HeldCount(), 1u) << "the first opening is over";
+    // The restart comes during the peer's turn.
+    level->SetState(level->waitingState);
     level->exit();
     ASSERT_TRUE(level->Enter());
     Frame();

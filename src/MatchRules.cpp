@@ -31,17 +31,12 @@ bool SwapCardIntoDeck(Hand& hand, std::vector<std::string>& deck, int slot) {
     return true;
 }
 
-bool SpendPlayedCard(Hand& hand, int& chosenSlot, bool& cardPlayed) {
-    bool spent = false;
-    if (chosenSlot != -1 && cardPlayed) {
-        if (chosenSlot >= 0 && size_t(chosenSlot) < hand.size()) {
-            hand[size_t(chosenSlot)].clear();
-            spent = true;
-        }
-        chosenSlot = -1;
-    }
-    cardPlayed = false;
-    return spent;
+bool SpendChosenCard(Hand& hand, int chosenSlot, bool& cardPlayed) {
+    const bool spends = !cardPlayed && chosenSlot >= 0 && size_t(chosenSlot) < hand.size() &&
+                        !hand[size_t(chosenSlot)].empty();
+    if (spends) hand[size_t(chosenSlot)].clear();
+    cardPlayed = true;
+    return spends;
 }
 
 std::string UpgradedClassOf(const std::string& className) {

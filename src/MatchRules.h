@@ -24,9 +24,10 @@ void RefillHand(Hand& hand, std::vector<std::string>& deck);
 // A card of the hand goes back to the end of the deck; its slot stays empty until the
 // next refill. False for an empty slot or one outside the hand.
 bool SwapCardIntoDeck(Hand& hand, std::vector<std::string>& deck, int slot);
-// The card window's bookkeeping on opening: a chosen card that was played leaves its slot
-// and the choice is forgotten; cardPlayed is always cleared. True when a card was spent.
-bool SpendPlayedCard(Hand& hand, int& chosenSlot, bool& cardPlayed);
+// The chosen card is carried out: its slot is emptied at once, before any refill can move
+// the cards along, and cardPlayed is set; a choice already carried out (cardPlayed set)
+// spends nothing more. True when a card was spent.
+bool SpendChosenCard(Hand& hand, int chosenSlot, bool& cardPlayed);
 
 // ---- Upgrades ------------------------------------------------------------------------
 // "RuneKnight" for "RuneWarrior", "RuneSorcerer" for "RuneMage", "RuneNovaDragon" for

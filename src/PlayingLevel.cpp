@@ -18,7 +18,6 @@
 #include "Network/EngineMessages.h"
 #include "Network/Session.h"
 #include "PlayingLevel_CrownBuffs.h"
-#include "RuneKnight.h"
 #include "RunePawn.h"
 #include "UI/UIRoot.h"
 #include "UI/UISelectionList.h"
@@ -110,6 +109,7 @@ bool PlayingLevel::Enter() {
         pawnStack->Hide();
     }
     waitingState.Reset();
+    guardianRings.Clear();
     sessionWasConnected = false;
     machine = std::make_unique<StateMachine<PlayingLevel>>(this);
     SetState(initState);
@@ -125,12 +125,7 @@ void PlayingLevel::OnProjectileLanded(const std::string& name, uint32_t owner) {
         plasmaBoltState.OnMortarLanded(this);
         return;
     }
-    if (name != "FireBall" && name != "NovaFireBall") return;
-    // The dragon's fire strikes home: the target flinches as the flames burst.
-    RunePawn* target = unitDrawer ? unitDrawer->GetPawn(owner) : nullptr;
-    if (target == nullptr) return;
-    PlayAnimation(*target, 4);
-    PlaySound(9);
+    if (name == "FireBall" || name == "NovaFireBall") dragonAttackState.OnFireLanded(this, owner);
 }
 
 void PlayingLevel::CreateBoard() {
@@ -266,15 +261,7 @@ void PlayingLevel::update(float dt) {
 }
 
 void PlayingLevel::KeepGuardianEffects() {
-    if (!unitDrawer) return;
-    for (const std::vector<RunePawn*>& list : unitDrawer->knights)
-        for (RunePawn* p : list) {
-            RuneKnight* knight = Bedrock::Cast<RuneKnight>(p);
-            if (knight == nullptr || !knight->guardianActive) continue;
-            Vec3 at = knight->position;
-            at.y += 0.5f;
-            presentation->KeepEffectAt("Guardian", knight->pawnID.key, at);
-        }
+    if (unitDrawer) guardianRings.Follow(*presentation, unitDrawer->pawns);
 }
 
 void PlayingLevel::HandleConsoleCommand() {
@@ -353,6 +340,7 @@ void PlayingLevel::exit() {
     receivedDeployFinalize.reset();
     receivedCoinToss.reset();
     waitingState.Reset();
+    guardianRings.Clear();
     timerDelegate = nullptr;
 }
 

@@ -10,6 +10,7 @@
 #include "Engine/GameState.h"
 #include "Engine/StateMachine.h"
 #include "GameData.h"
+#include "GuardianRings.h"
 #include "Graphics/DrawObserver.h"
 #include "LevelData.h"
 #include "MatchLayout.h"
@@ -142,7 +143,7 @@ public:
     void Attack(int attackValue, RunePawn* target);
     void PlaySound(int number);
     void HighlightTiles(const std::vector<TileCoord>& tiles, float r, float g, float b, float a);
-    // Guarding knights' "Guardian" effect follows them.
+    // Guarding knights' "Guardian" rings follow them.
     void KeepGuardianEffects();
     // A projectile's landing: the pawn it flew at reacts (a hit, a sound).
     void OnProjectileLanded(const std::string& name, uint32_t owner);
@@ -244,6 +245,7 @@ public:
     PlayingLevel_DispelSelectState dispelSelectState;
     PlayingLevel_DispelState dispelState;
     BuffIconOverlay buffOverlay;
+    GuardianRings guardianRings;
     // Abilities
     PlayingLevel_PlasmaBoltSelectState plasmaBoltSelectState;
     PlayingLevel_PlasmaBoltState plasmaBoltState;

@@ -7,7 +7,7 @@
 #include "PlayingLevel.h"
 #include "RunePawn.h"
 
-void MarkChosenCardPlayed(PlayingLevel* level, bool played) { level->selectCardState.cardPlayed = played; }
+void SpendChosenCard(PlayingLevel* level) { level->selectCardState.OnCardCarriedOut(); }
 
 void PayForCard(PlayingLevel* level, RunePawn& pawn, const std::string& cardTag) {
     auto card = level->data.cards.find(cardTag);

@@ -25,7 +25,7 @@ protected:
     virtual std::vector<TileCoord> ReachedTiles(PlayingLevel* level, const RunePawn& caster) const = 0;
     virtual Colour HighlightColour(const RunePawn& caster) const = 0;
     virtual bool Accepts(const RunePawn& caster, const RunePawn& target) const = 0;
-    // The card is carried out on target: message, cardPlayed, the execution state.
+    // The card is carried out on target: the card spent, the message, the execution state.
     virtual void Choose(PlayingLevel* level, RunePawn& target) = 0;
     virtual void Cancel(PlayingLevel* level);
     // The tiles the card reaches (what enter highlighted).
@@ -35,8 +35,8 @@ protected:
     RunePawn* PointedPawn(PlayingLevel* level) const;
 };
 
-// Marks the card the window chose as played: it leaves the hand when the window reopens.
-void MarkChosenCardPlayed(PlayingLevel* level, bool played = true);
+// The card the window chose is carried out: it leaves the hand now.
+void SpendChosenCard(PlayingLevel* level);
 // The current pawn pays the card's ap and init costs (the card's, also for a tag that
 // names an action too).
 void PayForCard(PlayingLevel* level, RunePawn& pawn, const std::string& cardTag);

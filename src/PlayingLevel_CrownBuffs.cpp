@@ -84,7 +84,7 @@ void PlayCrownBuffCard(PlayingLevel* level, int buffType, const std::string& car
         return;
     }
     PayForCard(level, *player, cardTag);
-    MarkChosenCardPlayed(level);
+    SpendChosenCard(level);
     SendBuffMessage(level, team, buffType, CrownForm::Card);
     level->SetState(level->currentTurnState);
 }

@@ -61,7 +61,7 @@ void PlayingLevel_DetermineNextTurnState::StartTurnOf(PlayingLevel* level, RuneP
     if (RuneKnight* knight = Bedrock::Cast<RuneKnight>(pawn); knight && knight->guardianActive) {
         knight->guardianActive = 0;
         Log(LOG_STANDARD, "Name: %s, ID: %d\r\n", knight->name.ToString().c_str(), int(knight->pawnID.key));
-        level->presentation->StopEffect("Guardian", knight->pawnID.key);
+        level->guardianRings.Stop(*level->presentation, *knight);
     }
 }
 

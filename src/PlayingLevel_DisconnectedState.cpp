@@ -6,6 +6,9 @@
 void PlayingLevel_DisconnectedState::enter(PlayingLevel* level) {
     Log(LOG_STANDARD, "Entering PlayingLevel::DisconnectedState.\r\n");
     owner = level;
+    // A turn or a deployment that runs out now would carry the match on over a dead session.
+    level->StopTurnTimer();
+    level->timerDelegate = nullptr;
     MatchLayout& ui = level->ui;
     if (ui.options) ui.options->Hide();
     if (ui.confirm) ui.confirm->Hide();

@@ -1,5 +1,7 @@
 #include "PlayingLevel_DragonAttackState.h"
 
+#include <algorithm>
+
 #include "Engine/Log.h"
 #include "PlayingLevel.h"
 #include "RuneNovaDragon.h"
@@ -7,6 +9,8 @@
 namespace {
 constexpr float kLength = 2.7f;
 constexpr float kLaunchAngle = 60.0f;
+constexpr int kHitClip = 4;
+constexpr int kFireBurstSound = 9;
 
 Vec3 Above(const RunePawn& pawn, float lift) {
     Vec3 p = pawn.position;
@@ -48,7 +52,23 @@ int PlayingLevel_DragonAttackState::BreatheFire(PlayingLevel* level, RunePawn& d
     const char* fire = Bedrock::Cast<RuneNovaDragon>(&dragon) ? "NovaFireBall" : "FireBall";
     level->presentation->LaunchEffect(fire, Above(dragon, 1.0f), Above(*target, 0.5f), kLaunchAngle,
                                       target->pawnID.key);
+    fireTarget = target;
+    fireKey = target->pawnID.key;
     return level->StatsAfterBuffs(dragon).attack.Get(0);
+}
+
+void PlayingLevel_DragonAttackState::OnFireLanded(PlayingLevel* level, uint32_t key) {
+    if (fireTarget == nullptr || key != fireKey) return;
+    RunePawn* struck = fireTarget;
+    fireTarget = nullptr;
+    fireKey = 0;
+    if (level->unitDrawer == nullptr) return;
+    // Looked up before it is read: a target that has fallen may have been freed.
+    const std::vector<RunePawn*>& onBoard = level->unitDrawer->pawns;
+    const bool standing = std::find(onBoard.begin(), onBoard.end(), struck) != onBoard.end() &&
+                          struck->stats.health.value > 0;
+    if (standing && struck->animation.currentAnimation != kHitClip) level->PlayAnimation(*struck, kHitClip);
+    level->PlaySound(kFireBurstSound);
 }
 
 void PlayingLevel_DragonAttackState::update(PlayingLevel* level) {

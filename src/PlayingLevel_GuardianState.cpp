@@ -16,9 +16,7 @@ void PlayingLevel_GuardianState::enter(PlayingLevel* level) {
         // A knight already on guard keeps its one guard.
         if (!knight->guardianActive) {
             knight->guardianActive = 1;
-            Vec3 at = knight->position;
-            at.y += 0.5f;
-            level->presentation->StartEffect("Guardian", at, 1.0f, knight->pawnID.key);
+            level->guardianRings.Start(*level->presentation, *knight);
         }
         level->PlayAnimation(*knight, kGuardClip);
         level->RecordEvent(knight->Team(), "Guardian");

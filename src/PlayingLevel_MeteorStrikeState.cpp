@@ -1,6 +1,7 @@
 #include "PlayingLevel_MeteorStrikeState.h"
 
 #include "AbilityRules.h"
+#include "MatchRoles.h"
 #include "PlayingLevel.h"
 #include "RunePawn.h"
 
@@ -22,7 +23,11 @@ void PlayingLevel_MeteorStrikeState::enter(PlayingLevel* level) {
 
 float PlayingLevel_MeteorStrikeState::DisplayTime() const { return kLength; }
 
-State<PlayingLevel>& PlayingLevel_MeteorStrikeState::ReturnState(PlayingLevel* level) { return CardWindowOrTurn(level); }
+// The peer's strike, replayed here, goes back to the turn: its card window is on its machine.
+State<PlayingLevel>& PlayingLevel_MeteorStrikeState::ReturnState(PlayingLevel* level) {
+    if (!IsLocallyControlled(level->CurrentPawn())) return level->currentTurnState;
+    return CardWindowOrTurn(level);
+}
 
 void PlayingLevel_MeteorStrikeState::Perform(PlayingLevel* level, RunePawn& caster) {
     level->PayForAction(caster, "meteor_strike");

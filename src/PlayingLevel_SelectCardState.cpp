@@ -11,7 +11,6 @@
 #include "UI/UIRoot.h"
 
 int chosenCardSlot = -1;
-int chosenCardTeam = 0;
 
 namespace {
 
@@ -51,8 +50,6 @@ void PlayingLevel_SelectCardState::enter(PlayingLevel* level) {
     }
     ShowTag("cards_count", true);
     hand = &level->hands[team - 1];
-    const int spendingTeam = chosenCardTeam == 1 || chosenCardTeam == 2 ? chosenCardTeam : team;
-    SpendPlayedCard(level->hands[spendingTeam - 1], chosenCardSlot, cardPlayed);
     MatchLayout& ui = level->ui;
     if (ui.cardsCountValue) {
         char count[16];
@@ -211,13 +208,18 @@ void PlayingLevel_SelectCardState::OnButtonClick(UIButton* button) {
     int slot = SlotOf(button);
     if (slot < 0) return;
     chosenCardSlot = slot;
-    chosenCardTeam = level->CurrentPawn() ? level->CurrentPawn()->Team() : 0;
+    cardPlayed = false;
     const CardPrototype* card = CardIn(slot);
     if (card && Affordable(*card) && card->handler) card->handler();
 }
 
 void PlayingLevel_SelectCardState::OnSpawnPointSelectionEnded(PlayingLevel*, PlayingLevel_SelectSpawnPointState& state) {
-    if (state.selected) cardPlayed = true;
+    if (state.selected) OnCardCarriedOut();
+}
+
+void PlayingLevel_SelectCardState::OnCardCarriedOut() {
+    if (hand) SpendChosenCard(*hand, chosenCardSlot, cardPlayed);
+    cardPlayed = true;
 }
 
 void PlayingLevel_SelectCardState::BeginSummon(PlayingLevel* level, const std::string& className) {

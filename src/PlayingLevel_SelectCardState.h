@@ -15,12 +15,9 @@ class View;
 
 // The hand slot of the card last chosen in the card window; -1 when none.
 extern int chosenCardSlot;
-// The team whose hand that slot belongs to. A card played with a turn's last point leaves
-// the hand only when a card window opens next, which may be the other team's.
-extern int chosenCardTeam;
 
-// The current pawn's card window: its team's hand, what each card costs, the swap button,
-// and the card that was played leaving the hand when the window opens again.
+// The current pawn's card window: its team's hand, what each card costs, the swap button.
+// A chosen card leaves the hand the moment it is carried out.
 class PlayingLevel_SelectCardState : public State<PlayingLevel>,
                                      public UIButton::Delegate,
                                      public PlayingLevel_SelectSpawnPointStateDelegate {
@@ -37,10 +34,14 @@ public:
     // A summon card: the current pawn's team picks a spawn tile for a unit of className;
     // the window opens again when the summon is done or cancelled.
     void BeginSummon(PlayingLevel* level, const std::string& className);
+    // The chosen card has been carried out (its target or tile taken, or played outright):
+    // it leaves the hand now, once, and cardPlayed is set.
+    void OnCardCarriedOut();
 
     UI::View* cards = nullptr;
     Hand* hand = nullptr;
     PlayingLevel* owner = nullptr;
+    // The card chosen last has been carried out (and spent).
     bool cardPlayed = false;
     bool hovered[kHandSize] = {};
     bool swapHovered = false;

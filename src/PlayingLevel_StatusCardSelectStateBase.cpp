@@ -31,7 +31,7 @@ bool PlayingLevel_StatusCardSelectStateBase::Accepts(const RunePawn& caster, con
 void PlayingLevel_StatusCardSelectStateBase::Choose(PlayingLevel* level, RunePawn& target) {
     PlayingLevel_StatusCardStateBase& execution = Execution(level);
     execution.target = &target;
-    MarkChosenCardPlayed(level);
+    SpendChosenCard(level);
     SendMessage(level, target);
     level->SetState(execution);
 }

@@ -21,12 +21,9 @@ bool PlayingLevel_UpgradeSelectState::Accepts(const RunePawn& caster, const Rune
 
 void PlayingLevel_UpgradeSelectState::Choose(PlayingLevel* level, RunePawn& target) {
     level->upgradeState.target = &target;
-    MarkChosenCardPlayed(level);
+    SpendChosenCard(level);
     if (auto* upgrade = level->QueueMessage<RuneUpgradeMessage>()) upgrade->targetKey = target.pawnID.key;
     level->SetState(level->upgradeState);
 }
 
-void PlayingLevel_UpgradeSelectState::Cancel(PlayingLevel* level) {
-    MarkChosenCardPlayed(level, false);
-    level->SetState(level->currentTurnState);
-}
+void PlayingLevel_UpgradeSelectState::Cancel(PlayingLevel* level) { level->SetState(level->currentTurnState); }

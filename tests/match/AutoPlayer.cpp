@@ -286,7 +286,6 @@ bool AutoPlayer::TryCards(bool summonsOnly) {
         failedThisTurn.insert("card");
         return false;
     }
-    // The window has spent the card played last: the hand is read now.
     Hand& hand = level->hands[team - 1];
     std::vector<int> slots;
     for (int slot = 0; slot < int(hand.size()) && slot < kHandSize; ++slot) {
@@ -318,12 +317,6 @@ bool AutoPlayer::TryCards(bool summonsOnly) {
     WaitForTurnOrEnd();
     const bool turnOver = level->CurrentPawn() != pawn;
     done = done && (turnOver || ActionPoints() < points);
-    // A card carried out from the command list leaves the hand when the card window opens
-    // next; opening it at once (it costs nothing) keeps it from lingering into another turn.
-    if (done && !turnOver && Choose("Cards")) {
-        if (In(level->selectCardState)) ClickView(level->ui.closeCards);
-        WaitForTurnOrEnd();
-    }
     if (done) {
         ++outcome.cardsPlayed[team - 1][tag];
         if (outcome.rounds <= 2) ++outcome.earlyCards[team - 1][tag];

@@ -1,6 +1,6 @@
 // The card window as players meet it: what each card costs and shows, a played card
-// leaving the hand when the window opens again, swapping cards for action points, and the
-// upgrade card.
+// leaving the hand as it is carried out, swapping cards for action points, and the upgrade
+// card.
 #include "CardMatchFixture.h"
 #include "RuneKnight.h"
 #include "RuneWarrior.h"
@@ -37,21 +37,28 @@ TEST(CardHand, ASwappedCardGoesToTheBottomOfTheDeckAndLeavesItsSlotEmpty) {
     EXPECT_EQ(hand, (Hand{"", "a", "b", "c", "d", "haste"}));
 }
 
-TEST(CardHand, OnlyAPlayedChosenCardIsSpentWhenTheWindowOpens) {
+TEST(CardHand, OnlyTheChosenCardLeavesTheHandAndOnlyOnce) {
     struct Case {
         int chosen;
-        bool played;
+        bool alreadyPlayed;
         bool spent;
     };
-    for (const Case c : {Case{-1, true, false}, Case{2, false, false}, Case{2, true, true}, Case{9, true, false}}) {
-        SCOPED_TRACE(testing::Message() << c.chosen << " " << c.played);
-        Hand hand = {"haste", "weaken", "dispel", "", "", ""};
-        int chosen = c.chosen;
-        bool played = c.played;
-        EXPECT_EQ(SpendPlayedCard(hand, chosen, played), c.spent);
-        EXPECT_FALSE(played);
-        EXPECT_EQ(hand[2].empty(), c.spent);
-        EXPECT_EQ(chosen, c.played ? -1 : c.chosen);
+    for (const Case c : {Case{-1, false, false}, Case{2, false, true}, Case{2, true, false}, Case{3, false, false},
+                         Case{9, false, false}}) {
+        SCOPED_TRACE(testing::Message() << c.chosen << " " << c.alreadyPlayed);
+        const Hand before = {"haste", "weaken", "dispel", "", "", ""};
+        Hand hand = before;
+        bool played = c.alreadyPlayed;
+        EXPECT_EQ(SpendChosenCard(hand, c.chosen, played), c.spent);
+        EXPECT_TRUE(played);
+        Hand expected = before;
+        if (c.spent) expected[size_t(c.chosen)].clear();
+        EXPECT_EQ(hand, expected);
+        // The refill may have moved another card into the slot: it stays.
+        hand[2] = "disdain";
+        expected[2] = "disdain";
+        EXPECT_FALSE(SpendChosenCard(hand, c.chosen, played)) << "a card is carried out once";
+        EXPECT_EQ(hand, expected);
     }
 }
 
@@ -164,7 +171,7 @@ TEST_F(CardsTest, TheWindowShowsTheDeckTheSwapButtonAndTheCostOfAHoveredCard) {
     EXPECT_TRUE(level->ui.closeCards->hidden) << "Back belongs to the window";
 }
 
-TEST_F(CardsTest, APlayedCardLeavesTheHandTheNextTimeTheWindowOpens) {
+TEST_F(CardsTest, APlayedCardLeavesTheHandAsItIsCarriedOut) {
     struct Case {
         const char* name;
         const char* card;
@@ -191,8 +198,10 @@ TEST_F(CardsTest, APlayedCardLeavesTheHandTheNextTimeTheWindowOpens) {
             ASSERT_TRUE(In(level->selectSpawnPointState));
             if (c.carriedOut) {
                 ClickTile(FreeSpawnTile());
+                ASSERT_TRUE(In(level->unitBeingSpawnedState));
+                EXPECT_TRUE(level->hands[0][1].empty()) << "spent as the tile is chosen";
                 ASSERT_TRUE(RunUntil(level->selectCardState, 300));
-                EXPECT_TRUE(level->hands[0][1].empty()) << "the window the summon returns to spends it at once";
+                EXPECT_TRUE(level->hands[0][1].empty());
                 EXPECT_EQ(Count(1, "Summon Warrior"), 1);
                 EXPECT_EQ(mage->stats.actionPoints.value, 5 - Card(card).ap);
             } else {
@@ -206,10 +215,12 @@ TEST_F(CardsTest, APlayedCardLeavesTheHandTheNextTimeTheWindowOpens) {
         }
         if (card == "haste") {
             ASSERT_TRUE(In(level->hasteSelectState));
+            EXPECT_EQ(level->hands[0][1], card) << "chosen, not yet carried out";
             ClickTile(level->TileOf(*warrior));
             ASSERT_TRUE(In(level->hasteState));
         } else {
             ASSERT_TRUE(In(level->upgradeSelectState));
+            EXPECT_EQ(level->hands[0][1], card) << "chosen, not yet carried out";
             if (c.carriedOut) {
                 ClickTile(level->TileOf(*warrior));
                 ASSERT_TRUE(In(level->upgradeState));
@@ -217,8 +228,8 @@ TEST_F(CardsTest, APlayedCardLeavesTheHandTheNextTimeTheWindowOpens) {
                 RightClick();
             }
         }
+        EXPECT_EQ(level->hands[0][1].empty(), c.carriedOut) << "spent as it is carried out";
         ASSERT_TRUE(RunUntil(level->currentTurnState, 300));
-        EXPECT_EQ(level->hands[0][1], card) << "still in the hand until the window opens";
         OpenCards();
         EXPECT_EQ(level->hands[0][1].empty(), c.carriedOut);
         EXPECT_EQ(CardButton(level->ui, 1)->hidden, c.carriedOut);
@@ -238,6 +249,7 @@ TEST_F(CardsTest, ACardPlayedAsTheTurnEndsLeavesItsOwnTeamsHandWhenTheOtherTeamO
     GiveTurnTo(mage, Card("haste").ap);
     SetHand(1, {"weaken", "haste", "dispel"});
     SetHand(2, {"disdain", "weaken", "dispel"});
+    level->data.decks[0].assign(8, "summon_mage");
     OpenCards();
     ClickCard(1);
     ASSERT_TRUE(In(level->hasteSelectState));
@@ -250,9 +262,44 @@ TEST_F(CardsTest, ACardPlayedAsTheTurnEndsLeavesItsOwnTeamsHandWhenTheOtherTeamO
     OpenCards();
     EXPECT_EQ(level->hands[1][1], "weaken") << "the blue hand keeps its cards";
     EXPECT_EQ(level->hands[1][0], "disdain");
-    EXPECT_TRUE(level->hands[0][1].empty()) << "the played haste leaves the red hand";
-    EXPECT_EQ(level->hands[0][0], "weaken");
-    EXPECT_EQ(level->hands[0][2], "dispel");
+    // The turn's end may have refilled the red hand from its deck, closing the gaps.
+    std::vector<std::string> red;
+    for (const std::string& card : level->hands[0])
+        if (!card.empty()) red.push_back(card);
+    ASSERT_GE(red.size(), 2u);
+    EXPECT_EQ(red[0], "weaken");
+    EXPECT_EQ(red[1], "dispel");
+    EXPECT_TRUE(std::all_of(red.begin() + 2, red.end(), [](const std::string& c) { return c == "summon_mage"; }))
+        << "the played haste left the red hand";
+}
+
+// The refill at the team's next turn closes the gaps in the hand: the played card must have
+// left its slot before, or the window would spend whichever card the refill moved there.
+TEST_F(CardsTest, TheRefillAtTheTeamsNextTurnKeepsEveryCardButThePlayedOne) {
+    FreshMatch();
+    RunePawn* mage = Spawn("RuneMage", 1, {6, 6});
+    RunePawn* warrior = Spawn("RuneWarrior", 1, {6, 7});
+    GiveTurnTo(mage, Card("haste").ap + 1);
+    SetHand(1, {"", "weaken", "haste", "dispel", "disdain", "upgrade_unit"});
+    level->data.decks[0] = {"summon_warrior", "summon_dragon", "crown_shield"};
+    OpenCards();
+    ClickCard(2);
+    ASSERT_TRUE(In(level->hasteSelectState));
+    ClickTile(level->TileOf(*warrior));
+    ASSERT_TRUE(In(level->hasteState));
+    ASSERT_TRUE(RunUntil(level->currentTurnState, 300));
+    // The team's next turn: the warrior comes first in a fresh order, and its hand is refilled.
+    for (RunePawn* p : level->unitDrawer->pawns) p->stats.initiative.value = 10;
+    warrior->stats.initiative.value = 900;
+    warrior->stats.actionPoints.value = 5;
+    level->currentTurnState.currentPawn = nullptr;
+    level->SetState(level->determineNextTurnState);
+    ASSERT_EQ(level->CurrentPawn(), warrior);
+    ASSERT_TRUE(RunUntil(level->currentTurnState, 600));
+    OpenCards();
+    EXPECT_EQ(level->hands[0],
+              (Hand{"weaken", "dispel", "disdain", "upgrade_unit", "summon_warrior", "summon_dragon"}));
+    EXPECT_EQ(level->data.decks[0], (std::vector<std::string>{"crown_shield"}));
 }
 
 // ---- Swapping ----

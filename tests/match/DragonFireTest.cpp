@@ -74,5 +74,72 @@ TEST_F(DragonFireTest, TheTargetFlinchesWhenTheFireLandsAndTheMatchStopsListenin
     }
 }
 
+// The fire is tied to the pawn it was breathed at, not to the key it flew at: a key that
+// moved up to another pawn while the fire was in the air does not take the flinch, and a
+// target that already flinches is not restarted.
+TEST_F(DragonFireTest, TheFireFindsThePawnItWasBreathedAtEvenWhenTheKeysMoveUp) {
+    PlayOpening();
+    RunePawn* dragon = Spawn("RuneDragon", 1, {6, 6});
+    RunePawn* ahead = Spawn("RuneWarrior", 2, {2, 4});
+    RunePawn* target = Spawn("RuneWarrior", 2, {6, 4});
+    RunePawn* behind = Spawn("RuneWarrior", 2, {8, 4});
+    ASSERT_TRUE(dragon && ahead && target && behind);
+    target->stats.health.value = target->stats.maxHealth = 5000;
+    GiveTurnTo(dragon);
+    dragon->stats.actionPoints.value = 20;
+    ChooseCommand("Claw");
+    ClickTile(level->TileOf(*target));
+    ASSERT_TRUE(In(level->dragonAttackState));
+    const uint32_t flownAt = record.launchedOwners.back();
+    ASSERT_EQ(flownAt, target->pawnID.key);
+    level->unitDrawer->DespawnPawn(ahead);
+    ASSERT_EQ(behind->pawnID.key, flownAt) << "the pawn behind took the target's key";
+    target->animation.currentAnimation = behind->animation.currentAnimation = 1;
+    record.landingReaction("FireBall", flownAt);
+    EXPECT_EQ(target->animation.currentAnimation, 4);
+    EXPECT_NE(behind->animation.currentAnimation, 4);
+    EXPECT_EQ(record.sounds.back(), 9);
+
+    // Breathed at again while it still flinches: the landing does not restart the flinch.
+    ASSERT_TRUE(RunUntil(level->currentTurnState, 600));
+    ChooseCommand("Claw");
+    ClickTile(level->TileOf(*target));
+    ASSERT_TRUE(In(level->dragonAttackState));
+    target->animation.currentAnimation = 4;
+    target->animation.time = 0.25f;
+    record.landingReaction("FireBall", record.launchedOwners.back());
+    EXPECT_FLOAT_EQ(target->animation.time, 0.25f);
+}
+
+// A fire that kills comes down on a falling target, or after the fallen has left the board
+// and been freed: the fall goes on, and the landing reads nothing that has gone.
+TEST_F(DragonFireTest, AFireThatLandsLateOnTheFallenLeavesThemFalling) {
+    for (bool leftTheBoard : {false, true}) {
+        SCOPED_TRACE(leftTheBoard ? "after the fallen left" : "while the target falls");
+        Restart();
+        PlayOpening();
+        RunePawn* dragon = Spawn("RuneDragon", 1, {6, 6});
+        RunePawn* doomed = Spawn("RuneWarrior", 2, {6, 4});
+        ASSERT_TRUE(dragon && doomed);
+        doomed->stats.health.value = 1;
+        GiveTurnTo(dragon);
+        ChooseCommand("Claw");
+        ClickTile(level->TileOf(*doomed));
+        ASSERT_TRUE(In(level->dragonAttackState));
+        const uint32_t flownAt = record.launchedOwners.back();
+        ASSERT_TRUE(RunUntil(level->unitDyingState, 600));
+        ASSERT_EQ(doomed->animation.currentAnimation, 5);
+        if (leftTheBoard) {
+            ASSERT_TRUE(RunUntil(level->currentTurnState, 600));
+        }
+        const size_t sounds = record.sounds.size();
+        record.landingReaction("FireBall", flownAt);
+        if (!leftTheBoard) {
+            EXPECT_EQ(doomed->animation.currentAnimation, 5) << "the fallen keep falling";
+        }
+        EXPECT_EQ(record.sounds.size(), sounds + 1) << "the fire still bursts";
+    }
+}
+
 }  // namespace
 }  // namespace match_test

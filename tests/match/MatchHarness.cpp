@@ -1,5 +1,6 @@
 #include "MatchHarness.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -45,6 +46,18 @@ void RecordingPresentation::StartInterface(int width, int height, const std::str
 void RecordingPresentation::RemoveInterface() { UI::ClearUserInterface(); }
 
 void RecordingPresentation::PrepareUnitDrawer(UnitDrawer& units) { units.AttachConditionLayer(); }
+
+void RecordingPresentation::StopEffect(const std::string& name, uint32_t owner) {
+    record.stoppedEffects.push_back(name + " " + std::to_string(owner));
+    auto effect = std::find_if(record.running.begin(), record.running.end(),
+                               [&](const OwnedEffect& e) { return e.name == name && e.owner == owner; });
+    if (effect != record.running.end()) record.running.erase(effect);
+}
+
+void RecordingPresentation::KeepEffectAt(const std::string& name, uint32_t owner, const Vec3& at) {
+    for (OwnedEffect& e : record.running)
+        if (e.name == name && e.owner == owner) e.at = at;
+}
 
 void RecordingPresentation::DrawBoard(TileDrawer& tiles, UnitDrawer& units) {
     tiles.Draw();

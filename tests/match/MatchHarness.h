@@ -16,11 +16,21 @@
 
 namespace match_test {
 
+// An effect started with an owner and not stopped since, where it was last kept.
+struct OwnedEffect {
+    std::string name;
+    uint32_t owner = 0;
+    Vec3 at;
+};
+
 // What the match asked its presentation for.
 struct PresentationRecord {
     std::vector<int> sounds;
     std::vector<std::string> effects;         // started, by name
     std::vector<std::string> stoppedEffects;  // "name owner"
+    // Owned effects run like the effect manager's: a stop ends the first of that name and
+    // owner, keeping moves every one of them.
+    std::vector<OwnedEffect> running;
     std::vector<std::string> launched;
     std::vector<uint32_t> launchedOwners;  // the pawn each projectile flies at
     // What the match does when a projectile lands (empty when it asked for nothing).
@@ -52,11 +62,12 @@ public:
     void PlaySound(int number) override { record.sounds.push_back(number); }
     void StopAllAudio() override {}
     void LoadEffects(const PolarCam*) override {}
-    void StartEffect(const std::string& name, const Vec3&, float, uint32_t) override { record.effects.push_back(name); }
-    void StopEffect(const std::string& name, uint32_t owner) override {
-        record.stoppedEffects.push_back(name + " " + std::to_string(owner));
+    void StartEffect(const std::string& name, const Vec3& at, float, uint32_t owner) override {
+        record.effects.push_back(name);
+        if (owner != 0) record.running.push_back({name, owner, at});
     }
-    void KeepEffectAt(const std::string&, uint32_t, const Vec3&) override {}
+    void StopEffect(const std::string& name, uint32_t owner) override;
+    void KeepEffectAt(const std::string& name, uint32_t owner, const Vec3& at) override;
     void LaunchEffect(const std::string& name, const Vec3&, const Vec3&, float, uint32_t owner) override {
         record.launched.push_back(name);
         record.launchedOwners.push_back(owner);

@@ -5,6 +5,7 @@
 #include "MatchRoles.h"
 #include "Network/EngineMessages.h"
 #include "Network/Session.h"
+#include "RunePawn.h"
 #include "UI/UIRoot.h"
 
 namespace match_test {
@@ -108,6 +109,48 @@ TEST_F(MatchTest, ADisconnectionShowsItsNoticeExceptOnTheVictoryScreen) {
         ClickTag("disconnect_to_main");
         EXPECT_TRUE(level->pending);
         EXPECT_EQ(level->nextStateName, "MainMenu");
+    }
+}
+
+// The notice stays however long the player looks at it: neither a turn nor a deployment
+// whose time runs out carries the match on over the dead session.
+TEST_F(MatchTest, TheDisconnectionNoticeOutlastsTheTurnTimer) {
+    for (bool deploying : {true, false}) {
+        SCOPED_TRACE(deploying ? "during the deployment" : "during a turn");
+        TearDown();
+        record = PresentationRecord();
+        SetUp();
+        if (deploying) {
+            NetworkRole = ROLE_HOST;
+            StartMatch();
+            Frame();
+            ClickAt(512, 100);
+            ASSERT_TRUE(RunUntil(level->preDeploymentDisplayState));
+            ClickAt(512, 100);
+            ASSERT_TRUE(RunUntil(level->preDeploymentPhase));
+        } else {
+            PlayOpening();
+            NetworkRole = ROLE_HOST;
+        }
+        ASSERT_TRUE(level->turnTimer->running);
+        RunePawn* pawn = level->CurrentPawn();
+        const int points = pawn ? pawn->stats.actionPoints.value : 0;
+        session.receivedMessages = {new Bedrock::DisconnectMessage};
+        Frame();
+        ASSERT_TRUE(In(level->disconnectedState));
+        EXPECT_FALSE(level->turnTimer->running);
+        EXPECT_TRUE(level->ui.timer->hidden);
+        EXPECT_EQ(level->timerDelegate, nullptr);
+        Frames(75, 1.0f);
+        EXPECT_TRUE(In(level->disconnectedState)) << "75 s later";
+        EXPECT_FALSE(level->ui.disconnect->hidden);
+        if (deploying) {
+            EXPECT_FALSE(level->redDeployed) << "the deployment did not move on";
+        } else {
+            EXPECT_EQ(pawn->stats.actionPoints.value, points);
+        }
+        for (const Bedrock::NetworkMessage* m : session.outgoingMessages)
+            EXPECT_NE(m->id, RuneEndTurnMessage::kId) << "no turn ends over a lost connection";
     }
 }
 

@@ -5,6 +5,8 @@
 
 #include "MatchHarness.h"
 #include "MatchHudWidgets.h"
+#include "MatchRoles.h"
+#include "Network/Session.h"
 #include "RuneCrystal.h"
 #include "RuneGeneral.h"
 #include "RuneIceBlock.h"
@@ -54,6 +56,24 @@ protected:
         TearDown();
         record = PresentationRecord();
         SetUp();
+    }
+    // The next turn goes to this pawn: it comes first in a fresh order.
+    void NextTurnTo(RunePawn* pawn) {
+        for (RunePawn* p : level->unitDrawer->pawns) p->stats.initiative.value = 10;
+        pawn->stats.initiative.value = 900;
+        pawn->stats.actionPoints.value = pawn->stats.maxActionPoints.value;
+        level->currentTurnState.currentPawn = nullptr;
+        level->SetState(level->determineNextTurnState);
+    }
+    std::vector<OwnedEffect> Rings() const {
+        std::vector<OwnedEffect> rings;
+        for (const OwnedEffect& e : record.running)
+            if (e.name == "Guardian") rings.push_back(e);
+        return rings;
+    }
+    int Queued(uint8_t id) const {
+        return int(std::count_if(session.outgoingMessages.begin(), session.outgoingMessages.end(),
+                                 [id](const Bedrock::NetworkMessage* m) { return m && m->id == id; }));
     }
 };
 
@@ -283,6 +303,81 @@ TEST_F(TurnLoopTest, AGuardLastsUntilTheKnightsNextTurnAndIceBlocksUntilTheSorce
     EXPECT_NE(std::find(record.stoppedEffects.begin(), record.stoppedEffects.end(),
                         "Guardian " + std::to_string(knight->pawnID.key)),
               record.stoppedEffects.end());
+}
+
+// The guard's ring knows its knight by key; when a knight ahead of it in its team's list
+// leaves, the keys behind move up and the ring must move with its knight, and end with its
+// guard, whether or not the knight that left was guarding too.
+TEST_F(TurnLoopTest, AGuardsRingFollowsItsKnightWhenTheKeysMoveUpAndEndsWithTheGuard) {
+    for (bool bothGuard : {false, true}) {
+        SCOPED_TRACE(bothGuard ? "the knight that leaves guards too" : "only the knight behind guards");
+        Restart();
+        PlayOpening();
+        RunePawn* ahead = Spawn("RuneKnight", 1, {5, 6});
+        RuneKnight* guard = Bedrock::Cast<RuneKnight>(Spawn("RuneKnight", 1, {7, 6}));
+        ASSERT_TRUE(ahead && guard);
+        // Points to spare: the guard does not end the turn.
+        if (bothGuard) {
+            GiveTurnTo(ahead);
+            ahead->stats.actionPoints.value = 9;
+            ChooseCommand("Guardian");
+        }
+        GiveTurnTo(guard);
+        guard->stats.actionPoints.value = 9;
+        ChooseCommand("Guardian");
+        ASSERT_TRUE(guard->guardianActive);
+        ASSERT_EQ(Rings().size(), bothGuard ? 2u : 1u);
+        const uint32_t keyBefore = guard->pawnID.key;
+        level->unitDrawer->DespawnPawn(ahead);
+        ASSERT_NE(guard->pawnID.key, keyBefore) << "the keys behind the one that left move up";
+        level->unitDrawer->PlacePawn(guard, {7, 7});
+        Frame();
+        std::vector<OwnedEffect> rings = Rings();
+        ASSERT_EQ(rings.size(), 1u) << "one ring, the guarding knight's";
+        EXPECT_EQ(rings[0].owner, guard->pawnID.key);
+        EXPECT_FLOAT_EQ(rings[0].at.x, guard->position.x);
+        EXPECT_FLOAT_EQ(rings[0].at.z, guard->position.z);
+        EXPECT_FLOAT_EQ(rings[0].at.y, guard->position.y + 0.5f);
+        NextTurnTo(guard);
+        ASSERT_EQ(level->CurrentPawn(), guard);
+        EXPECT_FALSE(guard->guardianActive);
+        EXPECT_TRUE(Rings().empty()) << "the guard is over at the knight's next turn";
+    }
+}
+
+// Each team's hand is refilled from that team's own deck, at the start of its own turns.
+TEST_F(TurnLoopTest, EachTeamDrawsFromItsOwnDeck) {
+    PlayOpening();
+    const std::vector<std::string> decks[2] = {{"haste", "meteor_strike"}, {"weaken", "summon_dragon"}};
+    for (int team : {1, 2}) {
+        SCOPED_TRACE(team);
+        for (int t = 0; t < 2; ++t) {
+            level->hands[t] = {"", "dispel", "dispel", "dispel", "dispel", "dispel"};
+            level->data.decks[t] = decks[t];
+        }
+        NextTurnTo(level->unitDrawer->General(team));
+        ASSERT_EQ(level->CurrentPawn(), level->unitDrawer->General(team));
+        const int own = team - 1, other = 2 - team;
+        EXPECT_EQ(level->hands[own].back(), decks[own].front()) << "the team's own first card";
+        EXPECT_EQ(level->data.decks[own], std::vector<std::string>(decks[own].begin() + 1, decks[own].end()));
+        EXPECT_EQ(level->hands[other].front(), "") << "the other team draws nothing";
+        EXPECT_EQ(level->data.decks[other], decks[other]);
+    }
+}
+
+// A turn whose time runs out ends on both machines: the peer learns of it by an EndTurn.
+TEST_F(TurnLoopTest, ATimedOutNetworkedTurnTellsThePeer) {
+    PlayOpening();
+    RunePawn* pawn = level->CurrentPawn();
+    ASSERT_NE(pawn, nullptr);
+    NetworkRole = pawn->Team() == 1 ? ROLE_HOST : ROLE_CLIENT;
+    ASSERT_TRUE(level->turnTimer->running);
+    const int begun = level->determineNextTurnState.turnsBegun;
+    for (int second = 0; second < 70 && level->determineNextTurnState.turnsBegun == begun; ++second) Frame(1.0f);
+    ASSERT_EQ(level->determineNextTurnState.turnsBegun, begun + 1) << "the time ran out";
+    EXPECT_EQ(pawn->stats.actionPoints.value, 0);
+    EXPECT_EQ(Queued(RuneEndTurnMessage::kId), 1);
+    EXPECT_EQ(CountLines("Sending end turn message.\r\n"), 1);
 }
 
 TEST_F(TurnLoopTest, AnOrderWithoutAnyPawnEndsTheMatchAsADraw) {

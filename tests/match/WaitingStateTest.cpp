@@ -2,12 +2,15 @@
 // earlier one is still being played, and replayed through the action states in order.
 #include <algorithm>
 #include <functional>
+#include <map>
 
 #include "BoardDigest.h"
 #include "CreatableClasses.h"
 #include "MatchHarness.h"
 #include "MatchRoles.h"
 #include "Network/Session.h"
+#include "RuneCrystal.h"
+#include "RuneKnight.h"
 #include "RunePawn.h"
 
 namespace match_test {
@@ -73,6 +76,21 @@ M* New() {
     return new M;
 }
 
+template <class M>
+M* Aimed(const RunePawn* target) {
+    auto* m = new M;
+    m->targetKey = target->pawnID.key;
+    return m;
+}
+
+template <class M>
+M* AimedAll(std::initializer_list<const RunePawn*> targets) {
+    auto* m = new M;
+    size_t i = 0;
+    for (const RunePawn* t : targets) m->targetKeys[i++] = t->pawnID.key;
+    return m;
+}
+
 TEST_F(WaitingStateTest, EveryBadFieldIsIgnoredWithAWarningAndChangesNothing) {
     WaitForThePeer();
     const uint16_t generalClass = uint16_t(CreatableClassIndex("RuneGeneral"));
@@ -114,6 +132,106 @@ TEST_F(WaitingStateTest, EveryBadFieldIsIgnoredWithAWarningAndChangesNothing) {
         EXPECT_EQ(BoardDigestText(*level->unitDrawer), before) << what;
         EXPECT_EQ(level->waitingState.HeldCount(), 0u) << what;
     }
+}
+
+// Each message the peer sends is replayed through the state of that very action, as its
+// machine ran it: a rule wired to another action's state (a wing strike played as a plasma
+// bolt, say) plays the wrong costs, damage and effects and the two boards part.
+TEST_F(WaitingStateTest, EveryReplayRuleEntersTheStateOfItsOwnAction) {
+    WaitForThePeer();
+    const int team = peer->Team(), other = 3 - team;
+    UnitDrawer& board = *level->unitDrawer;
+    for (RunePawn* p : std::vector<RunePawn*>(board.pawns)) {
+        const int row = level->TileOf(*p).y;
+        if (row >= 3 && row <= 9 && !Bedrock::Cast<RuneCrystal>(p) && p != board.General(1) && p != board.General(2))
+            board.DespawnPawn(p);
+    }
+    peer = nullptr;
+    auto place = [&](const char* cls, int side, TileCoord at) {
+        RunePawn* p = board.SpawnPawn(cls, side, at.x, at.y);
+        if (p) {
+            p->stats.health.value = p->stats.maxHealth = 5000;
+            p->stats.defense.value = 0;
+        }
+        return p;
+    };
+    // A caster of each class in row 5, an enemy in front of it in row 6, an ally behind it.
+    std::map<std::string, RunePawn*> caster, enemy, ally;
+    int column = 1;
+    for (const char* cls : {"RuneWarrior", "RuneKnight", "RuneDragon", "RuneNovaDragon", "RuneMage", "RuneSorcerer"}) {
+        caster[cls] = place(cls, team, {column, 5});
+        enemy[cls] = place("RuneWarrior", other, {column, 6});
+        ally[cls] = place("RuneMage", team, {column, 4});
+        ASSERT_TRUE(caster[cls] && enemy[cls] && ally[cls]) << cls;
+        column += 2;
+    }
+    caster["RuneGeneral"] = board.General(team);
+    enemy["RuneGeneral"] = enemy["RuneMage"];
+    RunePawn* upgraded = place("RuneWarrior", team, {12, 8});
+    ASSERT_NE(upgraded, nullptr);
+    const uint16_t iceBlock = uint16_t(CreatableClassIndex("RuneIceBlock"));
+    const uint16_t mage = uint16_t(CreatableClassIndex("RuneMage"));
+    PlayingLevel& l = *level;
+
+    struct Row {
+        const char* what;
+        const char* caster;
+        std::function<Bedrock::NetworkMessage*()> message;
+        State<PlayingLevel>* state;         // entered, or stayed in
+        const char* passesThrough = nullptr;  // the entry line of a state left at once
+    };
+    const Row rows[] = {
+        {"move", "RuneWarrior", [] { auto* m = New<RuneMoveMessage>(); m->column = 0; m->row = 5; return m; }, &l.unitMovingState},
+        {"warrior attack", "RuneWarrior", [&] { return Aimed<RuneAttackMessage>(enemy["RuneWarrior"]); }, &l.warriorAttackState},
+        {"knight attack", "RuneKnight", [&] { return Aimed<RuneAttackMessage>(enemy["RuneKnight"]); }, &l.warriorAttackState},
+        {"dragon attack", "RuneDragon", [&] { return Aimed<RuneAttackMessage>(enemy["RuneDragon"]); }, &l.dragonAttackState},
+        {"nova dragon attack", "RuneNovaDragon", [&] { return Aimed<RuneAttackMessage>(enemy["RuneNovaDragon"]); }, &l.dragonAttackState},
+        {"mage attack", "RuneMage", [&] { return Aimed<RuneAttackMessage>(enemy["RuneMage"]); }, &l.unitAttackingState},
+        {"general attack", "RuneGeneral", [&] { return Aimed<RuneAttackMessage>(enemy["RuneGeneral"]); }, &l.unitAttackingState},
+        {"ice block", "RuneSorcerer", [&] { auto* m = New<RuneSummonMessage>(); m->classIndex = iceBlock; m->column = 12; m->row = 3; return m; }, &l.iceBlockState},
+        {"summon", "RuneMage", [&] { auto* m = New<RuneSummonMessage>(); m->classIndex = mage; m->column = 10; m->row = 3; return m; }, &l.unitBeingSpawnedState},
+        {"furious swipe", "RuneDragon", [&] { return AimedAll<RuneFuriousSwipeMessage>({enemy["RuneDragon"]}); }, &l.furiousSwipeState},
+        {"heal", "RuneMage", [&] { return Aimed<RuneHealMessage>(ally["RuneMage"]); }, &l.healState},
+        {"meteor strike", "RuneMage", [] { auto* m = New<RuneMeteorStrikeMessage>(); m->column = 6; m->row = 6; return m; }, &l.meteorStrikeState},
+        {"plasma bolt", "RuneMage", [&] { return AimedAll<RunePlasmaBoltMessage>({enemy["RuneMage"]}); }, &l.plasmaBoltState},
+        {"teleport", "RuneSorcerer", [&] { auto* m = New<RuneTeleportMessage>(); m->pawnKey = ally["RuneSorcerer"]->pawnID.key; m->column = 10; m->row = 8; return m; }, &l.teleportState},
+        {"upgrade", "RuneWarrior", [&] { return Aimed<RuneUpgradeMessage>(upgraded); }, &l.upgradeState},
+        {"wing strike", "RuneNovaDragon", [&] { return AimedAll<RuneWingStrikeMessage>({enemy["RuneNovaDragon"]}); }, &l.wingStrikeState},
+        {"guardian", "RuneKnight", [] { return New<RuneGuardianMessage>(); }, &l.waitingState, "Entering PlayingLevel::GuardianState.\r\n"},
+        {"aoe heal", "RuneMage", [&] { return AimedAll<RuneAoEHealMessage>({ally["RuneMage"], ally["RuneDragon"]}); }, &l.aoeHealState},
+        {"holy bringer", "RuneKnight", [&] { return AimedAll<RuneHolyBringerMessage>({enemy["RuneKnight"]}); }, &l.holyBringerState},
+        {"skewer", "RuneKnight", [&] { return AimedAll<RuneSkewerMessage>({enemy["RuneKnight"]}); }, &l.skewerState},
+        {"flame bite", "RuneNovaDragon", [&] { return Aimed<RuneFlameBiteMessage>(enemy["RuneNovaDragon"]); }, &l.flameBiteState},
+        {"crown", "RuneGeneral", [&] { auto* m = New<RuneBuffMessage>(); m->team = team; m->buffType = 0; return m; }, &l.waitingState},
+        {"haste", "RuneMage", [&] { return Aimed<RuneHasteMessage>(ally["RuneMage"]); }, &l.hasteState},
+        {"disdain", "RuneMage", [&] { return Aimed<RuneDisdainMessage>(enemy["RuneMage"]); }, &l.disdainState},
+        {"weaken", "RuneMage", [&] { return Aimed<RuneWeakenMessage>(enemy["RuneMage"]); }, &l.weakenState},
+        {"dispel", "RuneMage", [&] { return Aimed<RuneDispelMessage>(ally["RuneMage"]); }, &l.dispelState},
+        {"sync with points left", "RuneWarrior", [&] { return SyncOf(*caster["RuneWarrior"], 3); }, &l.waitingState},
+        {"end turn", "RuneWarrior", [] { return New<RuneEndTurnMessage>(); }, &l.turnDisplayState},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        RunePawn* acting = caster[row.caster];
+        acting->stats.actionPoints.value = 30;
+        level->currentTurnState.currentPawn = acting;
+        level->SetState(level->waitingState);
+        Frame();
+        ASSERT_TRUE(In(level->waitingState));
+        const int passes = row.passesThrough ? CountLines(row.passesThrough) : 0;
+        const int warnings = Warnings("Warning: ");
+        Deliver({row.message()});
+        EXPECT_EQ(Warnings("Warning: "), warnings) << "the message fits the board";
+        EXPECT_EQ(level->CurrentState(), row.state);
+        if (row.passesThrough) {
+            EXPECT_EQ(CountLines(row.passesThrough), passes + 1);
+        }
+        if (row.state == &level->turnDisplayState) break;
+        // The replayed action plays out and the peer's turn goes on.
+        ASSERT_TRUE(RunUntil(level->waitingState, 600));
+        EXPECT_EQ(level->CurrentPawn(), acting);
+    }
+    EXPECT_TRUE(Bedrock::Cast<RuneKnight>(caster["RuneKnight"])->guardianActive);
 }
 
 TEST_F(WaitingStateTest, AMessageThatArrivesDuringAnActionIsHeldAndReplayedInOrder) {
@@ -285,6 +403,28 @@ TEST_F(WaitingStateTest, MessagesOfThePeersDeploymentAreNotHeldForItsTurns) {
     EXPECT_EQ(level->waitingState.HeldCount(), 0u);
     Deliver({new RuneDeployedMessage, new RuneEndTurnMessage});
     EXPECT_EQ(level->waitingState.HeldCount(), 1u) << "after the peer's last opening message its turns begin";
+}
+
+// A restart opens the match again: the peer's deployment is an opening once more, not a turn,
+// until its last opening message comes again.
+TEST_F(WaitingStateTest, ASecondOpeningAfterTheMatchIsLeftAndEnteredAgainIsAnOpeningToo) {
+    StartMatch();
+    NetworkRole = ROLE_HOST;
+    Deliver({new RuneDeployedMessage});
+    Deliver({new RuneEndTurnMessage});
+    ASSERT_EQ(level->waitingState.HeldCount(), 1u) << "the first opening is over";
+    // The restart comes during the peer's turn.
+    level->SetState(level->waitingState);
+    level->exit();
+    ASSERT_TRUE(level->Enter());
+    Frame();
+    auto* summon = new RuneSummonMessage;
+    summon->classIndex = uint16_t(CreatableClassIndex("RuneWarrior"));
+    Deliver({summon, new RuneSyncPawnMessage});
+    EXPECT_EQ(level->waitingState.HeldCount(), 0u) << "the peer's deployment is not held for its turns";
+    Deliver({new RuneDeployedMessage, new RuneEndTurnMessage});
+    EXPECT_EQ(level->waitingState.HeldCount(), 1u) << "after the peer's last opening message its turns begin";
+    EXPECT_EQ(CountLines("Received deployed message.\n"), 2) << "the deployment report is taken each time";
 }
 
 TEST_F(WaitingStateTest, EndingTheMatchWithMessagesHeldForgetsThem) {

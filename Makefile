@@ -8,7 +8,7 @@ CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: play test build bench balance setup asan fuzz clean test-plain test-asan test-fuzz assets install
+.PHONY: play test build bench balance soak setup asan fuzz clean test-plain test-asan test-fuzz assets install
 
 setup:
 	@./tools/setup.sh
@@ -57,6 +57,11 @@ bench: build
 MATCHES ?= 300
 balance: build
 	SDL_AUDIODRIVER=dummy ./$(BUILD)/bin/balance_sim $(MATCHES) 2>/dev/null
+
+# Self-play soak, outside `make test` (about two CPU-hours): 2,000 seeded matches and the
+# seeds that once crashed or hung, under ASan and UBSan, JOBS at a time; failures by seed.
+soak: asan
+	./tests/match/balance/soak.py --build $(ASAN_BUILD) --jobs $(JOBS)
 
 # Regenerates every generated asset under Resources/ (the outputs are committed).
 assets: setup

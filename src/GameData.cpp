@@ -70,7 +70,23 @@ int AttributeInt(const XMLElement* e, const char* name, int fallback) {
 }
 
 bool Parse(XMLDocument& document, const char* text, size_t size) {
-    return text != nullptr && document.Parse(text, size) == tinyxml2::XML_SUCCESS;
+    return text != nullptr && document.Parse(text, size) == tinyxml2::XML_SUCCESS &&
+           document.FirstChildElement("data") != nullptr;
+}
+
+// Opens a rules file with its <data> root; a file that cannot serve is one line naming it
+// and the reason.
+bool Open(XMLDocument& document, const std::string& path, const char* what) {
+    if (document.LoadFile(path.c_str()) != tinyxml2::XML_SUCCESS) {
+        Log(LOG_ERROR, "Unable to load %s %s: %s (line %d).\n", what, path.c_str(), document.ErrorName(),
+            document.ErrorLineNum());
+        return false;
+    }
+    if (document.FirstChildElement("data") == nullptr) {
+        Log(LOG_ERROR, "Unable to load %s %s: it has no <data> root element.\n", what, path.c_str());
+        return false;
+    }
+    return true;
 }
 
 void Missing(const std::string& tag) {
@@ -103,11 +119,7 @@ ActionHandler MakeHandler(const HandlerBinding& b, const MatchHandlerHooks& hook
 
 void ReadActions(const XMLDocument& document, GameData& data) {
     const XMLElement* root = document.FirstChildElement("data");
-    if (root == nullptr) {
-        Report("prototype_actions.xml", "no data root element");
-        return;
-    }
-    const XMLElement* actions = root->FirstChildElement("actions");
+    const XMLElement* actions = root ? root->FirstChildElement("actions") : nullptr;
     for (const XMLElement* a = actions ? actions->FirstChildElement("action") : nullptr; a;
          a = a->NextSiblingElement("action")) {
         const char* tag = a->Attribute("tag");
@@ -122,7 +134,7 @@ void ReadActions(const XMLDocument& document, GameData& data) {
         p.init = AttributeInt(a, "init", 0);
         p.ap = AttributeInt(a, "ap", 0);
     }
-    const XMLElement* units = root->FirstChildElement("units");
+    const XMLElement* units = root ? root->FirstChildElement("units") : nullptr;
     for (const XMLElement* u = units ? units->FirstChildElement("unit") : nullptr; u;
          u = u->NextSiblingElement("unit")) {
         const char* type = u->Attribute("type");
@@ -173,7 +185,10 @@ void ReadDecks(const XMLDocument& document, GameData& data, const std::function<
         const char* tag = d->Attribute("tag");
         if (tag != nullptr && std::string(tag) == "default") chosen = d;
     }
-    if (chosen == nullptr) return;
+    if (chosen == nullptr) {
+        Report("prototype_cards.xml", "no deck is tagged \"default\"; both decks stay empty");
+        return;
+    }
     for (std::vector<std::string>& deck : data.decks) {
         for (const XMLElement* c = chosen->FirstChildElement("card"); c; c = c->NextSiblingElement("card")) {
             int qty = AttributeInt(c, "qty", 1);
@@ -229,7 +244,7 @@ bool GameData::LoadActionPrototypes(const std::string& path) {
     actions.clear();
     unitActions.clear();
     XMLDocument document;
-    if (document.LoadFile(path.c_str()) != tinyxml2::XML_SUCCESS) return false;
+    if (!Open(document, path, "actions")) return false;
     ReadActions(document, *this);
     return true;
 }
@@ -254,7 +269,7 @@ void GameData::BindActionHandlers(const MatchHandlerHooks& hooks) {
 bool GameData::LoadCardPrototypes(const std::string& path) {
     cards.clear();
     XMLDocument document;
-    if (document.LoadFile(path.c_str()) != tinyxml2::XML_SUCCESS) return false;
+    if (!Open(document, path, "cards")) return false;
     ReadCards(document, *this);
     return true;
 }
@@ -279,7 +294,7 @@ bool GameData::BuildDecks(const std::string& path, const std::function<unsigned(
     decks[0].clear();
     decks[1].clear();
     XMLDocument document;
-    if (document.LoadFile(path.c_str()) != tinyxml2::XML_SUCCESS) return false;
+    if (!Open(document, path, "decks")) return false;
     ReadDecks(document, *this, random);
     return true;
 }

@@ -66,6 +66,8 @@ bool IsSummonCard(const std::string& tag);
 // pseudo-random numbers (std::rand by default).
 void ShuffleDeck(std::vector<std::string>& deck, const std::function<unsigned()>& random);
 
+// The loaders of a file are false, with one line naming the file and the reason, when it
+// cannot be read or has no <data> root; those of text are false for the same, silently.
 struct GameData {
     std::map<std::string, ActionPrototype> actions;
     std::map<std::string, std::vector<std::string>> unitActions;  // class name -> action tags

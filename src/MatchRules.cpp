@@ -60,7 +60,7 @@ std::vector<RunePawn*> UpgradeCandidates(const std::vector<RunePawn*>& pawns, in
 
 bool RoundIsOver(const std::vector<RunePawn*>& pawns) {
     for (RunePawn* p : pawns)
-        if (Bedrock::Cast<RunePlayerCharacter>(p) && p->stats.actionPoints.Get(0) != 0) return false;
+        if (Bedrock::Cast<RunePlayerCharacter>(p) && p->stats.HasActionPointsLeft()) return false;
     return true;
 }
 
@@ -110,8 +110,8 @@ void FaceAttacker(RunePawn* target, const RunePawn* attacker, const UnitRoster& 
 }
 
 void PayCost(RunePawn& pawn, int ap, int init) {
-    pawn.stats.initiative.value -= init;
-    pawn.stats.actionPoints.value -= ap;
+    pawn.stats.initiative.value = SaturatingSubtract(pawn.stats.initiative.value, init);
+    pawn.stats.actionPoints.value = SaturatingSubtract(pawn.stats.actionPoints.value, ap);
 }
 
 // The same arithmetic as the damage rule: in plain double precision 7 against 0 would

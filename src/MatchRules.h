@@ -39,7 +39,7 @@ std::string UpgradeCounterOf(const std::string& upgradedClass);
 std::vector<RunePawn*> UpgradeCandidates(const std::vector<RunePawn*>& pawns, int team);
 
 // ---- Rounds ------------------------------------------------------------------------
-// True when every player character in the list has exactly 0 current action points.
+// True when no player character in the list has action points left.
 bool RoundIsOver(const std::vector<RunePawn*>& pawns);
 // A new round for every pawn: modifiers age, action points refill, initiative recovers.
 void BeginNewRound(const std::vector<RunePawn*>& pawns);

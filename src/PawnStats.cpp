@@ -1,6 +1,19 @@
 #include "PawnStats.h"
 
 #include <algorithm>
+#include <climits>
+
+int SaturatingAdd(int a, int b) {
+    int sum = 0;
+    if (!__builtin_add_overflow(a, b, &sum)) return sum;
+    return b > 0 ? INT_MAX : INT_MIN;
+}
+
+int SaturatingSubtract(int a, int b) {
+    int difference = 0;
+    if (!__builtin_sub_overflow(a, b, &difference)) return difference;
+    return b < 0 ? INT_MAX : INT_MIN;
+}
 
 int PawnStat::Get(int turnOffset) const {
     int result = value;
@@ -16,7 +29,7 @@ void PawnStat::Tick() {
 
 int InitiativeStat::ProjectInitiative(int rounds) const {
     int result = value;
-    for (int i = 0; i < rounds; ++i) result += recovery.Get(i - 1);
+    for (int i = 0; i < rounds; ++i) result = SaturatingAdd(result, recovery.Get(i - 1));
     return result;
 }
 
@@ -46,5 +59,5 @@ void PawnStats::BeginNewRound() {
                         &magicRange})
         s->Tick();
     actionPoints.value = maxActionPoints.Get(0);
-    initiative.value += initiative.recovery.Get(0);
+    initiative.value = SaturatingAdd(initiative.value, initiative.recovery.Get(0));
 }

@@ -2,6 +2,11 @@
 #pragma once
 #include <vector>
 
+// Sums and differences of statistics stop at the ends of int instead of wrapping: initiative
+// grows by its recovery every round, and data files may hold any value.
+int SaturatingAdd(int a, int b);
+int SaturatingSubtract(int a, int b);
+
 // A timed change of a statistic. Stats refer to modifiers; they do not own them.
 class StatModifier {
 public:
@@ -59,4 +64,7 @@ struct PawnStats {
 
     // The start of a new round: modifiers tick, action points refill, initiative recovers.
     void BeginNewRound();
+    // A pawn plays on while it has more than 0 current action points; a turn ends, and a
+    // round is over, on the same rule.
+    bool HasActionPointsLeft() const { return actionPoints.Get(0) > 0; }
 };

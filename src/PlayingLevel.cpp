@@ -49,6 +49,14 @@ void Show(UI::View* view) {
     if (view) view->Show();
 }
 
+// A match without every unit class, its actions and its cards is not played: no substate
+// runs, and the player is back at the main menu (exit tears down what was set up).
+bool RefuseToStart(PlayingLevel& level) {
+    Log(LOG_ERROR, "Error: the match cannot start without its unit, action and card data.\n");
+    level.ChangeState("MainMenu");
+    return false;
+}
+
 }  // namespace
 
 void SetMatchButtonLook(UIButton* button) {
@@ -81,12 +89,13 @@ bool PlayingLevel::Enter() {
     presentation->RegisterDrawObserver(this);
     presentation->StartInterface(width, height, XMLPath("playinglevel_ui.xml"));
     ui.LookUp();
-    LoadAllUnitDefinitions();
+    const bool unitsLoaded = LoadAllUnitDefinitions();
     LoadLevelXMLData(XMLPath("level_13x13.xml"), level);
     pathfinder.LoadFromFile(XMLPath("level_13x13.xml"));
     stack.Reset();
     CreateBoard();
-    LoadRules();
+    const bool rulesLoaded = LoadRules();
+    if (!unitsLoaded || !rulesLoaded) return RefuseToStart(*this);
     buffs = std::make_unique<BuffList>(unitDrawer.get());
     buffOverlay.Attach(*buffs, ui.main, [this](const Vec3& world) { return ScreenPoint(world); });
     hudBars = std::make_unique<HudHealthBars>(*this);
@@ -146,10 +155,11 @@ void PlayingLevel::CreateBoard() {
     presentation->PrepareUnitDrawer(*unitDrawer);
 }
 
-void PlayingLevel::LoadRules() {
-    data.LoadActionPrototypes(XMLPath("prototype_actions.xml"));
-    data.LoadCardPrototypes(XMLPath("prototype_cards.xml"));
+bool PlayingLevel::LoadRules() {
+    const bool actionsLoaded = data.LoadActionPrototypes(XMLPath("prototype_actions.xml"));
+    const bool cardsLoaded = data.LoadCardPrototypes(XMLPath("prototype_cards.xml"));
     BindHandlers();
+    return actionsLoaded && cardsLoaded;
 }
 
 void PlayingLevel::BindHandlers() {

@@ -278,7 +278,8 @@ public:
 
 private:
     void CreateBoard();
-    void LoadRules();
+    // False when the action or the card file could not be loaded.
+    bool LoadRules();
     void BindHandlers();
     void BuildHud();
     void LoadAudio();

@@ -27,7 +27,7 @@ void PlayingLevel_CurrentTurnState::enter(PlayingLevel* level) {
     level->stack.Compute(20, 120, pawn, false, level->unitDrawer->pawns);
     level->RefreshPawnStack();
     if (level->pawnStack) level->pawnStack->Show();
-    if (ActionPointsOf(pawn) <= 0) {
+    if (!pawn->stats.HasActionPointsLeft()) {
         Log(LOG_STANDARD, "%s has 0 AP remaining. Ending turn.\r\n", pawn->name.ToString().c_str());
         level->SetState(level->determineNextTurnState);
         return;

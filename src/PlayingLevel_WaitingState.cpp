@@ -182,7 +182,7 @@ bool ReplaySyncPawn(PlayingLevel* level, const NetworkMessage& message, const ch
     if (sync.health == 0) {
         level->unitDyingState.dyingPawns.push_back(pawn);
         level->SetState(level->unitDyingState);
-    } else if (RunePawn* current = level->CurrentPawn(); current && current->stats.actionPoints.Get(0) <= 0) {
+    } else if (RunePawn* current = level->CurrentPawn(); current && !current->stats.HasActionPointsLeft()) {
         level->SetState(level->currentTurnState);
     }
     return true;

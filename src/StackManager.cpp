@@ -61,8 +61,8 @@ void StackManager::Compute(int maxEntries_, int size_, RunePawn* pawn, bool just
                         p->stats.initiative.recovery.Get(0), 0});
     }
     maxEntries = maxEntries_;
-    BuildOrder(base, allRounds, order, roundList, true);
-    if (pawn != nullptr && !currentRemoved) MoveToFront(order, pawn->name.ToString());
+    BuildOrder(base, allRounds, order, roundList, true,
+               pawn != nullptr && !currentRemoved ? pawn->name.ToString() : std::string());
     currentRemoved = false;
 }
 
@@ -74,18 +74,18 @@ void StackManager::Preview(const std::string& name, int cost, RunePawn* pawn) {
     previewOrder.clear();
     for (const StackEntry& e : base) {
         StackEntry copy{e.name, e.value, e.recovery, 0};
-        if (copy.name == name) copy.value -= cost;
+        if (copy.name == name) copy.value = SaturatingSubtract(copy.value, cost);
         previewBase.push_back(copy);
     }
-    BuildOrder(previewBase, previewAllRounds, previewOrder, previewRoundList, false);
-    if (pawn != nullptr) MoveToFront(previewOrder, pawn->name.ToString());
+    BuildOrder(previewBase, previewAllRounds, previewOrder, previewRoundList, false,
+               pawn != nullptr ? pawn->name.ToString() : std::string());
 }
 
 void StackManager::BuildOrder(const std::vector<StackEntry>& baseEntries, std::vector<StackEntry>& rounds,
-                              std::vector<StackEntry>& turnOrder, std::vector<StackEntry>& remaining, bool refill) {
-    size_t n = std::min(size_t(std::max(maxEntries, 0)), baseEntries.size());
-    for (size_t i = 0; i < n; ++i) {
-        StackEntry e = baseEntries[i];
+                              std::vector<StackEntry>& turnOrder, std::vector<StackEntry>& remaining, bool refill,
+                              const std::string& actingName) {
+    // Every player pawn plays in round 0; only the order shown is limited to maxEntries.
+    for (StackEntry e : baseEntries) {
         e.round = 0;
         rounds.push_back(e);
         turnOrder.push_back(e);
@@ -108,6 +108,9 @@ void StackManager::BuildOrder(const std::vector<StackEntry>& baseEntries, std::v
     SortTurnOrder(rounds.begin(), rounds.end());
     SortTurnOrder(turnOrder.begin(), turnOrder.end());
     AppendFutureRounds(rounds, turnOrder);
+    if (!actingName.empty()) MoveToFront(turnOrder, actingName);
+    const size_t shown = size_t(std::max(maxEntries, 0));
+    if (turnOrder.size() > shown) turnOrder.resize(shown);
 }
 
 void StackManager::AppendFutureRounds(std::vector<StackEntry>& rounds, std::vector<StackEntry>& turnOrder) const {
@@ -120,7 +123,7 @@ void StackManager::AppendFutureRounds(std::vector<StackEntry>& rounds, std::vect
         for (size_t i = blockStart; i < blockStart + blockSize; ++i) {
             const StackEntry& previous = rounds[i];
             const StackEntry* b = Named(base, previous.name);
-            StackEntry next{previous.name, previous.value + (b ? b->recovery : 0), 0, r};
+            StackEntry next{previous.name, SaturatingAdd(previous.value, b ? b->recovery : 0), 0, r};
             rounds.push_back(next);
             if (turnOrder.size() < limit) turnOrder.push_back(next);
         }

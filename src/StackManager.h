@@ -39,9 +39,11 @@ public:
     int size = 0;
 
 private:
-    // Steps shared by Compute and Preview once the base entries are known.
+    // Steps shared by Compute and Preview once the base entries are known: the acting
+    // pawn (when named) goes to the front, then the order is cut to maxEntries.
     void BuildOrder(const std::vector<StackEntry>& baseEntries, std::vector<StackEntry>& rounds,
-                    std::vector<StackEntry>& turnOrder, std::vector<StackEntry>& remaining, bool refill);
+                    std::vector<StackEntry>& turnOrder, std::vector<StackEntry>& remaining, bool refill,
+                    const std::string& actingName);
     void AppendFutureRounds(std::vector<StackEntry>& rounds, std::vector<StackEntry>& turnOrder) const;
     static void MoveToFront(std::vector<StackEntry>& list, const std::string& name);
 };

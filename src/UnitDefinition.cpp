@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "Engine/Config.h"
+#include "Engine/Log.h"
 #include "Engine/Math.h"
 #include "RuneCrystal.h"
 #include "RuneDragon.h"
@@ -39,12 +42,22 @@ const char* TextOf(const XMLElement* e) {
     return t ? t : "";
 }
 
-}  // namespace
+// Every integer statistic is kept within this bound, so that no rule's sum or product of
+// statistics leaves the range of int.
+constexpr int kStatLimit = 100000;
 
-bool LoadStats(const tinyxml2::XMLDocument& document, PawnStats& stats) {
+int WithinStatLimit(int value) { return std::clamp(value, -kStatLimit, kStatLimit); }
+
+// LoadStats, saying what went wrong: why the reading stopped (missing) and the values
+// that were limited (limited), when asked.
+bool ReadStats(const tinyxml2::XMLDocument& document, PawnStats& stats, std::string* missing,
+               std::vector<std::string>* limited) {
     const XMLElement* unit = document.FirstChildElement("unit");
     const XMLElement* block = unit ? unit->FirstChildElement("stats") : nullptr;
-    if (block == nullptr) return false;
+    if (block == nullptr) {
+        if (missing) *missing = unit ? "it has no <stats> in <unit>" : "it has no <unit> root element";
+        return false;
+    }
     struct IntStat {
         const char* element;
         void (*store)(PawnStats&, int);
@@ -62,23 +75,41 @@ bool LoadStats(const tinyxml2::XMLDocument& document, PawnStats& stats) {
         {"magicDefense", [](PawnStats& s, int v) { s.magicDefense.value = v; }},
         {"magicRange", [](PawnStats& s, int v) { s.magicRange.value = v; }},
     };
+    auto stopBefore = [&](const char* element) {
+        if (missing) *missing = std::string("its statistics stop before <") + element + ">";
+        return false;
+    };
     const XMLElement* at = nullptr;
     for (const IntStat& stat : kIntStats) {
         at = at ? at->NextSiblingElement(stat.element) : block->FirstChildElement(stat.element);
-        if (at == nullptr) return false;
+        if (at == nullptr) return stopBefore(stat.element);
         int value = 0;
-        if (ReadInt(at, value)) stat.store(stats, value);
+        if (!ReadInt(at, value)) continue;
+        const int kept = WithinStatLimit(value);
+        if (kept != value && limited)
+            limited->push_back("<" + std::string(stat.element) + "> " + std::to_string(value) + " is limited to " +
+                               std::to_string(kept));
+        stat.store(stats, kept);
     }
     at = at->NextSiblingElement("animWalkSpeed");
-    if (at == nullptr) return false;
+    if (at == nullptr) return stopBefore("animWalkSpeed");
     float speed = 0;
     if (at->QueryFloatText(&speed) == tinyxml2::XML_SUCCESS) stats.animWalkSpeed = speed;
     return true;
 }
 
-void ReadUnitDefinition(const tinyxml2::XMLDocument& document, const UnitDefinitionFormat& format,
-                        UnitDefinition& def) {
-    LoadStats(document, def.defaultStats);
+}  // namespace
+
+bool LoadStats(const tinyxml2::XMLDocument& document, PawnStats& stats) {
+    return ReadStats(document, stats, nullptr, nullptr);
+}
+
+namespace {
+
+// ReadUnitDefinition, saying what went wrong when asked.
+bool ReadDefinition(const tinyxml2::XMLDocument& document, const UnitDefinitionFormat& format, UnitDefinition& def,
+                    std::string* missing, std::vector<std::string>* limited) {
+    def.statsComplete = ReadStats(document, def.defaultStats, missing, limited);
     const XMLElement* unit = document.FirstChildElement("unit");
     const XMLElement* model = unit ? unit->FirstChildElement("model") : nullptr;
     if (model != nullptr) {
@@ -106,6 +137,14 @@ void ReadUnitDefinition(const tinyxml2::XMLDocument& document, const UnitDefinit
             }
         }
     }
+    return def.statsComplete;
+}
+
+}  // namespace
+
+bool ReadUnitDefinition(const tinyxml2::XMLDocument& document, const UnitDefinitionFormat& format,
+                        UnitDefinition& def) {
+    return ReadDefinition(document, format, def, nullptr, nullptr);
 }
 
 namespace {
@@ -117,8 +156,16 @@ void RecordAnimationSet(const UnitDefinitionFormat& format, UnitDefinition& def)
 bool LoadUnitDefinitionFile(const std::string& path, const UnitDefinitionFormat& format, UnitDefinition& def) {
     RecordAnimationSet(format, def);
     tinyxml2::XMLDocument document;
-    if (document.LoadFile(path.c_str()) != tinyxml2::XML_SUCCESS) return false;
-    ReadUnitDefinition(document, format, def);
+    if (document.LoadFile(path.c_str()) != tinyxml2::XML_SUCCESS) {
+        Log(LOG_ERROR, "Unable to load unit definition %s: %s (line %d).\n", path.c_str(), document.ErrorName(),
+            document.ErrorLineNum());
+        return false;
+    }
+    std::string missing;
+    std::vector<std::string> limited;
+    const bool complete = ReadDefinition(document, format, def, &missing, &limited);
+    for (const std::string& line : limited) Log(LOG_WARNING, "Unit definition %s: %s.\n", path.c_str(), line.c_str());
+    if (!complete) Log(LOG_ERROR, "Unable to load unit definition %s: %s.\n", path.c_str(), missing.c_str());
     return true;
 }
 
@@ -131,14 +178,21 @@ bool LoadUnitDefinitionText(const char* text, size_t size, const UnitDefinitionF
     return true;
 }
 
-void LoadAllUnitDefinitions() {
-    RuneCrystal::LoadUnitDefinition();
-    RuneGeneral::LoadUnitDefinition();
-    RuneWarrior::LoadUnitDefinition();
-    RuneKnight::LoadUnitDefinition();
-    RuneMage::LoadUnitDefinition();
-    RuneSorcerer::LoadUnitDefinition();
-    RuneDragon::LoadUnitDefinition();
-    RuneNovaDragon::LoadUnitDefinition();
-    RuneIceBlock::LoadUnitDefinition();
+bool LoadAllUnitDefinitions() {
+    struct Class {
+        bool (*load)();
+        UnitDefinition& (*definition)();
+    };
+    const Class classes[] = {{RuneCrystal::LoadUnitDefinition, RuneCrystal::Definition},
+                             {RuneGeneral::LoadUnitDefinition, RuneGeneral::Definition},
+                             {RuneWarrior::LoadUnitDefinition, RuneWarrior::Definition},
+                             {RuneKnight::LoadUnitDefinition, RuneKnight::Definition},
+                             {RuneMage::LoadUnitDefinition, RuneMage::Definition},
+                             {RuneSorcerer::LoadUnitDefinition, RuneSorcerer::Definition},
+                             {RuneDragon::LoadUnitDefinition, RuneDragon::Definition},
+                             {RuneNovaDragon::LoadUnitDefinition, RuneNovaDragon::Definition},
+                             {RuneIceBlock::LoadUnitDefinition, RuneIceBlock::Definition}};
+    bool all = true;
+    for (const Class& c : classes) all = c.load() && c.definition().statsComplete && all;
+    return all;
 }

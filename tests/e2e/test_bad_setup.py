@@ -29,6 +29,7 @@ RESOURCES = os.path.join(REPO, "Resources")
 SHIPPED_GAME_INI = open(os.path.join(RESOURCES, "DefaultGame.ini")).read()
 QUIT_BUTTON = (466 + 93 // 2, 586 + 44 // 2)      # MainMenu.xml, window pixels
 CREDITS_BUTTON = (442 + 140 // 2, 522 + 44 // 2)
+LOCAL_BUTTON = (392 + 240 // 2, 330 + 44 // 2)
 EXIT_WITHIN = 8.0   # seconds a failing start may take (generous for the sanitizer build)
 
 
@@ -218,6 +219,15 @@ def cases(binary):
              once=["menu_title.png cannot be decoded: "]),
         Case("missing_font", "menu", replace_file("Textures/font22.glf", None, **MENU_FIRST),
              once=["font22.glf cannot be opened", "the interface font"]),
+        # "match_without_..." cases click Local Game: the match refuses and the menu returns.
+        Case("match_without_general_data", "menu", replace_file("XML/RuneGeneral.xml", None, **MENU_FIRST),
+             once=["the match cannot start"], expect=["RuneGeneral.xml: XML_ERROR_FILE_NOT_FOUND"]),
+        Case("match_without_warrior_health", "menu",
+             replace_file("XML/RuneWarrior.xml", "<unit><stats><actionPoints>3</actionPoints><initiative>9"
+                          "</initiative><initiativeRecovery>9</initiativeRecovery></stats></unit>", **MENU_FIRST),
+             once=["the match cannot start", "its statistics stop before <health>"]),
+        Case("match_without_cards", "menu", replace_file("XML/prototype_cards.xml", GARBAGE, **MENU_FIRST),
+             once=["the match cannot start"], expect=["prototype_cards.xml"]),
         Case("credits_layout_missing", "menu", replace_file("XML/CreditsScreen.xml", None, **MENU_FIRST),
              expect=["Error: the credits cannot be shown", "Creating object MainMenu_2"]),
         Case("no_home", "menu", lambda g, e: (settings(**MENU_FIRST)(g, e), no_home(g, e)),
@@ -306,6 +316,13 @@ def check_working_menu(checks, case, game, env, artifacts):
     time.sleep(2.0)  # the menu fades in from black
     shot = os.path.join(artifacts, "bad_setup_%s.png" % case.name)
     checks.check(menu_is_shown(game, window, shot), "the menu is on the screen (%s)" % shot)
+    if case.name.startswith("match_without_"):
+        click(env, window, *LOCAL_BUTTON)
+        checks.check(wait_for_text(game, "Creating object MainMenu_2\n", 15),
+                     "a match without its data goes back to the main menu")
+        checks.check("Entering PlayingLevel::InitState." not in game.output(), "no substate of the match runs")
+        time.sleep(2.0)
+        checks.check(menu_is_shown(game, window, shot), "the menu is on the screen again (%s)" % shot)
     if case.name == "credits_layout_missing":
         click(env, window, *CREDITS_BUTTON)
         checks.check(wait_for_text(game, "Creating object MainMenu_2\n", 10),

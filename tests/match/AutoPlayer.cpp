@@ -110,6 +110,7 @@ void AutoPlayer::PlayUntilOver() {
         if (outcome.rounds > settings.roundCap) return;
         Step();
     }
+    outcome.frameCapped = true;
 }
 
 void AutoPlayer::NoteTurnStart() {

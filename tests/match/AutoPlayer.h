@@ -20,6 +20,7 @@ struct MatchOutcome {
     int rounds = 0;       // rounds begun, the first counting 1
     int decidedRound = 0; // the round in which the match ended (0 when it was capped)
     int frames = 0;
+    bool frameCapped = false;  // the frame cap, not the match or the round cap, ended it
     // Per team: how often each action (by label) and card (by tag) was carried out.
     std::map<std::string, int> actionsUsed[2];
     std::map<std::string, int> cardsPlayed[2];

@@ -1,3 +1,6 @@
+#include <climits>
+#include <set>
+
 #include "MatchRoles.h"
 #include "RulesTestSupport.h"
 #include "StackManager.h"
@@ -129,6 +132,71 @@ TEST_F(Stack, RemoveRenameResetAndNoPlayers) {
     std::vector<RunePawn*> onlyCrystals = {roster.SpawnPawn("RuneCrystal", 1, 6, 6)};
     stack.Compute(20, 120, nullptr, false, onlyCrystals);  // must not hang
     EXPECT_TRUE(stack.order.empty());
+}
+
+// More pawns than the order shows: the order is cut, the round is not.
+class CrowdedStack : public Stack {
+protected:
+    void SetUp() override {
+        Stack::SetUp();
+        const char* classes[] = {"RuneWarrior", "RuneMage", "RuneDragon", "RuneKnight", "RuneSorcerer", "RuneNovaDragon"};
+        for (int i = 0; i < kPawns; ++i)
+            crowd.push_back(Unit(classes[i % 6], 1 + i % 2, i % 13, i / 13, 10 + 3 * i, 1 + i % 4));
+    }
+    static constexpr int kPawns = 26;
+    std::vector<RunePawn*> crowd;
+};
+
+TEST_F(CrowdedStack, EveryPawnHasItsTurnBeforeTheRoundEnds) {
+    stack.Reset();
+    RunePawn* acting = nullptr;
+    std::set<std::string> played;
+    for (int turn = 0; turn < 2 * kPawns && !stack.roundFinished; ++turn) {
+        stack.Compute(20, 120, acting, acting != nullptr, roster.pawns);
+        if (stack.roundFinished) break;
+        ASSERT_FALSE(stack.order.empty());
+        EXPECT_LE(stack.order.size(), 20u) << "only the order shown is cut";
+        const std::string next = stack.order.front().name;
+        EXPECT_TRUE(played.insert(next).second) << next << " plays twice in one round";
+        acting = Bedrock::Cast<RunePawn>(GameObjectManager::Find(Name::FromString(next)));
+        ASSERT_NE(acting, nullptr);
+    }
+    EXPECT_TRUE(stack.roundFinished);
+    EXPECT_EQ(played.size(), size_t(kPawns)) << "every pawn of the round had its turn";
+    EXPECT_EQ(stack.roundList.size(), size_t(kPawns)) << "the next round holds them all again";
+}
+
+TEST_F(CrowdedStack, ThePawnActingNowLeadsTheOrderWhereverItsInitiativeFalls) {
+    stack.Reset();
+    stack.Compute(20, 120, nullptr, false, roster.pawns);
+    ASSERT_EQ(stack.roundList.size(), size_t(kPawns));
+    RunePawn* slowest = crowd.front();  // the lowest initiative: past the 20th place
+    stack.Compute(20, 120, slowest, false, roster.pawns);
+    ASSERT_EQ(stack.order.size(), 20u);
+    EXPECT_EQ(stack.order.front().name, slowest->name.ToString());
+    EXPECT_EQ(stack.order.front().round, 0);
+    EXPECT_EQ(stack.order[1].name, crowd.back()->name.ToString()) << "then the highest initiative";
+    stack.Preview(slowest->name.ToString(), 4, slowest);
+    ASSERT_EQ(stack.previewOrder.size(), 20u);
+    EXPECT_EQ(stack.previewOrder.front().name, slowest->name.ToString());
+    EXPECT_EQ(stack.previewOrder.front().value, 10 - 4);
+}
+
+TEST_F(Stack, ProjectedInitiativeStopsAtTheEndOfInt) {
+    RunePawn* a = Unit("RuneWarrior", 1, 1, 1, INT_MAX - 5, 100000);
+    RunePawn* b = Unit("RuneMage", 2, 2, 1, INT_MIN + 5, -100000);
+    stack.Reset();
+    stack.Compute(20, 120, nullptr, false, roster.pawns);
+    ASSERT_EQ(stack.order.size(), 20u);
+    for (const StackEntry& e : stack.order) {
+        if (e.round == 0) continue;
+        const int expected = e.name == a->name.ToString() ? INT_MAX : INT_MIN;
+        EXPECT_EQ(e.value, expected) << e.name << " round " << e.round;
+    }
+    stack.Preview(b->name.ToString(), INT_MAX, b);
+    EXPECT_EQ(stack.previewBase[1].value, INT_MIN);
+    stack.Preview(a->name.ToString(), INT_MIN, a);
+    EXPECT_EQ(stack.previewBase[0].value, INT_MAX);
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
     const int roundCap = argc > 3 ? std::max(1, std::atoi(argv[3])) : 40;
     RegisterAllCreatableClasses();
 
-    int firstWins = 0, secondWins = 0, draws = 0, capped = 0, early = 0;
+    int firstWins = 0, secondWins = 0, draws = 0, capped = 0, frameCapped = 0, early = 0;
     std::vector<int> lengths;
     std::map<std::string, Tally> classes, actions, cards, earlyCards;
     int decidedTeams = 0, decidedWins = 0;
@@ -57,6 +57,7 @@ int main(int argc, char** argv) {
         settings.roundCap = roundCap;
         if (argc > 4) settings.resourceDirectory = argv[4];
         match_test::MatchOutcome o = player.PlayMatch(settings);
+        frameCapped += o.frameCapped;
         if (o.winner < 0) ++capped;
         else if (o.winner == 0) ++draws;
         else if (o.winner == o.firstTeam) ++firstWins;
@@ -89,8 +90,8 @@ int main(int argc, char** argv) {
                 earlyCards[tag].uses += n;
             }
         }
-        std::fprintf(stderr, "match %d seed %u: winner %d first %d rounds %d frames %d\n", m + 1, settings.seed,
-                     o.winner, o.firstTeam, o.rounds, o.frames);
+        std::fprintf(stderr, "match %d seed %u: winner %d first %d rounds %d frames %d%s\n", m + 1, settings.seed,
+                     o.winner, o.firstTeam, o.rounds, o.frames, o.frameCapped ? " (frame cap)" : "");
         if (o.winner > 0 && o.decidedRound <= 2) {
             for (int team = 1; team <= 2; ++team) {
                 std::fprintf(stderr, "  early, team %d:", team);
@@ -104,7 +105,7 @@ int main(int argc, char** argv) {
                 roundCap);
     std::printf("first mover wins %d, second mover wins %d: first-mover win rate %.1f %% of decided matches\n",
                 firstWins, secondWins, Percent(firstWins, decided));
-    std::printf("draws %d, capped %d\n", draws, capped);
+    std::printf("draws %d, capped %d (by the frame cap %d)\n", draws, capped, frameCapped);
     std::printf("length in rounds of finished matches: median %d, 95th percentile %d\n", Percentile(lengths, 0.5),
                 Percentile(lengths, 0.95));
     std::printf("decided in the first two rounds: %d (%.1f %% of all matches)\n", early, Percent(early, matches));

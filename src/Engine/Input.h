@@ -16,8 +16,8 @@ struct InputState {
     int32_t mouseX;
     uint8_t previousMouseButtons[6];
     uint8_t mouseButtons[6];
-    // Every press and release SDL reported since the frame began (saturating at 255):
-    // a press released within one frame leaves keys and mouseButtons unchanged.
+    // Every press and release SDL reported since the frame began (saturating at 255), so
+    // that a press released again within the same frame is not lost.
     uint8_t keyPresses[kKeyCount];
     uint8_t keyReleases[kKeyCount];
     uint8_t mousePresses[6];

@@ -97,8 +97,7 @@ void VisualStudioDebugWriter::ReportFailure(const char* what, int error) {
     if (failureReported) return;
     failureReported = true;
     reporting = true;
-    Log(LOG_WARNING, "Unable to %s the log file %s (%s); its lines are lost.\n", what, path.c_str(),
-        strerror(error));
+    Log(LOG_WARNING, "Unable to %s the log file %s: %s.\n", what, path.c_str(), strerror(error));
     reporting = false;
 }
 

@@ -22,6 +22,14 @@ std::tm LocalTimeNow() {
     return local;
 }
 
+bool WriteWholeFile(const std::string& path, const std::string& text) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) return false;
+    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size() && std::fflush(file) == 0;
+    const bool closed = std::fclose(file) == 0;
+    return written && closed;
+}
+
 int CountIn(const std::map<std::string, int32_t>& counts, const std::string& name) {
     auto it = counts.find(name);
     return it == counts.end() ? 0 : it->second;
@@ -51,6 +59,7 @@ void Session::Record(int teamNum, const std::string& name) {
     }
     eventNames.insert(name);
     ++(teamNum == 1 ? team1Counts : team2Counts)[name];
+    savedAsIs = false;
 }
 
 int Session::Count(int teamNum, const std::string& name) const {
@@ -77,20 +86,17 @@ std::string Session::Contents() const {
     return text;
 }
 
-bool Session::Save(const std::string& prefix) const {
+// The whole text goes to a temporary file that replaces the real one only once written,
+// so a full disk never leaves an empty file in place of an earlier one.
+bool Session::Save(const std::string& prefix) {
     const std::string path = UserPath(FileName(prefix));
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
+    const std::string temporary = path + ".part";
+    if (!WriteWholeFile(temporary, Contents()) || std::rename(temporary.c_str(), path.c_str()) != 0) {
+        std::remove(temporary.c_str());
         Log(LOG_WARNING, "Unable to save file %s!\r\n", path.c_str());
         return false;
     }
-    const std::string text = Contents();
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed) {
-        Log(LOG_WARNING, "Unable to save file %s!\r\n", path.c_str());
-        return false;
-    }
+    savedAsIs = true;
     return true;
 }
 
@@ -115,10 +121,15 @@ void RecordEvent(Session* holder, int team, const std::string& name) {
     if (holder != nullptr) holder->Record(team, name);
 }
 
+bool SaveSession(Session* holder) {
+    if (holder == nullptr) return true;
+    Log(LOG_STANDARD, "Saving current log session.\r\n");
+    return holder->Save("CGLog");
+}
+
 void EndSession(Session*& holder) {
     if (holder == nullptr) return;
-    Log(LOG_STANDARD, "Saving current log session.\r\n");
-    holder->Save("CGLog");
+    if (!holder->savedAsIs) SaveSession(holder);
     GameObjectManager::Delete(holder);
     holder = nullptr;
 }

@@ -19,8 +19,8 @@ public:
     // Counts one event of team 1 or 2.
     void Record(int teamNum, const std::string& name);
     // Writes (replacing) prefix_DDMMYY_HHMM.csv in the user folder; false, with a warning,
-    // when the file cannot be opened.
-    bool Save(const std::string& prefix) const;
+    // when it cannot be written whole, and then an earlier file of that name stays as it was.
+    bool Save(const std::string& prefix);
 
     // "CGLog_050314_0907.csv" for the prefix "CGLog" on 5 March 2014 at 9:07.
     std::string FileName(const std::string& prefix) const;
@@ -36,6 +36,8 @@ public:
     std::set<std::string> eventNames;
     std::map<std::string, int32_t> team1Counts;
     std::map<std::string, int32_t> team2Counts;
+    // Saved, and nothing counted since.
+    bool savedAsIs = false;
 };
 
 // Where sessions take their creation time: by default the local time now. Tests pass a
@@ -48,7 +50,10 @@ void SetSessionClock(SessionClock clock);
 void StartSession(Session*& holder);
 // Counts one event when a session is running; does nothing otherwise.
 void RecordEvent(Session* holder, int team, const std::string& name);
-// Saves the running session as "CGLog_...", deletes it and clears the holder.
+// Saves the running session as "CGLog_..." and keeps it running; true when it was saved
+// or there is none.
+bool SaveSession(Session* holder);
+// Saves the running session unless it was saved as it is, deletes it and clears the holder.
 void EndSession(Session*& holder);
 
 // The match's calls. Opening: a session when "logData" of section "logging" in

@@ -48,6 +48,7 @@ const std::vector<std::pair<const char*, const char*>>& MatchLayout::Tags() {
         {"ap_bg", "action point marbles holder"},
         {"waiting_text", "opponent's turn notice"},
         {"victory_msg", "victory or defeat picture"},
+        {"log_unsaved", "notice that the event log could not be saved"},
         {"disconnect", "disconnection notice"},
         {"disconnect_to_main", "disconnection notice button"},
         {"options_btn", "options button"},
@@ -86,6 +87,7 @@ void MatchLayout::LookUp() {
     apBackground = Find("ap_bg");
     waitingText = Find("waiting_text");
     victoryMessage = Find("victory_msg");
+    logUnsaved = Find("log_unsaved");
     disconnect = Find("disconnect");
     disconnectToMain = FindAs<UIButton>("disconnect_to_main");
     optionsButton = FindAs<UIButton>("options_btn");

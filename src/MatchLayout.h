@@ -33,6 +33,7 @@ struct MatchLayout {
     UI::View* apBackground = nullptr;
     UI::View* waitingText = nullptr;
     UI::View* victoryMessage = nullptr;
+    UI::View* logUnsaved = nullptr;
     UI::View* disconnect = nullptr;
     UIButton* disconnectToMain = nullptr;
     UIButton* optionsButton = nullptr;

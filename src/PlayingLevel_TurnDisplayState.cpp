@@ -9,8 +9,6 @@
 
 namespace {
 constexpr float kLength = 2.0f, kFade = 0.5f;
-// The banner keeps its own pace, not the frame time.
-constexpr float kStep = 0.016f;
 }  // namespace
 
 void PlayingLevel_TurnDisplayState::enter(PlayingLevel* level) {
@@ -25,11 +23,7 @@ void PlayingLevel_TurnDisplayState::enter(PlayingLevel* level) {
 void PlayingLevel_TurnDisplayState::update(PlayingLevel* level) {
     level->waitingState.update(level);
     if (level->CurrentState() != this) return;
-    if (!level->Clicked()) {
-        elapsed += kStep;
-        SetBannerAlpha(BannerAlpha(elapsed, kFade, kLength, kFade));
-        if (elapsed < kLength) return;
-    }
+    if (!BannerTimeUp(level, kLength, kFade)) return;
     RunePawn* pawn = level->CurrentPawn();
     if (NetworkRole == ROLE_LOCAL || (pawn && pawn->Team() == level->OwnTeam()))
         level->SetState(level->currentTurnState);

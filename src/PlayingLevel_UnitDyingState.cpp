@@ -14,8 +14,6 @@
 
 namespace {
 constexpr float kLength = 1.5f;
-// The dying keep their own pace, not the frame time.
-constexpr float kStep = 0.016f;
 constexpr int kDeathClip = 5;
 
 struct Death {
@@ -74,7 +72,7 @@ void PlayingLevel_UnitDyingState::KillUnit(PlayingLevel* level, RunePawn& pawn) 
 }
 
 void PlayingLevel_UnitDyingState::update(PlayingLevel* level) {
-    elapsed += kStep;
+    elapsed += level->frameTime;
     if (elapsed <= kLength) return;
     int winner = MatchWinner(dyingPawns, level->unitDrawer->crystalCounts);
     if (winner == kMatchGoesOn) {

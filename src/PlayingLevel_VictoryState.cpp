@@ -5,12 +5,14 @@
 #include "Engine/Config.h"
 #include "Engine/Engine.h"
 #include "Engine/Log.h"
+#include "EventLogger.h"
 #include "MatchHudWidgets.h"
 #include "PlayingLevel.h"
 #include "RunePawn.h"
 
 namespace {
 constexpr int kCheerClip = 11, kSulkClip = 13;
+constexpr float kNoticeGap = 6;  // pixels between the result picture and a notice under it
 
 bool Celebrating(const RunePawn& pawn) {
     int clip = pawn.animation.currentAnimation;
@@ -29,9 +31,21 @@ void PlayingLevel_VictoryState::enter(PlayingLevel* level) {
         level->RecordEvent(winner, "Victory");
         level->RecordEvent(winner == 1 ? 2 : 1, "Defeat");
     }
+    SaveEventLog(level);
     ChooseMusicAndPicture(level);
     level->StopTurnTimer();
     if (level->pawnStack) level->pawnStack->Hide();
+}
+
+// The match's totals are complete: they are saved now, so that the players learn here
+// when they could not be.
+void PlayingLevel_VictoryState::SaveEventLog(PlayingLevel* level) {
+    UI::View* notice = level->ui.logUnsaved;
+    if (SaveSession(level->logSession) || notice == nullptr) return;
+    const UI::View* picture = level->ui.victoryMessage;
+    notice->x = (float(engine.windowSettings.width) - notice->width) / 2;
+    if (picture) notice->y = picture->y + picture->height + kNoticeGap;
+    notice->Show();
 }
 
 void PlayingLevel_VictoryState::ChooseMusicAndPicture(PlayingLevel* level) {
@@ -71,4 +85,5 @@ void PlayingLevel_VictoryState::Celebrate(PlayingLevel* level) {
 
 void PlayingLevel_VictoryState::exit(PlayingLevel* level) {
     if (level->ui.victoryMessage) level->ui.victoryMessage->Hide();
+    if (level->ui.logUnsaved) level->ui.logUnsaved->Hide();
 }

@@ -14,6 +14,7 @@ public:
     int winner = 0;
 
 private:
+    void SaveEventLog(PlayingLevel* level);
     void ChooseMusicAndPicture(PlayingLevel* level);
     void Celebrate(PlayingLevel* level);
 };

@@ -140,6 +140,11 @@ def description_bar():
     save_png(img, "description_bar.png")
 
 
+def notice_plate():
+    """A parchment strip for a one-line notice under the victory or defeat title."""
+    save_png(ma.parchment_panel((420, 40), 53, radius=6, width=2, diamonds=False), "notice_plate.png")
+
+
 def card_tray():
     w, h = 680, 152
     img = ma.framed_panel((w, h), 61, radius=12, alpha=215)
@@ -652,6 +657,7 @@ def main():
     titled_panel((500, 300), None, 123, "disconnect_panel.png", parchment=True, dark_band=(74, 204, 426, 260),
                  rule_y=102)
     description_bar()
+    notice_plate()
     card_tray()
     cards_count()
     swap_plate()

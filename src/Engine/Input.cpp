@@ -40,6 +40,44 @@ int ShiftedSymbol(int s) {
 // Right, Home, Up, Page Up, Delete.
 const int kKeypadNavigation[11] = {277, 279, 274, 281, 276, 0, 275, 278, 273, 280, 127};
 
+void Count(uint8_t& counter) {
+    if (counter < 255) ++counter;
+}
+
+void ClearPressCounts() {
+    std::memset(Input.keyPresses, 0, sizeof Input.keyPresses);
+    std::memset(Input.keyReleases, 0, sizeof Input.keyReleases);
+    std::memset(Input.mousePresses, 0, sizeof Input.mousePresses);
+    std::memset(Input.mouseReleases, 0, sizeof Input.mouseReleases);
+}
+
+// The record's index of an SDL mouse button, 0 for buttons the record ignores.
+int MouseIndex(int sdlButton) {
+    switch (sdlButton) {
+        case 1: return MOUSE_LEFT;
+        case 2: return MOUSE_MIDDLE;
+        case 3: return MOUSE_RIGHT;
+        case 4: return MOUSE_WHEEL_UP;
+        case 5: return MOUSE_WHEEL_DOWN;
+        default: return 0;
+    }
+}
+
+void PressButton(int sdlButton) {
+    const int index = MouseIndex(sdlButton);
+    if (index == 0) return;
+    Input.mouseButtons[index] = 1;
+    Count(Input.mousePresses[index]);
+}
+
+// Wheel flags stay set until the next frame.
+void ReleaseButton(int sdlButton) {
+    const int index = MouseIndex(sdlButton);
+    if (index < MOUSE_LEFT || index > MOUSE_RIGHT) return;
+    Input.mouseButtons[index] = 0;
+    Count(Input.mouseReleases[index]);
+}
+
 }  // namespace
 
 void ClearInput() {
@@ -50,6 +88,7 @@ void ClearInput() {
     Input.mouseX = Input.mouseY = 0;
     std::memset(Input.mouseButtons, 0, sizeof Input.mouseButtons);
     std::memset(Input.previousMouseButtons, 0, sizeof Input.previousMouseButtons);
+    ClearPressCounts();
 }
 
 void BeginInputFrame() {
@@ -59,6 +98,7 @@ void BeginInputFrame() {
     Input.mouseDeltaX = Input.mouseDeltaY = 0;
     Input.mouseButtons[MOUSE_WHEEL_DOWN] = 0;
     Input.mouseButtons[MOUSE_WHEEL_UP] = 0;
+    ClearPressCounts();
 }
 
 uint16_t TranslateKey(int symbol, unsigned modifiers) {
@@ -85,13 +125,19 @@ int32_t HandleEvent(const SDL_Event& event) {
     switch (event.type) {
         case SDL_KEYDOWN: {
             uint16_t code = TranslateKey(event.key.keysym.sym, event.key.keysym.mod);
-            if (code < kKeyCount) Input.keys[code] = 1;
+            if (code < kKeyCount) {
+                Input.keys[code] = 1;
+                Count(Input.keyPresses[code]);
+            }
             Input.typedText.push_back(char(code & 0xFF));
             break;
         }
         case SDL_KEYUP: {
             uint16_t code = TranslateKey(event.key.keysym.sym, event.key.keysym.mod);
-            if (code < kKeyCount) Input.keys[code] = 0;
+            if (code < kKeyCount) {
+                Input.keys[code] = 0;
+                Count(Input.keyReleases[code]);
+            }
             break;
         }
         case SDL_MOUSEMOTION:
@@ -101,17 +147,10 @@ int32_t HandleEvent(const SDL_Event& event) {
             Input.mouseY = event.motion.y;
             break;
         case SDL_MOUSEBUTTONDOWN:
-            switch (event.button.button) {
-                case 1: Input.mouseButtons[MOUSE_LEFT] = 1; break;
-                case 2: Input.mouseButtons[MOUSE_MIDDLE] = 1; break;
-                case 3: Input.mouseButtons[MOUSE_RIGHT] = 1; break;
-                case 4: Input.mouseButtons[MOUSE_WHEEL_UP] = 1; break;
-                case 5: Input.mouseButtons[MOUSE_WHEEL_DOWN] = 1; break;
-                default: break;
-            }
+            PressButton(event.button.button);
             break;
         case SDL_MOUSEBUTTONUP:
-            if (event.button.button >= 1 && event.button.button <= 3) Input.mouseButtons[event.button.button] = 0;
+            ReleaseButton(event.button.button);
             break;
         default:
             break;

@@ -16,12 +16,19 @@ struct InputState {
     int32_t mouseX;
     uint8_t previousMouseButtons[6];
     uint8_t mouseButtons[6];
+    // Every press and release SDL reported since the frame began (saturating at 255), so
+    // that a press released again within the same frame is not lost.
+    uint8_t keyPresses[kKeyCount];
+    uint8_t keyReleases[kKeyCount];
+    uint8_t mousePresses[6];
+    uint8_t mouseReleases[6];
 
+    // A press seen since the last frame counts, even if it was released again.
     bool KeyPressed(int code) const {
-        return code >= 0 && code < kKeyCount && keys[code] && !previousKeys[code];
+        return code >= 0 && code < kKeyCount && (keyPresses[code] || (keys[code] && !previousKeys[code]));
     }
     bool ButtonClicked(int b) const {
-        return b >= 0 && b < 6 && mouseButtons[b] && !previousMouseButtons[b];
+        return b >= 0 && b < 6 && (mousePresses[b] || (mouseButtons[b] && !previousMouseButtons[b]));
     }
 };
 

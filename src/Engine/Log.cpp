@@ -1,6 +1,8 @@
 #include "Engine/Log.h"
 
+#include <cerrno>
 #include <cstdarg>
+#include <cstring>
 #include <unistd.h>
 #include <vector>
 
@@ -68,9 +70,12 @@ void ConsoleWriter::Write(unsigned channel, const char* text) {
 
 VisualStudioDebugWriter::~VisualStudioDebugWriter() { Close(); }
 
-bool VisualStudioDebugWriter::Open(const std::string& path) {
+bool VisualStudioDebugWriter::Open(const std::string& filePath) {
     Close();
+    path = filePath;
+    failureReported = false;
     file = fopen(path.c_str(), "w");
+    if (file == nullptr) ReportFailure("open", errno);
     return file != nullptr;
 }
 
@@ -80,9 +85,20 @@ void VisualStudioDebugWriter::Close() {
 }
 
 void VisualStudioDebugWriter::Write(unsigned, const char* text) {
-    if (!file) return;
-    fputs(text, file);
-    fflush(file);
+    if (!file || reporting) return;
+    if (fputs(text, file) >= 0 && fflush(file) == 0) return;
+    const int error = errno;
+    clearerr(file);
+    ReportFailure("write", error);
+}
+
+// The report goes through Log to the other writers; this one skips it.
+void VisualStudioDebugWriter::ReportFailure(const char* what, int error) {
+    if (failureReported) return;
+    failureReported = true;
+    reporting = true;
+    Log(LOG_WARNING, "Unable to %s the log file %s: %s.\n", what, path.c_str(), strerror(error));
+    reporting = false;
 }
 
 void AttachLogWriter(LogWriter* writer) { writers.push_back(writer); }

@@ -39,7 +39,8 @@ private:
 };
 
 // The debugger's output window has no Linux counterpart: this writer keeps the same
-// text in "log.txt" in the user folder, started afresh each run.
+// text in "log.txt" in the user folder, started afresh each run. A file that cannot be
+// opened or written (a full disk) is reported once, through the other writers.
 class VisualStudioDebugWriter : public LogWriter {
 public:
     ~VisualStudioDebugWriter() override;
@@ -49,7 +50,12 @@ public:
     void Write(unsigned channel, const char* text) override;
 
 private:
+    void ReportFailure(const char* what, int error);
+
     FILE* file = nullptr;
+    std::string path;
+    bool failureReported = false;
+    bool reporting = false;
 };
 
 void AttachLogWriter(LogWriter* writer);

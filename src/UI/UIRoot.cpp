@@ -170,8 +170,9 @@ void CreateUserInterface(int width, int height) {
 void ClearUserInterface() {
     View* old = root;
     root = nullptr;
-    if (old) GameObjectManager::Delete(old);
+    // Emptied first: every view leaving the tree would otherwise search the whole table.
     tags.clear();
+    if (old) GameObjectManager::Delete(old);
     if (uiFontLoaded || uiFont.texture != 0) FreeUIFont();
     std::vector<Texture*> released;
     for (auto& entry : images) released.push_back(entry.second);

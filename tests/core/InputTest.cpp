@@ -120,11 +120,63 @@ TEST_F(InputFrames, ButtonsAndWheel) {
     EXPECT_FALSE(Input.ButtonClicked(MOUSE_LEFT)) << "holding is not clicking";
 }
 
-TEST_F(InputFrames, PressAndReleaseInOneFrameIsNoClick) {
+// A quick click, or a tap on a slow frame, brings its press and release in one frame.
+TEST_F(InputFrames, PressAndReleaseInOneFrameIsAClickSeenOnce) {
+    struct Case {
+        Uint8 sdlButton;
+        int index;
+    } cases[] = {{1, MOUSE_LEFT}, {2, MOUSE_MIDDLE}, {3, MOUSE_RIGHT}};
+    for (const Case& c : cases) {
+        ClearInput();
+        BeginInputFrame();
+        HandleEvent(Button(SDL_MOUSEBUTTONDOWN, c.sdlButton));
+        HandleEvent(Button(SDL_MOUSEBUTTONUP, c.sdlButton));
+        EXPECT_EQ(Input.mouseButtons[c.index], 0) << "button " << int(c.sdlButton);
+        EXPECT_TRUE(Input.ButtonClicked(c.index)) << "button " << int(c.sdlButton);
+        EXPECT_EQ(Input.mousePresses[c.index], 1);
+        EXPECT_EQ(Input.mouseReleases[c.index], 1);
+        BeginInputFrame();
+        EXPECT_FALSE(Input.ButtonClicked(c.index)) << "the click belongs to its own frame only";
+        EXPECT_EQ(Input.mousePresses[c.index], 0);
+        EXPECT_EQ(Input.mouseReleases[c.index], 0);
+    }
+}
+
+TEST_F(InputFrames, EveryPressAndReleaseOfAFrameIsCounted) {
     BeginInputFrame();
     HandleEvent(Button(SDL_MOUSEBUTTONDOWN, 1));
-    HandleEvent(Button(SDL_MOUSEBUTTONUP, 1));
+    BeginInputFrame();
     EXPECT_FALSE(Input.ButtonClicked(MOUSE_LEFT));
+    // Released and pressed again within one frame: still down, and a new click.
+    HandleEvent(Button(SDL_MOUSEBUTTONUP, 1));
+    HandleEvent(Button(SDL_MOUSEBUTTONDOWN, 1));
+    HandleEvent(Button(SDL_MOUSEBUTTONUP, 1));
+    HandleEvent(Button(SDL_MOUSEBUTTONDOWN, 1));
+    EXPECT_EQ(Input.mouseButtons[MOUSE_LEFT], 1);
+    EXPECT_TRUE(Input.ButtonClicked(MOUSE_LEFT));
+    EXPECT_EQ(Input.mousePresses[MOUSE_LEFT], 2);
+    EXPECT_EQ(Input.mouseReleases[MOUSE_LEFT], 2);
+    EXPECT_FALSE(Input.ButtonClicked(MOUSE_RIGHT));
+    for (int i = 0; i < 300; ++i) HandleEvent(Button(SDL_MOUSEBUTTONDOWN, 3));
+    EXPECT_EQ(Input.mousePresses[MOUSE_RIGHT], 255) << "the count saturates";
+    HandleEvent(Button(SDL_MOUSEBUTTONDOWN, 7));
+    EXPECT_EQ(Input.mousePresses[0], 0) << "other buttons are ignored";
+}
+
+TEST_F(InputFrames, AKeyTappedWithinOneFrameIsPressed) {
+    BeginInputFrame();
+    HandleEvent(Key(SDL_KEYDOWN, 8));
+    HandleEvent(Key(SDL_KEYUP, 8));
+    EXPECT_EQ(Input.keys[8], 0);
+    EXPECT_TRUE(Input.KeyPressed(8));
+    HandleEvent(Key(SDL_KEYDOWN, 8));
+    HandleEvent(Key(SDL_KEYUP, 8));
+    EXPECT_EQ(Input.keyPresses[8], 2);
+    EXPECT_EQ(Input.keyReleases[8], 2);
+    EXPECT_EQ(Input.typedText, std::string(2, '\b'));
+    BeginInputFrame();
+    EXPECT_FALSE(Input.KeyPressed(8));
+    EXPECT_EQ(Input.keyPresses[8], 0);
 }
 
 TEST_F(InputFrames, OtherEventsChangeNothingAndNeverQuit) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -107,6 +108,42 @@ TEST(DebugWriter, WithoutAFileNothingHappens) {
     Bedrock::VisualStudioDebugWriter writer;
     EXPECT_FALSE(writer.Open("/nonexistent-folder/log.txt"));
     writer.Write(LOG_STANDARD, "dropped\n");
+}
+
+// A full disk, or a user folder that is a file: the player learns once that log.txt is
+// missing lines, from the other writers, and the lines still reach them.
+TEST(DebugWriter, AFileThatCannotBeWrittenIsReportedOnce) {
+    const std::string notAFolder = ::testing::TempDir() + "log_writer_not_a_folder";
+    std::ofstream(notAFolder) << "a file\n";
+    struct Case {
+        const char* what;
+        std::string path;
+        bool opens;
+    } cases[] = {
+        {"a full disk", "/dev/full", true},
+        {"a folder that is a file", notAFolder + "/log.txt", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogCapture log;
+        Bedrock::VisualStudioDebugWriter writer;
+        EXPECT_EQ(writer.Open(c.path), c.opens);
+        Bedrock::AttachLogWriter(&writer);
+        for (int i = 0; i < 3; ++i) Log(LOG_STANDARD, "line %d\n", i);
+        int reports = 0, lines = 0;
+        for (size_t i = 0; i < log.lines.size(); ++i) {
+            if (log.lines[i].rfind("Unable to ", 0) == 0) {
+                ++reports;
+                EXPECT_EQ(log.channels[i], unsigned(LOG_WARNING));
+                EXPECT_NE(log.lines[i].find(c.path), std::string::npos) << log.lines[i];
+            } else if (log.lines[i].rfind("line ", 0) == 0) {
+                ++lines;
+            }
+        }
+        EXPECT_EQ(reports, 1) << log.All();
+        EXPECT_EQ(lines, 3);
+    }
+    std::remove(notAFolder.c_str());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "Engine/Config.h"
 #include "EventLogger.h"
 #include "HudTestSupport.h"
 #include "MatchRoles.h"
@@ -185,6 +186,44 @@ TEST_F(EventLogTest, AnUnwritableFolderWarnsAndWritesNothing) {
     EXPECT_EQ(LoggedLines(log), lines);
     EXPECT_EQ(FilesInFolder(), std::vector<std::string>{"plain-file"});
     EXPECT_EQ(ReadFile(notAFolder), "x");
+}
+
+// The file is written whole under another name first: a disk that fills up on the way
+// leaves the earlier file of the same minute as it was, and no half-written file behind.
+TEST_F(EventLogTest, AFullDiskKeepsTheEarlierFileWhole) {
+    const std::filesystem::path file = folder / "CGLog_050314_0907.csv";
+    std::ofstream(file, std::ios::binary) << "the earlier match\r\n";
+    StartSession(session);
+    ASSERT_NE(session, nullptr);
+    const std::string temporary = UserPath(session->FileName("CGLog")) + ".part";
+    std::filesystem::create_symlink("/dev/full", temporary);
+    RecordEvent(session, 1, "Heal");
+    LogCapture log;
+    EXPECT_FALSE(session->Save("CGLog"));
+    EXPECT_EQ(ReadFile(file), "the earlier match\r\n");
+    EXPECT_EQ(FilesInFolder(), std::vector<std::string>{"CGLog_050314_0907.csv"}) << "the temporary name is gone";
+    const std::vector<Line> lines = {{LOG_WARNING, "Unable to save file " + file.string() + "!\r\n"}};
+    EXPECT_EQ(LoggedLines(log), lines);
+    EXPECT_TRUE(session->Save("CGLog")) << "with room again the file is saved";
+    EXPECT_EQ(ReadFile(file), std::string(kHeader) + "Heal,1,0\r\n");
+}
+
+TEST_F(EventLogTest, ASessionSavedAsItIsIsNotSavedAgainWhenItEnds) {
+    StartSession(session);
+    RecordEvent(session, 2, "Victory");
+    EXPECT_TRUE(SaveSession(session));
+    std::filesystem::remove(folder / "CGLog_050314_0907.csv");
+    LogCapture log;
+    EndSession(session);
+    EXPECT_TRUE(FilesInFolder().empty());
+    EXPECT_TRUE(LoggedLines(log).empty()) << log.All();
+    StartSession(session);
+    EXPECT_TRUE(SaveSession(session));
+    RecordEvent(session, 1, "Defeat");
+    EndSession(session);
+    EXPECT_EQ(ReadFile(folder / "CGLog_050314_0907.csv"), std::string(kHeader) + "Defeat,1,0\r\n")
+        << "what was counted after the save is saved at the end";
+    EXPECT_TRUE(SaveSession(nullptr)) << "without a session there is nothing to lose";
 }
 
 TEST_F(EventLogTest, ASecondStartOnlyWarns) {

@@ -94,6 +94,37 @@ TEST_F(EventLogTest, TheOpeningCountsStartingUnitsAndWhoStarted) {
     EXPECT_EQ(level->logSession->Contents(), expected);
 }
 
+// The totals are saved as the result shows; when they cannot be, the result says so.
+TEST_F(EventLogTest, TheResultScreenSaysWhenTheLogCouldNotBeSaved) {
+    const std::string notAFolder = folders.userDirectory + "not-a-folder";
+    std::ofstream(notAFolder) << "x";
+    for (bool writable : {true, false}) {
+        SCOPED_TRACE(writable ? "a writable user folder" : "a user folder that is a file");
+        PlayOpening();
+        if (!writable) folders.userDirectory = notAFolder + "/";
+        level->unitDyingState.dyingPawns.push_back(level->unitDrawer->General(2));
+        level->SetState(level->unitDyingState);
+        ASSERT_TRUE(RunUntil(level->victoryState, 200));
+        UI::View* notice = level->ui.logUnsaved;
+        ASSERT_NE(notice, nullptr);
+        ASSERT_EQ(notice->children.size(), 1u);
+        EXPECT_EQ(notice->children[0]->label, "The match log could not be saved.");
+        EXPECT_EQ(notice->hidden, writable);
+        EXPECT_FALSE(level->ui.victoryMessage->hidden);
+        EXPECT_GE(notice->y, level->ui.victoryMessage->y + level->ui.victoryMessage->height) << "below the picture";
+        if (writable) {
+            EXPECT_NE(FileText().find("Victory,1,0\r\n"), std::string::npos) << "saved as the result shows";
+        }
+        EXPECT_EQ(CountLines("Unable to save file " + notAFolder + "/CGLog_050314_0907.csv!\r\n"), writable ? 0 : 1);
+        level->SetState(level->currentTurnState);
+        EXPECT_TRUE(notice->hidden) << "leaving the result takes the notice away";
+        TearDown();
+        record = PresentationRecord();
+        SetUp();
+    }
+    std::filesystem::remove(notAFolder);
+}
+
 TEST_F(EventLogTest, AFlipCountOfTwelveLetsRedStartAndThirteenBlue) {
     StartMatch();
     level->SetState(level->coinTossState);

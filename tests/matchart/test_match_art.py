@@ -295,7 +295,7 @@ def ground_under(view, all_views):
 WHITE_TEXT = ["timer", "cards_count_value", "summon_msg_txt", "waiting_text", "confirm_qtn", "close_cards",
               "swap_btn", "reset_btn", "mainmenu_btn", "cancel_btn", "confirm_yes", "confirm_no",
               "disconnect_to_main"]
-BLACK_TEXT = ["description_text", "disconnect_title", "disconnect_msg"]
+BLACK_TEXT = ["description_text", "disconnect_title", "disconnect_msg", "log_unsaved_txt"]
 
 
 def check_contrast(c, all_views):

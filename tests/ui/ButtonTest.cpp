@@ -89,6 +89,25 @@ TEST_F(ButtonTest, SequencesOfFramesGiveTheseCallsAndStates) {
     }
 }
 
+// A quick click, or a tap on a slow frame: SDL reports the press and the release within
+// one frame, and the button is clicked all the same.
+TEST_F(ButtonTest, APressAndReleaseWithinOneFrameClicks) {
+    button->SetDelegate(&recorder);
+    Run(kHoverIn);
+    SDL_Event e{};
+    e.button.button = SDL_BUTTON_LEFT;
+    BeginInputFrame();
+    e.type = SDL_MOUSEBUTTONDOWN;
+    HandleEvent(e);
+    e.type = SDL_MOUSEBUTTONUP;
+    HandleEvent(e);
+    button->Update(kIn, kIn, 0);
+    BeginInputFrame();
+    button->Update(kIn, kIn, 0);
+    EXPECT_EQ(recorder.calls, "hover press click ");
+    EXPECT_EQ(State(), "Hover");
+}
+
 TEST_F(ButtonTest, EdgesCountAsInside) {
     const std::pair<float, float> inside[] = {{0, 0}, {100, 40}, {0, 40}, {100, 0}};
     const std::pair<float, float> outside[] = {{-0.01f, 0}, {100.01f, 40}, {50, -0.5f}, {50, 40.5f}};

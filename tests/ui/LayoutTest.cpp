@@ -1,4 +1,5 @@
 // Layout loading, the tag table, update propagation, drawing and the image cache.
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 
@@ -129,6 +130,54 @@ TEST_F(LayoutTest, RemovedViewsLeaveTheTagTable) {
     EXPECT_EQ(UI::FindView("first"), nullptr);
     EXPECT_EQ(UI::FindView("deep"), nullptr);
     EXPECT_NE(UI::FindView("second"), nullptr);
+}
+
+// How full the tag table still was as each watcher left the tree.
+std::vector<size_t> tagTableSizesSeen;
+
+class TagTableWatcher : public UI::View {
+public:
+    ~TagTableWatcher() override { tagTableSizesSeen.push_back(UI::TagTable().size()); }
+};
+
+Bedrock::Creator<TagTableWatcher> watcherCreator;
+
+std::string HugeLayout(int groups, int viewsPerGroup) {
+    std::string xml = "<ui tag=\"top\">\n";
+    for (int g = 0; g < groups; ++g) {
+        xml += "<ui tag=\"g" + std::to_string(g) + "\">";
+        for (int v = 0; v < viewsPerGroup; ++v)
+            xml += "<ui tag=\"v" + std::to_string(g) + "_" + std::to_string(v) + "\" x=\"1\"/>";
+        xml += "</ui>\n";
+    }
+    return xml + "</ui>\n";
+}
+
+// Every view that leaves the tree forgets its tags; tearing the whole tree down must not
+// make each of them search a table that is being emptied anyway.
+TEST_F(LayoutTest, AHugeLayoutIsTornDownWithoutSearchingTheTagTableViewByView) {
+    constexpr int kGroups = 200, kViewsPerGroup = 100;
+    const std::string xml = HugeLayout(kGroups, kViewsPerGroup);
+    const std::string path = frontend_test::WriteTempFile("huge_layout.xml", std::vector<uint8_t>(xml.begin(), xml.end()));
+    const int liveBefore = GameObjectManager::LiveObjectCount();
+    ASSERT_NE(UI::LoadLayout(path), nullptr);
+    std::remove(path.c_str());
+    const size_t views = 1 + kGroups + kGroups * kViewsPerGroup;
+    EXPECT_EQ(UI::TagTable().size(), views);
+    EXPECT_EQ(GameObjectManager::LiveObjectCount(), liveBefore + int(views));
+    ASSERT_NE(UI::FindView("v199_99"), nullptr);
+    EXPECT_EQ(UI::FindView("v199_99")->parent, UI::FindView("g199"));
+    GameObjectManager::Register("TagTableWatcher", &watcherCreator);
+    for (int g = 0; g < kGroups; ++g) {
+        Bedrock::Object* watcher = GameObjectManager::Create("TagTableWatcher");
+        ASSERT_NE(watcher, nullptr);
+        UI::AddChild(UI::FindView("g" + std::to_string(g)), static_cast<TagTableWatcher*>(watcher));
+    }
+    tagTableSizesSeen.clear();
+    UI::ClearUserInterface();
+    EXPECT_EQ(tagTableSizesSeen, std::vector<size_t>(kGroups, 0));
+    EXPECT_TRUE(UI::TagTable().empty());
+    EXPECT_EQ(GameObjectManager::LiveObjectCount(), liveBefore - 1) << "the root and every view are gone";
 }
 
 // Records the positions it receives.

@@ -30,6 +30,8 @@ void PlayingLevel_AbilityStateBase::enter(PlayingLevel* level) {
     level->StopTurnTimer();
     elapsed = 0;
     targets.erase(std::remove(targets.begin(), targets.end(), nullptr), targets.end());
+    // Bars still held on entering are left over from a layout that is gone.
+    healthBars.clear();
     if (ShowsHealthBars()) ShowHealthBars(level);
     if (RunePawn* caster = level->CurrentPawn()) Perform(level, *caster);
 }
@@ -56,7 +58,6 @@ void PlayingLevel_AbilityStateBase::Strike(PlayingLevel* level, int attack) {
 }
 
 void PlayingLevel_AbilityStateBase::ShowHealthBars(PlayingLevel* level) {
-    RemoveHealthBars();
     for (RunePawn* target : targets) {
         UIHealthBar* bar = GameObjectManager::CreateAs<UIHealthBar>("UIHealthBar");
         if (bar != nullptr) {

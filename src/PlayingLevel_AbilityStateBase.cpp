@@ -99,13 +99,12 @@ void PlayingLevel_AbilityStateBase::RemoveHealthBars() {
 }
 
 void PlayingLevel_AbilityStateBase::Finish(PlayingLevel* level) {
+    std::vector<RunePawn*> fallen = FallenPawns(targets, level->unitDrawer->pawns);
+    if (fallen.empty()) {
+        level->SetState(ReturnState(level));
+        return;
+    }
     std::vector<RunePawn*>& dying = level->unitDyingState.dyingPawns;
-    bool fell = false;
-    for (RunePawn* target : targets)
-        if (target->stats.health.Get(0) <= 0) {
-            dying.push_back(target);
-            fell = true;
-        }
-    if (fell) level->SetState(level->unitDyingState);
-    else level->SetState(ReturnState(level));
+    dying.insert(dying.end(), fallen.begin(), fallen.end());
+    level->SetState(level->unitDyingState);
 }

@@ -609,6 +609,39 @@ TEST_F(AbilityTest, FallenTargetsLeaveTheBoardThroughTheDyingState) {
     EXPECT_EQ(Count(1, "Warrior Killed"), 1);
 }
 
+TEST_F(AbilityTest, AGuardingKnightBroughtToNoHealthByItsShareOfABlowDies) {
+    struct Case {
+        const char* name;
+        const char* casterClass;
+        const char* command;
+        TileCoord target, knight;  // the knight 2 tiles from the guarded unit, out of the blow's reach
+    };
+    const Case cases[] = {
+        {"an attack", "RuneWarrior", "Slash", {6, 7}, {6, 9}},
+        {"an ability", "RuneMage", "Plasma Bolt", {6, 8}, {6, 10}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshMatch();
+        RunePawn* caster = Caster(c.casterClass, {6, 6}, 40);
+        RunePawn* guarded = Spawn("RuneWarrior", 2, c.target);
+        auto* knight = Bedrock::Cast<RuneKnight>(Spawn("RuneKnight", 2, c.knight, 5));
+        ASSERT_TRUE(caster && guarded && knight);
+        knight->guardianActive = 1;
+        GiveTurnTo(caster);
+        ChooseCommand(c.command);
+        ClickTile(c.target);
+        EXPECT_EQ(Health(guarded), kSturdy) << "the knight takes the blow";
+        EXPECT_EQ(Health(knight), 0);
+        ASSERT_TRUE(RunUntil(level->unitDyingState, 300));
+        ASSERT_TRUE(RunUntil(level->currentTurnState, 300));
+        EXPECT_FALSE(OnBoard(knight));
+        EXPECT_EQ(level->unitDrawer->PawnAt(c.knight), nullptr);
+        EXPECT_TRUE(OnBoard(guarded));
+        EXPECT_EQ(Count(1, "Knight Killed"), 1);
+    }
+}
+
 TEST_F(AbilityTest, TheHostTellsThePeerEveryAbilityItsPlayerCarriesOut) {
     FreshMatch();
     NetworkRole = ROLE_HOST;

@@ -6,6 +6,7 @@
 #include "PlayingLevel.h"
 #include "RuneCrystal.h"
 #include "RuneDragon.h"
+#include "RuneIceBlock.h"
 #include "RuneKnight.h"
 #include "RuneMage.h"
 #include "RuneNovaDragon.h"
@@ -85,13 +86,21 @@ void PlayingLevel_UnitDyingState::update(PlayingLevel* level) {
     level->SetState(level->victoryState);
 }
 
-void PlayingLevel_UnitDyingState::exit(PlayingLevel* level) {
+// A sorcerer leaving the board takes its ice blocks with it: the blocks in the list leave
+// first, so that every pawn is despawned once and none after it was freed.
+void PlayingLevel_UnitDyingState::DespawnAll(PlayingLevel* level) {
     DropRepeats();
+    std::stable_partition(dyingPawns.begin(), dyingPawns.end(),
+                          [](RunePawn* p) { return Bedrock::Cast<RuneIceBlock>(p) != nullptr; });
     for (RunePawn* p : dyingPawns) {
         if (level->currentTurnState.currentPawn == p) level->currentTurnState.currentPawn = nullptr;
         level->stack.RemovePawn(p->name.ToString());
         level->unitDrawer->DespawnPawn(p);
     }
+}
+
+void PlayingLevel_UnitDyingState::exit(PlayingLevel* level) {
+    DespawnAll(level);
     dyingPawns.clear();
     level->RefreshBuffOverlay();
     level->ResumeTurnTimer();

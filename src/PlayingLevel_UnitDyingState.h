@@ -18,6 +18,7 @@ public:
 
 private:
     void DropRepeats();
+    void DespawnAll(PlayingLevel* level);
     void ShatterCrystal(PlayingLevel* level, RunePawn& crystal);
     void KillUnit(PlayingLevel* level, RunePawn& pawn);
 };

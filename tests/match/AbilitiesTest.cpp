@@ -609,6 +609,33 @@ TEST_F(AbilityTest, FallenTargetsLeaveTheBoardThroughTheDyingState) {
     EXPECT_EQ(Count(1, "Warrior Killed"), 1);
 }
 
+TEST_F(AbilityTest, AMeteorStrikeThatFellsASorcererAndItsIceBlockTakesEachOffTheBoardOnce) {
+    FreshMatch();
+    RunePawn* caster = Caster("RuneWarrior", {2, 7}, 10);
+    auto* sorcerer = Bedrock::Cast<RuneSorcerer>(Spawn("RuneSorcerer", 2, {6, 6}, 100));
+    auto* struck = Bedrock::Cast<RuneIceBlock>(Spawn("RuneIceBlock", 2, {6, 7}, 100));
+    // Out of the blast: it melts with its sorcerer.
+    auto* spared = Bedrock::Cast<RuneIceBlock>(Spawn("RuneIceBlock", 2, {12, 6}, 100));
+    ASSERT_TRUE(caster && sorcerer && struck && spared);
+    sorcerer->iceBlocks = {struck, spared};
+    GiveTurnTo(caster);
+    ASSERT_TRUE(level->SetState(std::string("PlayingLevel_MeteorStrikeSelectState")));
+    HoverTile({6, 6});
+    Frame();
+    ClickTile({6, 6});
+    ASSERT_TRUE(In(level->meteorStrikeState));
+    FramesIn(level->meteorStrikeState);
+    ASSERT_TRUE(In(level->unitDyingState));
+    const std::vector<RunePawn*>& dying = level->unitDyingState.dyingPawns;
+    ASSERT_EQ(dying, (std::vector<RunePawn*>{sorcerer, struck})) << "the sorcerer first, as the blast found them";
+    ASSERT_TRUE(RunUntil(level->currentTurnState, 300));
+    for (TileCoord t : {TileCoord{6, 6}, TileCoord{6, 7}, TileCoord{12, 6}})
+        EXPECT_EQ(level->unitDrawer->PawnAt(t), nullptr) << t.x << "," << t.y;
+    EXPECT_TRUE(level->unitDrawer->iceBlocks.empty());
+    EXPECT_EQ(Count(1, "Sorcerer Killed"), 1);
+    EXPECT_TRUE(OnBoard(caster));
+}
+
 TEST_F(AbilityTest, AGuardingKnightBroughtToNoHealthByItsShareOfABlowDies) {
     struct Case {
         const char* name;

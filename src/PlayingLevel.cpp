@@ -281,10 +281,12 @@ void PlayingLevel::HandleConsoleCommand() {
     if (presentation->ConsoleCommandLine() != "endgame") return;
     RunePawn* general = unitDrawer->General(2);
     if (general == nullptr) return;
-    std::vector<RunePawn*>& dying = unitDyingState.dyingPawns;
-    // Already falling: the second command changes nothing.
-    if (std::find(dying.begin(), dying.end(), general) != dying.end()) return;
-    dying.push_back(general);
+    // Others already falling: the general falls with them and their end decides the match.
+    if (CurrentState() == &unitDyingState) {
+        unitDyingState.Join(this, *general);
+        return;
+    }
+    unitDyingState.dyingPawns.push_back(general);
     SetState(unitDyingState);
 }
 

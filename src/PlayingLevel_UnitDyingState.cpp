@@ -50,10 +50,18 @@ void PlayingLevel_UnitDyingState::enter(PlayingLevel* level) {
     level->StopTurnTimer();
     elapsed = 0;
     DropRepeats();
-    for (RunePawn* p : dyingPawns) {
-        if (Bedrock::Cast<RuneCrystal>(p)) ShatterCrystal(level, *p);
-        else KillUnit(level, *p);
-    }
+    for (RunePawn* p : dyingPawns) Fall(level, *p);
+}
+
+void PlayingLevel_UnitDyingState::Join(PlayingLevel* level, RunePawn& pawn) {
+    if (std::find(dyingPawns.begin(), dyingPawns.end(), &pawn) != dyingPawns.end()) return;
+    dyingPawns.push_back(&pawn);
+    Fall(level, pawn);
+}
+
+void PlayingLevel_UnitDyingState::Fall(PlayingLevel* level, RunePawn& pawn) {
+    if (Bedrock::Cast<RuneCrystal>(&pawn)) ShatterCrystal(level, pawn);
+    else KillUnit(level, pawn);
 }
 
 void PlayingLevel_UnitDyingState::ShatterCrystal(PlayingLevel* level, RunePawn& crystal) {

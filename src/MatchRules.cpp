@@ -92,6 +92,17 @@ int MatchWinner(const std::vector<RunePawn*>& fallen, const int crystalCounts[2]
     return kMatchGoesOn;
 }
 
+std::vector<RunePawn*> FallenPawns(const std::vector<RunePawn*>& struck, const std::vector<RunePawn*>& onBoard) {
+    std::vector<RunePawn*> fallen;
+    auto take = [&fallen](RunePawn* p) {
+        if (p && p->stats.health.Get(0) <= 0 && std::find(fallen.begin(), fallen.end(), p) == fallen.end())
+            fallen.push_back(p);
+    };
+    for (RunePawn* p : struck) take(p);
+    for (RunePawn* p : onBoard) take(p);
+    return fallen;
+}
+
 int FacingTowards(TileCoord attacker, TileCoord target) {
     int dColumn = attacker.x - target.x;
     int dRow = attacker.y - target.y;

@@ -52,6 +52,10 @@ constexpr int kDraw = 0;
 // A side has lost when its general is among the pawns that just fell or it has no living
 // crystal left. kMatchGoesOn when neither lost, kDraw when both did, else the winner.
 int MatchWinner(const std::vector<RunePawn*>& fallen, const int crystalCounts[2]);
+// Who falls after an attack or an ability: every pawn with no health left, the struck
+// ones first in their order, then the rest of the board in its order (a guardian that took
+// its share of a blow), each once. Null entries are skipped.
+std::vector<RunePawn*> FallenPawns(const std::vector<RunePawn*>& struck, const std::vector<RunePawn*>& onBoard);
 
 // ---- Facing --------------------------------------------------------------------------
 // The facing (0 to 3) a target takes towards its attacker; -1 for equal tiles.

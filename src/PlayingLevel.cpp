@@ -278,10 +278,12 @@ void PlayingLevel::HandleConsoleCommand() {
     if (presentation->ConsoleCommandLine() != "endgame") return;
     RunePawn* general = unitDrawer->General(2);
     if (general == nullptr) return;
-    std::vector<RunePawn*>& dying = unitDyingState.dyingPawns;
-    // Already falling: the second command changes nothing.
-    if (std::find(dying.begin(), dying.end(), general) != dying.end()) return;
-    dying.push_back(general);
+    // Others already falling: the general falls with them and their end decides the match.
+    if (CurrentState() == &unitDyingState) {
+        unitDyingState.Join(this, *general);
+        return;
+    }
+    unitDyingState.dyingPawns.push_back(general);
     SetState(unitDyingState);
 }
 
@@ -333,6 +335,10 @@ void PlayingLevel::exit() {
     }
     EndMatchLogging(logSession);
     presentation->SetLandingReaction(nullptr);
+    // The substate takes its views off the layout and its fallen off the board while both
+    // are still there; then no substate may hold on to anything of this match.
+    if (machine) machine->ChangeState(nullptr);
+    ForgetWhatSubstatesHold();
     machine.reset();
     buffOverlay.Detach();
     TearDownBoard();
@@ -404,8 +410,8 @@ void PlayingLevel::SetState(State<PlayingLevel>& state) {
     if (machine) machine->ChangeState(&state);
 }
 
-State<PlayingLevel>* PlayingLevel::FindState(const std::string& name) {
-    const std::pair<const char*, State<PlayingLevel>*> states[] = {
+std::vector<std::pair<const char*, State<PlayingLevel>*>> PlayingLevel::StateTable() {
+    return {
         {"PlayingLevel_InitState", &initState},
         {"PlayingLevel_ObjectiveState", &objectiveState},
         {"PlayingLevel_PreDeploymentCheckState", &preDeploymentCheckState},
@@ -466,9 +472,45 @@ State<PlayingLevel>* PlayingLevel::FindState(const std::string& name) {
         {"PlayingLevel_IceBlockState", &iceBlockState},
         {"PlayingLevel_GuardianState", &guardianState},
     };
-    for (const auto& [stateName, state] : states)
+}
+
+State<PlayingLevel>* PlayingLevel::FindState(const std::string& name) {
+    for (const auto& [stateName, state] : StateTable())
         if (name == stateName) return state;
     return nullptr;
+}
+
+std::vector<std::string> PlayingLevel::StateNames() {
+    std::vector<std::string> names;
+    for (const auto& entry : StateTable()) names.push_back(entry.first);
+    return names;
+}
+
+void PlayingLevel::ForgetWhatSubstatesHold() {
+    PlayingLevel_BannerState* const banners[] = {&objectiveState, &preDeploymentDisplayState, &turnDisplayState};
+    for (PlayingLevel_BannerState* s : banners) s->Forget();
+    preDeploymentPhase.banner = nullptr;
+    coinTossState.redCoin = coinTossState.blueCoin = nullptr;
+    currentTurnState.currentPawn = nullptr;
+    currentTurnState.commandWindow = nullptr;
+    selectCardState.cards = nullptr;
+    selectSpawnPointState.delegate = nullptr;
+    selectSpawnPointState.returnState = nullptr;
+    unitBeingSpawnedState.spawned = nullptr;
+    selectTargetState.attackTarget = nullptr;
+    unitMovingState.walker = nullptr;
+    unitMovingState.path.clear();
+    unitDyingState.dyingPawns.clear();
+    PlayingLevel_AttackStateBase* const attacks[] = {&unitAttackingState, &warriorAttackState, &dragonAttackState};
+    for (PlayingLevel_AttackStateBase* s : attacks) s->Forget();
+    PlayingLevel_StatusCardStateBase* const statusCards[] = {&hasteState, &disdainState, &weakenState, &dispelState};
+    for (PlayingLevel_StatusCardStateBase* s : statusCards) s->target = nullptr;
+    upgradeState.target = upgradeState.upgraded = nullptr;
+    teleportSelectDestinationState.pawn = nullptr;
+    PlayingLevel_AbilityStateBase* const abilities[] = {
+        &plasmaBoltState, &healState,        &aoeHealState,      &flameBiteState, &furiousSwipeState, &wingStrikeState,
+        &skewerState,     &holyBringerState, &meteorStrikeState, &teleportState,  &iceBlockState};
+    for (PlayingLevel_AbilityStateBase* s : abilities) s->Forget();
 }
 
 bool PlayingLevel::SetState(const std::string& name) {

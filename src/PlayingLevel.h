@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "AttackRules.h"
 #include "Buffs.h"
@@ -275,6 +277,10 @@ public:
 
     // The substates by class name, for the handlers and the tests.
     State<PlayingLevel>* FindState(const std::string& stateName);
+    std::vector<std::string> StateNames();
+    // Every substate lets go of the views and pawns it holds, without reading them: they
+    // belong to a layout and a board that are gone or about to go.
+    void ForgetWhatSubstatesHold();
 
 private:
     void CreateBoard();
@@ -293,6 +299,7 @@ private:
     void ShowConfirm(bool shown);
     void SetMainInput(bool on);
     void TearDownBoard();
+    std::vector<std::pair<const char*, State<PlayingLevel>*>> StateTable();
 };
 
 // The button look of the match: white text on clear, black on white while hovered or held.

@@ -30,6 +30,8 @@ void PlayingLevel_AbilityStateBase::enter(PlayingLevel* level) {
     level->StopTurnTimer();
     elapsed = 0;
     targets.erase(std::remove(targets.begin(), targets.end(), nullptr), targets.end());
+    // Bars still held on entering are left over from a layout that is gone.
+    healthBars.clear();
     if (ShowsHealthBars()) ShowHealthBars(level);
     if (RunePawn* caster = level->CurrentPawn()) Perform(level, *caster);
 }
@@ -56,7 +58,6 @@ void PlayingLevel_AbilityStateBase::Strike(PlayingLevel* level, int attack) {
 }
 
 void PlayingLevel_AbilityStateBase::ShowHealthBars(PlayingLevel* level) {
-    RemoveHealthBars();
     for (RunePawn* target : targets) {
         UIHealthBar* bar = GameObjectManager::CreateAs<UIHealthBar>("UIHealthBar");
         if (bar != nullptr) {
@@ -98,13 +99,12 @@ void PlayingLevel_AbilityStateBase::RemoveHealthBars() {
 }
 
 void PlayingLevel_AbilityStateBase::Finish(PlayingLevel* level) {
+    std::vector<RunePawn*> fallen = FallenPawns(targets, level->unitDrawer->pawns);
+    if (fallen.empty()) {
+        level->SetState(ReturnState(level));
+        return;
+    }
     std::vector<RunePawn*>& dying = level->unitDyingState.dyingPawns;
-    bool fell = false;
-    for (RunePawn* target : targets)
-        if (target->stats.health.Get(0) <= 0) {
-            dying.push_back(target);
-            fell = true;
-        }
-    if (fell) level->SetState(level->unitDyingState);
-    else level->SetState(ReturnState(level));
+    dying.insert(dying.end(), fallen.begin(), fallen.end());
+    level->SetState(level->unitDyingState);
 }

@@ -22,6 +22,12 @@ public:
     float elapsed = 0;
     std::vector<UIHealthBar*> healthBars;
 
+    // Drops the targets and the bars without reading them: they went with the board and the layout.
+    virtual void Forget() {
+        targets.clear();
+        healthBars.clear();
+    }
+
 protected:
     // "PlasmaBoltState" for the line "Entering PlayingLevel::PlasmaBoltState.".
     virtual const char* LogName() const = 0;

@@ -74,10 +74,14 @@ void PlayingLevel_AttackStateBase::ShowHit(PlayingLevel* level) {
 }
 
 void PlayingLevel_AttackStateBase::Finish(PlayingLevel* level) {
-    if (target == nullptr || target->stats.health.Get(0) > 0) {
+    std::vector<RunePawn*> struck;
+    if (target) struck.push_back(target);
+    std::vector<RunePawn*> fallen = FallenPawns(struck, level->unitDrawer->pawns);
+    if (fallen.empty()) {
         level->SetState(level->currentTurnState);
         return;
     }
-    level->unitDyingState.dyingPawns.push_back(target);
+    std::vector<RunePawn*>& dying = level->unitDyingState.dyingPawns;
+    dying.insert(dying.end(), fallen.begin(), fallen.end());
     level->SetState(level->unitDyingState);
 }

@@ -14,6 +14,12 @@ public:
     float elapsed = 0;
     bool hitShown = false;
 
+    // Drops the target and the bar without reading them: they went with the board and the layout.
+    void Forget() {
+        target = nullptr;
+        healthBar = nullptr;
+    }
+
 protected:
     // A 50 x 8 bar in "main" showing the target's health now, centred over the target.
     void ShowHealthBar(PlayingLevel* level);

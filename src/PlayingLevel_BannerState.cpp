@@ -10,7 +10,8 @@
 
 void PlayingLevel_BannerState::ShowBanner(PlayingLevel* level, const std::string& texture, float x, float y,
                                           float width, float height) {
-    RemoveBanner(level);
+    // A banner still held on entering is left over from a layout that is gone.
+    Forget();
     elapsed = 0;
     banner = GameObjectManager::CreateAs<UI::View>("UIView");
     if (banner == nullptr) return;

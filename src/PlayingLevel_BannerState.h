@@ -25,6 +25,8 @@ protected:
 
 public:
     void exit(PlayingLevel* level) override { RemoveBanner(level); }
+    // Drops the banner without reading it: it went with the layout it stood in.
+    void Forget() { banner = nullptr; }
 
     UI::View* banner = nullptr;
     float elapsed = 0;

@@ -22,6 +22,7 @@ Vec3 Above(const RunePawn& pawn, float lift) {
 void PlayingLevel_DragonAttackState::enter(PlayingLevel* level) {
     Log(LOG_STANDARD, "Entering PlayingLevel::DragonAttackState.\r\n");
     level->StopTurnTimer();
+    Forget();
     target = level->selectTargetState.attackTarget;
     hitShown = false;
     elapsed = 0;

@@ -9,6 +9,11 @@ public:
     TileCoord tile;
     RunePawn* raised = nullptr;
 
+    void Forget() override {
+        PlayingLevel_AbilityStateBase::Forget();
+        raised = nullptr;
+    }
+
 protected:
     const char* LogName() const override { return "IceBlockState"; }
     float DisplayTime() const override;

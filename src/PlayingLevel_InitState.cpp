@@ -9,20 +9,6 @@
 
 namespace {
 
-void ForgetPawnsOfLastMatch(PlayingLevel* level) {
-    level->currentTurnState.currentPawn = nullptr;
-    level->selectSpawnPointState.delegate = nullptr;
-    level->selectSpawnPointState.returnState = nullptr;
-    level->unitBeingSpawnedState.spawned = nullptr;
-    level->selectTargetState.attackTarget = nullptr;
-    level->unitMovingState.walker = nullptr;
-    level->unitMovingState.path.clear();
-    level->unitDyingState.dyingPawns.clear();
-    level->unitAttackingState.target = nullptr;
-    level->warriorAttackState.target = nullptr;
-    level->dragonAttackState.target = nullptr;
-}
-
 void ResetHud(PlayingLevel* level) {
     MatchLayout& ui = level->ui;
     if (level->profileViews[0]) level->profileViews[0]->Hide();
@@ -42,7 +28,8 @@ void ResetHud(PlayingLevel* level) {
 
 void PlayingLevel_InitState::enter(PlayingLevel* level) {
     Log(LOG_STANDARD, "Entering PlayingLevel::InitState.\r\n");
-    ForgetPawnsOfLastMatch(level);
+    // The board is read again below: nothing of the last match may be held on to.
+    level->ForgetWhatSubstatesHold();
     LoadLevelXMLData(XMLPath("level_13x13.xml"), level->level);
     level->tileDrawer->ReadLevelXMLData(&level->level);
     level->unitDrawer->ReadLevelXMLData(&level->level);

@@ -37,12 +37,16 @@ void PlayingLevel_PreDeploymentPhase::enter(PlayingLevel* level) {
     owner = level;
     MatchLayout& ui = level->ui;
     level->tileDrawer->SetTileHovering(false);
-    if (banner == nullptr) {
-        banner = GameObjectManager::CreateAs<UI::View>("UIView");
-        if (banner) {
-            banner->SetFrame(0, 50, 1024, 270);
-            banner->image = TexturePath("deployPhaseInstructions.png");
-            UI::AddChild(ui.main, banner);
+    // Every visit shows the instructions anew; a banner still held is left over from a
+    // layout that is gone.
+    banner = GameObjectManager::CreateAs<UI::View>("UIView");
+    if (banner) {
+        banner->SetFrame(0, 50, 1024, 270);
+        banner->image = TexturePath("deployPhaseInstructions.png");
+        UI::AddChild(ui.main, banner);
+        if (banner->parent == nullptr) {
+            GameObjectManager::Delete(banner);
+            banner = nullptr;
         }
     }
     level->timerDelegate = this;

@@ -8,6 +8,11 @@ public:
     RunePawn* pawn = nullptr;
     TileCoord destination;
 
+    void Forget() override {
+        PlayingLevel_AbilityStateBase::Forget();
+        pawn = nullptr;
+    }
+
 protected:
     const char* LogName() const override { return "TeleportState"; }
     float DisplayTime() const override;

@@ -20,6 +20,7 @@ Vec3 Above(const RunePawn& pawn, float lift) {
 }  // namespace
 
 void PlayingLevel_UnitAttackingState::enter(PlayingLevel* level) {
+    Forget();
     target = level->selectTargetState.attackTarget;
     hitShown = false;
     elapsed = 0;

@@ -6,6 +6,7 @@
 #include "PlayingLevel.h"
 #include "RuneCrystal.h"
 #include "RuneDragon.h"
+#include "RuneIceBlock.h"
 #include "RuneKnight.h"
 #include "RuneMage.h"
 #include "RuneNovaDragon.h"
@@ -47,10 +48,18 @@ void PlayingLevel_UnitDyingState::enter(PlayingLevel* level) {
     level->StopTurnTimer();
     elapsed = 0;
     DropRepeats();
-    for (RunePawn* p : dyingPawns) {
-        if (Bedrock::Cast<RuneCrystal>(p)) ShatterCrystal(level, *p);
-        else KillUnit(level, *p);
-    }
+    for (RunePawn* p : dyingPawns) Fall(level, *p);
+}
+
+void PlayingLevel_UnitDyingState::Join(PlayingLevel* level, RunePawn& pawn) {
+    if (std::find(dyingPawns.begin(), dyingPawns.end(), &pawn) != dyingPawns.end()) return;
+    dyingPawns.push_back(&pawn);
+    Fall(level, pawn);
+}
+
+void PlayingLevel_UnitDyingState::Fall(PlayingLevel* level, RunePawn& pawn) {
+    if (Bedrock::Cast<RuneCrystal>(&pawn)) ShatterCrystal(level, pawn);
+    else KillUnit(level, pawn);
 }
 
 void PlayingLevel_UnitDyingState::ShatterCrystal(PlayingLevel* level, RunePawn& crystal) {
@@ -83,13 +92,21 @@ void PlayingLevel_UnitDyingState::update(PlayingLevel* level) {
     level->SetState(level->victoryState);
 }
 
-void PlayingLevel_UnitDyingState::exit(PlayingLevel* level) {
+// A sorcerer leaving the board takes its ice blocks with it: the blocks in the list leave
+// first, so that every pawn is despawned once and none after it was freed.
+void PlayingLevel_UnitDyingState::DespawnAll(PlayingLevel* level) {
     DropRepeats();
+    std::stable_partition(dyingPawns.begin(), dyingPawns.end(),
+                          [](RunePawn* p) { return Bedrock::Cast<RuneIceBlock>(p) != nullptr; });
     for (RunePawn* p : dyingPawns) {
         if (level->currentTurnState.currentPawn == p) level->currentTurnState.currentPawn = nullptr;
         level->stack.RemovePawn(p->name.ToString());
         level->unitDrawer->DespawnPawn(p);
     }
+}
+
+void PlayingLevel_UnitDyingState::exit(PlayingLevel* level) {
+    DespawnAll(level);
     dyingPawns.clear();
     level->RefreshBuffOverlay();
     level->ResumeTurnTimer();

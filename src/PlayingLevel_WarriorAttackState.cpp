@@ -14,6 +14,7 @@ constexpr int kSwingClip = 3;
 void PlayingLevel_WarriorAttackState::enter(PlayingLevel* level) {
     Log(LOG_STANDARD, "Entering PlayingLevel::WarriorAttackState.\r\n");
     level->StopTurnTimer();
+    Forget();
     target = level->selectTargetState.attackTarget;
     hitShown = false;
     elapsed = 0;

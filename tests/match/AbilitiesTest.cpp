@@ -609,6 +609,66 @@ TEST_F(AbilityTest, FallenTargetsLeaveTheBoardThroughTheDyingState) {
     EXPECT_EQ(Count(1, "Warrior Killed"), 1);
 }
 
+TEST_F(AbilityTest, AMeteorStrikeThatFellsASorcererAndItsIceBlockTakesEachOffTheBoardOnce) {
+    FreshMatch();
+    RunePawn* caster = Caster("RuneWarrior", {2, 7}, 10);
+    auto* sorcerer = Bedrock::Cast<RuneSorcerer>(Spawn("RuneSorcerer", 2, {6, 6}, 100));
+    auto* struck = Bedrock::Cast<RuneIceBlock>(Spawn("RuneIceBlock", 2, {6, 7}, 100));
+    // Out of the blast: it melts with its sorcerer.
+    auto* spared = Bedrock::Cast<RuneIceBlock>(Spawn("RuneIceBlock", 2, {12, 6}, 100));
+    ASSERT_TRUE(caster && sorcerer && struck && spared);
+    sorcerer->iceBlocks = {struck, spared};
+    GiveTurnTo(caster);
+    ASSERT_TRUE(level->SetState(std::string("PlayingLevel_MeteorStrikeSelectState")));
+    HoverTile({6, 6});
+    Frame();
+    ClickTile({6, 6});
+    ASSERT_TRUE(In(level->meteorStrikeState));
+    FramesIn(level->meteorStrikeState);
+    ASSERT_TRUE(In(level->unitDyingState));
+    const std::vector<RunePawn*>& dying = level->unitDyingState.dyingPawns;
+    ASSERT_EQ(dying, (std::vector<RunePawn*>{sorcerer, struck})) << "the sorcerer first, as the blast found them";
+    ASSERT_TRUE(RunUntil(level->currentTurnState, 300));
+    for (TileCoord t : {TileCoord{6, 6}, TileCoord{6, 7}, TileCoord{12, 6}})
+        EXPECT_EQ(level->unitDrawer->PawnAt(t), nullptr) << t.x << "," << t.y;
+    EXPECT_TRUE(level->unitDrawer->iceBlocks.empty());
+    EXPECT_EQ(Count(1, "Sorcerer Killed"), 1);
+    EXPECT_TRUE(OnBoard(caster));
+}
+
+TEST_F(AbilityTest, AGuardingKnightBroughtToNoHealthByItsShareOfABlowDies) {
+    struct Case {
+        const char* name;
+        const char* casterClass;
+        const char* command;
+        TileCoord target, knight;  // the knight 2 tiles from the guarded unit, out of the blow's reach
+    };
+    const Case cases[] = {
+        {"an attack", "RuneWarrior", "Slash", {6, 7}, {6, 9}},
+        {"an ability", "RuneMage", "Plasma Bolt", {6, 8}, {6, 10}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshMatch();
+        RunePawn* caster = Caster(c.casterClass, {6, 6}, 40);
+        RunePawn* guarded = Spawn("RuneWarrior", 2, c.target);
+        auto* knight = Bedrock::Cast<RuneKnight>(Spawn("RuneKnight", 2, c.knight, 5));
+        ASSERT_TRUE(caster && guarded && knight);
+        knight->guardianActive = 1;
+        GiveTurnTo(caster);
+        ChooseCommand(c.command);
+        ClickTile(c.target);
+        EXPECT_EQ(Health(guarded), kSturdy) << "the knight takes the blow";
+        EXPECT_EQ(Health(knight), 0);
+        ASSERT_TRUE(RunUntil(level->unitDyingState, 300));
+        ASSERT_TRUE(RunUntil(level->currentTurnState, 300));
+        EXPECT_FALSE(OnBoard(knight));
+        EXPECT_EQ(level->unitDrawer->PawnAt(c.knight), nullptr);
+        EXPECT_TRUE(OnBoard(guarded));
+        EXPECT_EQ(Count(1, "Knight Killed"), 1);
+    }
+}
+
 TEST_F(AbilityTest, TheHostTellsThePeerEveryAbilityItsPlayerCarriesOut) {
     FreshMatch();
     NetworkRole = ROLE_HOST;

@@ -404,5 +404,25 @@ TEST_F(TurnLoopTest, TheEndgameCommandLetsTeamOneWin) {
     EXPECT_EQ(level->unitDrawer->General(2), nullptr);
 }
 
+TEST_F(TurnLoopTest, TheEndgameCommandWhileAnotherUnitFallsEndsTheMatchWithItsFall) {
+    PlayOpening();
+    RunePawn* fallen = Spawn("RuneWarrior", 1, {6, 6});
+    ASSERT_NE(fallen, nullptr);
+    level->unitDyingState.dyingPawns.push_back(fallen);
+    level->SetState(level->unitDyingState);
+    Frames(10);
+    record.commandLine = "endgame";
+    Frame();
+    record.commandLine.clear();
+    EXPECT_TRUE(In(level->unitDyingState));
+    EXPECT_EQ(level->unitDyingState.dyingPawns.size(), 2u);
+    ASSERT_NE(level->unitDrawer->General(2), nullptr) << "the general falls with the others";
+    Frames(100);
+    ASSERT_TRUE(In(level->victoryState));
+    EXPECT_EQ(level->victoryState.winner, 1);
+    EXPECT_EQ(level->unitDrawer->General(2), nullptr);
+    EXPECT_EQ(level->unitDrawer->PawnAt(6, 6), nullptr);
+}
+
 }  // namespace
 }  // namespace match_test

@@ -8,6 +8,8 @@
 #include "MatchHudWidgets.h"
 #include "MatchRoles.h"
 #include "MessageChecks.h"
+#include "Network/EngineMessages.h"
+#include "Network/Session.h"
 #include "PlayingLevel.h"
 #include "PlayingLevel_AbilityStateBase.h"
 #include "PlayingLevel_CrownBuffs.h"
@@ -280,23 +282,71 @@ void PlayingLevel_WaitingState::exit(PlayingLevel* level) {
 
 bool PlayingLevel_WaitingState::IsReplayed(uint8_t id) { return RuleFor(id) != nullptr; }
 
-void PlayingLevel_WaitingState::Receive(PlayingLevel*, const Bedrock::NetworkMessage& message) {
+void PlayingLevel_WaitingState::Receive(PlayingLevel* level, const Bedrock::NetworkMessage& message) {
     if (EndsPeerOpening(message.id)) {
         peerOpeningOver = true;
         return;
     }
-    if (!peerOpeningOver || !IsReplayed(message.id)) return;
+    if (!peerOpeningOver || peerDropped || !IsReplayed(message.id)) return;
+    if (!InPeerTurn(level)) {
+        RefuseOutsidePeerTurn(level, message);
+        return;
+    }
+    if (held.size() >= kMaxHeld) {
+        DropPeer(level);
+        return;
+    }
     if (std::unique_ptr<Bedrock::NetworkMessage> copy = CopyOf(message)) held.push_back(std::move(copy));
+}
+
+// Before the first turn no pawn has the turn yet: the peer may already have begun its own.
+bool PlayingLevel_WaitingState::InPeerTurn(const PlayingLevel* level) const {
+    const RunePawn* pawn = level->CurrentPawn();
+    return pawn == nullptr || !IsLocallyControlled(pawn);
+}
+
+void PlayingLevel_WaitingState::RefuseOutsidePeerTurn(const PlayingLevel* level, const Bedrock::NetworkMessage& message) {
+    if (IsSyncOfEndedTurn(level, message)) {
+        Log(LOG_STANDARD, "The sync pawn message of a turn that has ended is left out.\r\n");
+        return;
+    }
+    const ReplayRule* rule = RuleFor(message.id);
+    Log(LOG_WARNING, "Warning: the peer sent %s outside its turn; it is refused.\r\n", rule ? rule->what : "a message");
+}
+
+// A peer that sends far more than play can take in is not playing: it is cut off before it
+// fills memory.
+void PlayingLevel_WaitingState::DropPeer(PlayingLevel* level) {
+    Log(LOG_WARNING, "Network: the peer sent more than %zu messages ahead of play. Disconnecting.\r\n", kMaxHeld);
+    peerDropped = true;
+    held.clear();
+    CreateMessage(Bedrock::DisconnectMessage::kId);
+    session.requestedSessionState = Disconnected;
+    if (level->CurrentState() != &level->victoryState) level->SetState(level->disconnectedState);
+}
+
+// Messages still held when this side's own turn comes belong to a turn that is over.
+void PlayingLevel_WaitingState::RefuseHeldOutsidePeerTurn(PlayingLevel* level) {
+    if (held.empty() || InPeerTurn(level)) return;
+    size_t refused = 0;
+    for (const std::unique_ptr<Bedrock::NetworkMessage>& message : held)
+        if (!IsSyncOfEndedTurn(level, *message)) ++refused;
+    held.clear();
+    if (refused > 0)
+        Log(LOG_WARNING, "Warning: %zu held messages of the peer outlived its turn; they are refused.\r\n", refused);
 }
 
 bool PlayingLevel_WaitingState::ReadyToReplay(const PlayingLevel* level) const {
     const State<PlayingLevel>* now = level->CurrentState();
-    return now == this || now == &level->turnDisplayState;
+    if (now != this && now != &level->turnDisplayState) return false;
+    const RunePawn* pawn = level->CurrentPawn();
+    return pawn != nullptr && !IsLocallyControlled(pawn);
 }
 
 // Each message leaves the queue before it is played, so a rule that ends the match (and
 // with it the queue) never pulls the list from under this loop.
 void PlayingLevel_WaitingState::ReplayHeld(PlayingLevel* level) {
+    RefuseHeldOutsidePeerTurn(level);
     while (!held.empty() && ReadyToReplay(level)) {
         std::unique_ptr<Bedrock::NetworkMessage> message = std::move(held.front());
         held.pop_front();
@@ -307,6 +357,7 @@ void PlayingLevel_WaitingState::ReplayHeld(PlayingLevel* level) {
 void PlayingLevel_WaitingState::Reset() {
     held.clear();
     peerOpeningOver = false;
+    peerDropped = false;
     lastActionKey = 0;
     lastActionTurn = -1;
 }

@@ -23,11 +23,15 @@ public:
     void update(PlayingLevel* level) override;
     void exit(PlayingLevel* level) override;
 
+    // The most messages held ahead of play; past it the peer is disconnected.
+    static constexpr size_t kMaxHeld = 256;
+
     // Every message of the frame's received list passes here, in arrival order: the game
     // messages of the peer's turns are copied and held (those of its deployment, before its
-    // last opening message, are not turns and are left alone).
+    // last opening message, are not turns and are left alone). One that comes while a pawn
+    // of this side has the turn is refused with a warning.
     void Receive(PlayingLevel* level, const Bedrock::NetworkMessage& message);
-    // Replays held messages while the match is ready for them.
+    // Replays held messages while the match is ready for them and the turn is the peer's.
     void ReplayHeld(PlayingLevel* level);
     // Forgets everything held and the opening (the match ends or starts again).
     void Reset();
@@ -41,6 +45,10 @@ public:
 
 private:
     bool ReadyToReplay(const PlayingLevel* level) const;
+    bool InPeerTurn(const PlayingLevel* level) const;
+    void RefuseOutsidePeerTurn(const PlayingLevel* level, const Bedrock::NetworkMessage& message);
+    void RefuseHeldOutsidePeerTurn(PlayingLevel* level);
+    void DropPeer(PlayingLevel* level);
     // The peer's sync after the last action of a turn that this side has already ended by
     // itself, when the replayed action spent the last action points.
     bool IsSyncOfEndedTurn(const PlayingLevel* level, const Bedrock::NetworkMessage& message) const;
@@ -48,6 +56,8 @@ private:
 
     std::deque<std::unique_ptr<Bedrock::NetworkMessage>> held;
     bool peerOpeningOver = false;
+    // Cut off for sending too much; nothing more of it is taken until the match starts again.
+    bool peerDropped = false;
     // The pawn of the last replayed action and the turn it was played in.
     uint32_t lastActionKey = 0;
     int lastActionTurn = -1;

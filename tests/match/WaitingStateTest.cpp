@@ -427,6 +427,79 @@ TEST_F(WaitingStateTest, ASecondOpeningAfterTheMatchIsLeftAndEnteredAgainIsAnOpe
     EXPECT_EQ(CountLines("Received deployed message.\n"), 2) << "the deployment report is taken each time";
 }
 
+// This machine's own turn: the pawn whose turn it is belongs to this side.
+TEST_F(WaitingStateTest, EveryActionOfThePeerDuringThisSidesTurnIsRefusedAndChangesNothing) {
+    PlayOpening(1);
+    RunePawn* own = level->CurrentPawn();
+    ASSERT_NE(own, nullptr);
+    NetworkRole = own->Team() == 1 ? ROLE_HOST : ROLE_CLIENT;
+    Deliver({NetworkRole == ROLE_HOST ? static_cast<Bedrock::NetworkMessage*>(new RuneDeployedMessage)
+                                      : new RuneCoinTossMessage});
+    ASSERT_TRUE(In(level->currentTurnState));
+    const std::string before = BoardDigestText(*level->unitDrawer);
+    const TileCoord step = FreeBeside(*own);
+    const std::vector<std::function<Bedrock::NetworkMessage*()>> attacks = {
+        [] { return new RuneEndTurnMessage; },
+        [&] {
+            auto* move = new RuneMoveMessage;
+            move->column = uint16_t(step.x);
+            move->row = uint16_t(step.y);
+            return move;
+        },
+        [&] { return Aimed<RuneAttackMessage>(own); },
+        [&] { return Aimed<RuneHealMessage>(own); },
+        [&] { return SyncOf(*own, 0); },
+        [] { return new RuneGuardianMessage; },
+    };
+    for (size_t i = 0; i < attacks.size(); ++i) {
+        Deliver({attacks[i]()});
+        Frames(3);
+        EXPECT_TRUE(In(level->currentTurnState)) << i;
+        EXPECT_EQ(level->CurrentPawn(), own) << i;
+        EXPECT_EQ(level->waitingState.HeldCount(), 0u) << i;
+        EXPECT_EQ(Warnings("Warning: the peer sent "), int(i + 1)) << i;
+    }
+    EXPECT_EQ(BoardDigestText(*level->unitDrawer), before);
+}
+
+// An end of turn and more actions in one packet: those after the end are not played for the
+// pawn of this side whose turn comes next.
+TEST_F(WaitingStateTest, ActionsHeldPastThePeersTurnAreRefusedWhenThisSidesTurnComes) {
+    WaitForThePeer();
+    RunePawn* next = nullptr;
+    for (RunePawn* pawn : level->unitDrawer->pawns)
+        if (pawn->Team() != peer->Team()) next = pawn;
+    ASSERT_NE(next, nullptr);
+    const TileCoord step = FreeBeside(*next);
+    auto* move = new RuneMoveMessage;
+    move->column = uint16_t(step.x);
+    move->row = uint16_t(step.y);
+    Deliver({new RuneEndTurnMessage, move, Aimed<RuneAttackMessage>(peer)});
+    int frames = 0;
+    while (!IsLocallyControlled(level->CurrentPawn()) && frames++ < 600) Frame();
+    ASSERT_TRUE(IsLocallyControlled(level->CurrentPawn())) << "this side has the next turn";
+    RunePawn* own = level->CurrentPawn();
+    const std::string before = BoardDigestText(*level->unitDrawer);
+    ASSERT_TRUE(RunUntil(level->currentTurnState, 600));
+    Frames(30);
+    EXPECT_EQ(level->CurrentPawn(), own);
+    EXPECT_EQ(BoardDigestText(*level->unitDrawer), before);
+    EXPECT_EQ(level->waitingState.HeldCount(), 0u);
+    EXPECT_EQ(Warnings("Warning: 2 held messages of the peer outlived its turn"), 1);
+}
+
+TEST_F(WaitingStateTest, APeerThatSendsMoreThanPlayCanHoldIsDisconnectedWithTheReason) {
+    WaitForThePeer();
+    std::vector<Bedrock::NetworkMessage*> flood;
+    flood.push_back(Aimed<RuneAttackMessage>(Enemy()));
+    for (size_t i = 0; i < 256 + 10; ++i) flood.push_back(new RuneGuardianMessage);
+    Deliver(flood);
+    EXPECT_EQ(level->waitingState.HeldCount(), 0u);
+    EXPECT_TRUE(In(level->disconnectedState));
+    EXPECT_EQ(session.requestedSessionState, Disconnected);
+    EXPECT_EQ(Warnings("Network: the peer sent more than 256 messages ahead of play. Disconnecting."), 1);
+}
+
 TEST_F(WaitingStateTest, EndingTheMatchWithMessagesHeldForgetsThem) {
     WaitForThePeer();
     auto* attack = new RuneAttackMessage;

@@ -288,6 +288,7 @@ void PlayingLevel::HandleConsoleCommand() {
 }
 
 void PlayingLevel::HandleMatchMessages() {
+    waitingState.BeginFrame();
     for (Bedrock::NetworkMessage* message : session.receivedMessages) {
         if (message == nullptr) continue;
         Log(LOG_STANDARD, "Received message %d.\r\n", message->id);

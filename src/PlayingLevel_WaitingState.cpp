@@ -347,12 +347,15 @@ bool PlayingLevel_WaitingState::ReadyToReplay(const PlayingLevel* level) const {
 // with it the queue) never pulls the list from under this loop.
 void PlayingLevel_WaitingState::ReplayHeld(PlayingLevel* level) {
     RefuseHeldOutsidePeerTurn(level);
-    while (!held.empty() && ReadyToReplay(level)) {
+    while (!held.empty() && replaysLeftThisFrame > 0 && ReadyToReplay(level)) {
+        --replaysLeftThisFrame;
         std::unique_ptr<Bedrock::NetworkMessage> message = std::move(held.front());
         held.pop_front();
         Replay(level, *message);
     }
 }
+
+void PlayingLevel_WaitingState::BeginFrame() { replaysLeftThisFrame = kReplaysPerFrame; }
 
 void PlayingLevel_WaitingState::Reset() {
     held.clear();

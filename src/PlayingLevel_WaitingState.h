@@ -31,7 +31,14 @@ public:
     // last opening message, are not turns and are left alone). One that comes while a pawn
     // of this side has the turn is refused with a warning.
     void Receive(PlayingLevel* level, const Bedrock::NetworkMessage& message);
-    // Replays held messages while the match is ready for them and the turn is the peer's.
+    // The most held messages replayed in one frame, however many the peer sent: the frame
+    // goes on drawing and reading input.
+    static constexpr int kReplaysPerFrame = 8;
+
+    // Once at the start of every match frame, before the received list is taken.
+    void BeginFrame();
+    // Replays held messages while the match is ready for them and the turn is the peer's,
+    // at most kReplaysPerFrame in a frame.
     void ReplayHeld(PlayingLevel* level);
     // Forgets everything held and the opening (the match ends or starts again).
     void Reset();
@@ -58,6 +65,7 @@ private:
     bool peerOpeningOver = false;
     // Cut off for sending too much; nothing more of it is taken until the match starts again.
     bool peerDropped = false;
+    int replaysLeftThisFrame = kReplaysPerFrame;
     // The pawn of the last replayed action and the turn it was played in.
     uint32_t lastActionKey = 0;
     int lastActionTurn = -1;

@@ -500,6 +500,24 @@ TEST_F(WaitingStateTest, APeerThatSendsMoreThanPlayCanHoldIsDisconnectedWithTheR
     EXPECT_EQ(Warnings("Network: the peer sent more than 256 messages ahead of play. Disconnecting."), 1);
 }
 
+// However many messages the peer sends at once, a frame plays only a few of them: the window
+// goes on drawing and reading its keys, and the rest follow in the next frames.
+TEST_F(WaitingStateTest, AFrameReplaysOnlyAFewHeldMessagesAndTheRestFollowInLaterFrames) {
+    WaitForThePeer();
+    constexpr int kSent = 200;
+    std::vector<Bedrock::NetworkMessage*> burst;
+    for (int i = 0; i < kSent; ++i) burst.push_back(SyncOf(*peer, 3));
+    Deliver(burst);
+    const int firstFrame = Warnings("Received sync pawn message.");
+    EXPECT_GT(firstFrame, 0);
+    EXPECT_LE(firstFrame, 16);
+    EXPECT_EQ(level->waitingState.HeldCount(), size_t(kSent - firstFrame));
+    Frames(kSent);
+    EXPECT_EQ(Warnings("Received sync pawn message."), kSent);
+    EXPECT_EQ(level->waitingState.HeldCount(), 0u);
+    EXPECT_TRUE(In(level->waitingState));
+}
+
 TEST_F(WaitingStateTest, EndingTheMatchWithMessagesHeldForgetsThem) {
     WaitForThePeer();
     auto* attack = new RuneAttackMessage;

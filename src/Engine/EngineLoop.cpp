@@ -121,10 +121,17 @@ void RebuildAfterVideoModeChange() {
 
 // Restarting a state may end a match, and so the session and its list of received
 // messages: the restarts are counted before any runs, never while walking the list.
+// Only the host decides a restart: the host refuses the client's.
 void RestartOnReceivedMessages() {
     int restarts = 0;
     for (Bedrock::NetworkMessage* message : session.receivedMessages)
         restarts += message && message->id == kRestartStateMessageId;
+    if (restarts == 0) return;
+    if (session.sessionState == HostConnected) {
+        Log(LOG_WARNING, "Warning: the client sent %d restart message(s); only the host restarts. Refused.\r\n",
+            restarts);
+        return;
+    }
     for (int i = 0; i < restarts; ++i) RestartCurrentState();
 }
 

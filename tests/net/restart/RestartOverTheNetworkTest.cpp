@@ -3,6 +3,7 @@
 // the other, joined over loopback.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "GameObjects/GameObjectManager.h"
 #include "Network/EngineMessages.h"
 #include "Network/Session.h"
+#include "core/LogCapture.h"
 #include "net/NetTestSupport.h"
 
 namespace {
@@ -166,4 +168,30 @@ TEST_F(RestartOverTheNetwork, RestartsThatEndTheSessionDoNotFreeTheListUnderTheL
     EXPECT_EQ(enters, 2);
     EXPECT_EQ(session.sessionState, Disconnected);
     EXPECT_TRUE(session.receivedMessages.empty());
+}
+
+// The host decides restarts: the client's restart messages, however many, change nothing.
+TEST_F(RestartOverTheNetwork, RestartsSentByTheClientAreRefusedByTheHost) {
+    ASSERT_TRUE(ProgramHosts());
+    LogCapture log;
+    enters = exits = 0;
+    for (int i = 0; i < 50; ++i) peer.CreateMessage(Bedrock::RestartStateMessage::kId);
+    peer.SendNow();
+    int listed = 0;
+    for (int frame = 0; frame < 300 && listed < 50; ++frame) {
+        EngineRunFrame();
+        for (Bedrock::NetworkMessage* m : session.receivedMessages)
+            listed += m->id == Bedrock::RestartStateMessage::kId;
+    }
+    ASSERT_EQ(listed, 50);
+    EngineRunFrame();
+    EXPECT_EQ(enters, 0);
+    EXPECT_EQ(exits, 0);
+    EXPECT_EQ(session.sessionState, HostConnected);
+    int refused = 0;
+    for (const std::string& line : log.lines) {
+        int n = 0;
+        if (std::sscanf(line.c_str(), "Warning: the client sent %d restart message(s)", &n) == 1) refused += n;
+    }
+    EXPECT_EQ(refused, 50);
 }

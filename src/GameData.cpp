@@ -215,6 +215,12 @@ const std::vector<HandlerBinding>& CardHandlerBindings() { return kCardBindings;
 
 bool IsSummonCard(const std::string& tag) { return tag.rfind("summon", 0) == 0; }
 
+std::string SummonedClass(const std::string& cardTag) {
+    for (const HandlerBinding& b : kCardBindings)
+        if (b.kind == HandlerKind::SummonSetup && cardTag == b.tag) return b.argument;
+    return std::string();
+}
+
 void ShuffleDeck(std::vector<std::string>& deck, const std::function<unsigned()>& random) {
     const size_t n = deck.size();
     if (n == 0) return;

@@ -60,6 +60,8 @@ struct MatchHandlerHooks {
 
 // True for the cards that summon a unit (their tag begins with "summon").
 bool IsSummonCard(const std::string& tag);
+// The class a summon card places ("RuneWarrior" for "summon_warrior"); empty for any other card.
+std::string SummonedClass(const std::string& cardTag);
 
 // Random pass over the deck, then summons moved into the opening hand (positions 0-5)
 // until it holds three, taking them from position 7 on. random() gives the process's

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "Engine/Log.h"
@@ -11,6 +13,7 @@
 #include "RuneCrystal.h"
 #include "RuneGeneral.h"
 #include "RunePawn.h"
+#include "TileDrawer.h"
 
 namespace {
 
@@ -46,16 +49,59 @@ void FillDeployment(M& message, const std::vector<Deployment>& units) {
     }
 }
 
-// The peer's units, each spawned from its key (class and team) on its tile.
+// The peer's own team's spawn tiles.
+std::vector<TileCoord> SpawnTilesOf(PlayingLevel* level, int team) {
+    std::vector<TileCoord> tiles;
+    TileDrawer& drawer = *level->tileDrawer;
+    for (TileDrawer::TileInstance* tile : team == 1 ? drawer.RedSpawns() : drawer.BlueSpawns())
+        if (tile) tiles.push_back(drawer.WorldToTile(tile->position.x, tile->position.z));
+    return tiles;
+}
+
+// How many of a class the team's summon cards can place: those in its hand and its deck.
+int SummonsOf(const PlayingLevel* level, int team, const std::string& className) {
+    int summons = 0;
+    for (const std::string& card : level->hands[team - 1]) summons += SummonedClass(card) == className;
+    for (const std::string& card : level->data.decks[team - 1]) summons += SummonedClass(card) == className;
+    return summons;
+}
+
+// Why one entry of the peer's deployment may not be placed; empty when it may.
+std::string DeploymentProblem(PlayingLevel* level, int team, uint32_t key, TileCoord tile,
+                              const std::map<std::string, int>& placed) {
+    const std::string* className = NameTable::Get(ClassIndexOfKey(key));
+    if (className == nullptr || SummonsOf(level, team, *className) == 0)
+        return "no summon card of team " + std::to_string(team) + " raises the class index " +
+               std::to_string(ClassIndexOfKey(key));
+    if (TeamOfKey(key) != team) return "the unit is of team " + std::to_string(TeamOfKey(key)) + ", not the sender's";
+    const std::vector<TileCoord> spawns = SpawnTilesOf(level, team);
+    if (std::find(spawns.begin(), spawns.end(), tile) == spawns.end() || level->unitDrawer->PawnAt(tile))
+        return "the tile " + std::to_string(tile.x) + ", " + std::to_string(tile.y) + " is not a free spawn tile of team " +
+               std::to_string(team);
+    const auto count = placed.find(*className);
+    if (count != placed.end() && count->second >= SummonsOf(level, team, *className))
+        return "team " + std::to_string(team) + " has no more summons of " + *className;
+    return std::string();
+}
+
+// The peer's units, each spawned from its key (class and team) on its tile, when its team's
+// summons could have placed it there.
 template <class M>
 void SpawnDeployment(PlayingLevel* level, const M& message) {
+    const int team = level->OwnTeam() == 1 ? 2 : 1;
+    std::map<std::string, int> placed;
     for (size_t i = 0; i < kMaxReported; ++i) {
         uint32_t key = message.keys[i];
         if (key == 0) continue;
-        const std::string* className = NameTable::Get(ClassIndexOfKey(key));
-        if (className == nullptr ||
-            !level->unitDrawer->SpawnPawn(*className, TeamOfKey(key), message.columns[i], message.rows[i]))
-            Log(LOG_WARNING, "A deployed unit with key %d could not be placed.\r\n", int(key));
+        const TileCoord tile{message.columns[i], message.rows[i]};
+        const std::string problem = DeploymentProblem(level, team, key, tile, placed);
+        if (!problem.empty()) {
+            Log(LOG_WARNING, "Warning: ignored a deployed unit with key %u: %s.\r\n", unsigned(key), problem.c_str());
+            continue;
+        }
+        const std::string& className = *NameTable::Get(ClassIndexOfKey(key));
+        if (level->unitDrawer->SpawnPawn(className, team, tile.x, tile.y)) ++placed[className];
+        else Log(LOG_WARNING, "A deployed unit with key %d could not be placed.\r\n", int(key));
     }
 }
 

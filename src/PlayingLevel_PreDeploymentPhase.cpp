@@ -11,14 +11,6 @@
 
 namespace {
 
-// The class a summon card places; empty for any other card.
-std::string SummonedClass(const std::string& cardKey) {
-    if (cardKey == "summon_warrior") return "RuneWarrior";
-    if (cardKey == "summon_mage") return "RuneMage";
-    if (cardKey == "summon_dragon") return "RuneDragon";
-    return std::string();
-}
-
 void SetCardLook(UIButton& button, bool summon) {
     if (summon) {
         button.normalColor = {1, 1, 1, 1};

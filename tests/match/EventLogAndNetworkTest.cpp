@@ -198,6 +198,81 @@ TEST_F(EventLogTest, TheHostTakesTheClientsUnitsAndAnswersWithItsOwnAndTheOrder)
     EXPECT_EQ(tosses[0]->team, startingTeam);
 }
 
+// The client's deployment is checked: each unit a summon card of its own deck could have
+// placed, of its own team, on a free spawn tile of its own team, no more of a class than its
+// cards hold. A refused unit is left out with a warning; the rest are placed.
+TEST_F(EventLogTest, TheHostPlacesOnlyTheClientUnitsItsSummonsCouldHavePlaced) {
+    struct Entry {
+        const char* className;
+        int team;
+        int spawn;  // index into the blue spawns; -1 the red general's tile, -2 a red spawn
+    };
+    struct Case {
+        const char* what;
+        std::vector<Entry> entries;
+        int placed;
+    };
+    const std::vector<Case> cases = {
+        {"a mage and a dragon", {{"RuneMage", 2, 0}, {"RuneDragon", 2, 1}}, 2},
+        {"an ice block", {{"RuneIceBlock", 2, 0}}, 0},
+        {"a general", {{"RuneGeneral", 2, 0}}, 0},
+        {"a crystal", {{"RuneCrystal", 2, 0}}, 0},
+        {"a red mage", {{"RuneMage", 1, 0}}, 0},
+        {"on the red general", {{"RuneDragon", 2, -1}}, 0},
+        {"on a red spawn", {{"RuneMage", 2, -2}}, 0},
+        {"two on one tile", {{"RuneMage", 2, 0}, {"RuneMage", 2, 0}}, 1},
+        {"more dragons than cards", {{"RuneDragon", 2, 0}, {"RuneDragon", 2, 1}}, 1},
+        {"more units than cards", {{"RuneMage", 2, 0}, {"RuneMage", 2, 1}, {"RuneMage", 2, 2}}, 2},
+    };
+    for (const Case& c : cases) {
+        NetworkRole = ROLE_HOST;
+        StartMatch();
+        Frame();
+        GiveHands({"summon_warrior", "", "", "", "", ""}, {"summon_mage", "", "", "", "", ""});
+        level->data.decks[1] = {"haste", "summon_dragon", "summon_mage"};
+        ClickAt(512, 100);
+        ASSERT_TRUE(RunUntil(level->preDeploymentDisplayState));
+        ClickAt(512, 100);
+        DeployTeam(1);
+        Frames(5);
+        ASSERT_TRUE(In(level->preDeploymentCheckState)) << c.what;
+        RunePawn* redGeneral = level->unitDrawer->General(1);
+        const TileCoord redGeneralTile = level->TileOf(*redGeneral);
+        auto tileOf = [&](TileDrawer::TileInstance* t) { return level->tileDrawer->WorldToTile(t->position.x, t->position.z); };
+        TileCoord redSpawn{-1, -1};
+        for (TileDrawer::TileInstance* t : level->tileDrawer->RedSpawns())
+            if (t && !level->unitDrawer->PawnAt(tileOf(t))) redSpawn = tileOf(t);
+        const size_t before = level->unitDrawer->pawns.size();
+        auto* deployed = new RuneDeployedMessage;
+        for (size_t i = 0; i < c.entries.size(); ++i) {
+            const Entry& e = c.entries[i];
+            TileCoord at = e.spawn == -1   ? redGeneralTile
+                           : e.spawn == -2 ? redSpawn
+                                           : tileOf(level->tileDrawer->BlueSpawns().at(size_t(e.spawn)));
+            deployed->keys[i] = MakePawnKey(uint16_t(CreatableClassIndex(e.className)), uint16_t(i), e.team);
+            deployed->columns[i] = uint8_t(at.x);
+            deployed->rows[i] = uint8_t(at.y);
+        }
+        const size_t logged = log->lines.size();
+        session.receivedMessages = {deployed};
+        Frame();
+        EXPECT_TRUE(In(level->coinTossState)) << c.what << ": the opening goes on";
+        EXPECT_EQ(level->unitDrawer->pawns.size(), before + size_t(c.placed)) << c.what;
+        int warnings = 0;
+        for (size_t i = logged; i < log->lines.size(); ++i)
+            warnings += log->lines[i].rfind("Warning: ignored a deployed unit", 0) == 0;
+        EXPECT_EQ(warnings, int(c.entries.size()) - c.placed) << c.what;
+        EXPECT_EQ(level->unitDrawer->PawnAt(redGeneralTile), redGeneral) << c.what;
+        for (RunePawn* p : level->unitDrawer->pawns) {
+            if (p->Team() != 2) continue;
+            EXPECT_EQ(level->unitDrawer->PawnAt(level->TileOf(*p)), p) << c.what;
+        }
+        TearDown();
+        record = PresentationRecord();
+        SetUp();
+    }
+}
+
 TEST_F(EventLogTest, TheClientReportsItsUnitsThenTakesTheHostsOrderAndCoin) {
     NetworkRole = ROLE_CLIENT;
     StartMatch();

@@ -219,10 +219,16 @@ void NetworkSession::ServiceConnection(double dt) {
     Send(dt);
 }
 
+// Any time without a whole message counts towards the time-out: a peer that stays silent, or
+// stops in the middle of a message, is dropped like one whose connection closed. A peer
+// that is alive sends a keep-alive well within the time-out.
 void NetworkSession::Receive(double dt) {
     DeleteAll(receivedMessages);
     if (connectionSocket == nullptr || socketSet == nullptr) return;
-    if (SDLNet_CheckSockets(socketSet, 1) <= 0 || !SDLNet_SocketReady(connectionSocket)) return;
+    if (SDLNet_CheckSockets(socketSet, 1) <= 0 || !SDLNet_SocketReady(connectionSocket)) {
+        timeSinceReceive += dt;
+        return;
+    }
     uint8_t buffer[kBlockSize] = {};
     const int count = SDLNet_TCP_Recv(connectionSocket, buffer, kBlockSize);
     if (count > 0) bytesReceived += count;
@@ -243,7 +249,8 @@ void NetworkSession::Receive(double dt) {
         LogFault(decoder.FaultText());
         requestedSessionState = Disconnected;
     }
-    timeSinceReceive = 0;
+    if (receivedMessages.size() > before) timeSinceReceive = 0;
+    else timeSinceReceive += dt;
 }
 
 // Everything queued goes out in blocks of at most kBlockSize bytes, one send each; a

@@ -435,8 +435,10 @@ TEST_F(NetworkedMatchTest, AKilledPeerLeavesTheOtherOnTheDisconnectedScreen) {
     ASSERT_GE(host, 0);
     if (host == 0) {
         Connect(ROLE_HOST, port);
+        // Its keep-alives come as often as the client's time-out asks.
+        session.timeout = 1;
         if (!HasFatalFailure()) Open();
-        // The host stays in the match, without a word, until it is killed.
+        // The host stays in the match, saying nothing but keep-alives, until it is killed.
         for (;;) {
             session.Service(kFrameTime);
             usleep(5000);

@@ -292,8 +292,9 @@ TEST(Session, TruncatedStreamDecodesNothingAndTimesOutAfterThePeerCloses) {
     ServiceUntilBytes(raw.client, inbox, 4);
     raw.ClosePeer();
     LogCapture log;
-    // Every frame now reads the closed connection: one second each towards the time-out.
-    for (int frame = 1; frame <= 4; ++frame) {
+    // Every frame now reads the closed connection: one second each towards the time-out,
+    // which has counted since the last whole message (none, here).
+    for (int frame = 1; frame <= 3; ++frame) {
         raw.client.Service(1.0);
         inbox.Take(raw.client);
         EXPECT_EQ(log.All().find("Network timed out."), std::string::npos) << "frame " << frame;
@@ -305,12 +306,60 @@ TEST(Session, TruncatedStreamDecodesNothingAndTimesOutAfterThePeerCloses) {
     EXPECT_TRUE(inbox.messages.empty()) << "three of seventeen payload bytes make no message";
 }
 
-TEST(Session, SilentButConnectedPeerIsNeverTimedOut) {
-    RawHost raw;
-    ASSERT_TRUE(raw.Join());
-    raw.client.timeout = 3;
-    for (int frame = 0; frame < 30; ++frame) raw.client.Service(1.0);
-    EXPECT_EQ(raw.client.sessionState, ClientConnected);
+// The time-out counts any time without a whole message: a peer that connects and never
+// speaks, or stops in the middle of a message, is dropped as surely as one that closed; one
+// that sends keep-alives stays.
+TEST(Session, SilentOrStalledPeerTimesOutAndOneThatKeepsAliveStays) {
+    struct Case {
+        const char* what;
+        Bytes first;        // sent once after the join
+        Bytes everyFrame;   // sent before every frame
+        bool timesOut;
+    };
+    const std::vector<Case> cases = {
+        {"silent", {}, {}, true},
+        {"stalled mid-message", {0x1A, 1, 2, 3}, {}, true},
+        {"a byte at a time, never a whole message", {0x1A}, {1}, true},
+        {"keep-alives", {}, {0xFA}, false},
+    };
+    for (const Case& c : cases) {
+        RawHost raw;
+        ASSERT_TRUE(raw.Join()) << c.what;
+        raw.client.timeout = 3;
+        LogCapture log;
+        if (!c.first.empty()) nettest::SendAll(raw.peer, c.first);
+        int frame = 0;
+        for (; frame < 30 && raw.client.sessionState == ClientConnected; ++frame) {
+            if (!c.everyFrame.empty()) nettest::SendAll(raw.peer, c.everyFrame);
+            raw.client.Service(0.5);
+        }
+        if (c.timesOut) {
+            EXPECT_EQ(raw.client.sessionState, Disconnected) << c.what;
+            EXPECT_LE(frame, 9) << c.what << ": 3 s of half-second frames, and the frame that applies it";
+            EXPECT_NE(log.All().find("Network timed out. Disconnecting.\r\n"), std::string::npos) << c.what;
+        } else {
+            EXPECT_EQ(raw.client.sessionState, ClientConnected) << c.what;
+        }
+    }
+}
+
+// The host's side of the opening: a client that connects and then says nothing.
+TEST(Session, ClientThatConnectsAndNeverSpeaksIsDroppedByTheHost) {
+    NetworkSession host;
+    host.port = nettest::FreePort();
+    host.timeout = 3;
+    host.requestedSessionState = Listening;
+    host.Service(kFrame);
+    ASSERT_EQ(host.sessionState, Listening);
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address = nettest::Loopback(host.port);
+    ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    for (int i = 0; i < 500 && host.sessionState != HostConnected; ++i) host.Service(kFrame);
+    ASSERT_EQ(host.sessionState, HostConnected);
+    for (int frame = 0; frame < 30 && host.sessionState == HostConnected; ++frame) host.Service(0.5);
+    EXPECT_EQ(host.sessionState, Disconnected);
+    close(fd);
+    host.CloseAll();
 }
 
 TEST(Session, SilentSideSendsAKeepAliveAfterATimeoutOver3_1) {

@@ -1,6 +1,13 @@
 #include "Network/Session.h"
 
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <csignal>
@@ -73,6 +80,27 @@ TCPsocket OpenWithin(IPaddress& address, double seconds, bool& timedOut) {
     TCPsocket socket = SDLNet_TCP_Open(&address);
     timedOut = socket == nullptr && deadline.Passed();
     return socket;
+}
+
+// SDL_net's send waits until the peer has taken every byte, so a peer that stops reading
+// would freeze the frame; it offers no way to the socket underneath. The connection's
+// descriptor is the socket whose peer is the connection's peer (the newest when several
+// are), so that sends can go out without waiting. -1 when none is found.
+int DescriptorOf(TCPsocket socket) {
+    const IPaddress* peer = SDLNet_TCP_GetPeerAddress(socket);
+    if (peer == nullptr) return -1;
+    int found = -1;
+    const int limit = int(std::min<long>(sysconf(_SC_OPEN_MAX), 65536));
+    for (int fd = 0; fd < limit; ++fd) {
+        struct stat info {};
+        if (fstat(fd, &info) != 0 || !S_ISSOCK(info.st_mode)) continue;
+        sockaddr_in address{};
+        socklen_t length = sizeof(address);
+        if (getpeername(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0 || address.sin_family != AF_INET)
+            continue;
+        if (address.sin_addr.s_addr == peer->host && address.sin_port == peer->port) found = fd;
+    }
+    return found;
 }
 
 void LogFault(const std::string& text) {
@@ -204,12 +232,16 @@ void NetworkSession::StartConnection(TCPsocket socket) {
     if (socketSet == nullptr) socketSet = SDLNet_AllocSocketSet(1);
     if (socketSet) SDLNet_TCP_AddSocket(socketSet, connectionSocket);
     decoder.Reset();
-    timeSinceReceive = timeSinceSend = 0;
+    timeSinceReceive = timeSinceSend = timeWithoutSendProgress = 0;
     bytesSent = bytesReceived = 0;
+    unsent.clear();
+    connectionDescriptor = DescriptorOf(socket);
+    if (connectionDescriptor < 0)
+        Log(LOG_WARNING, "Network: the connection's socket was not found; sends may wait for the peer.\r\n");
 }
 
 void NetworkSession::ServiceConnection(double dt) {
-    if (timeSinceReceive > timeout) {
+    if (timeSinceReceive > timeout || timeWithoutSendProgress > timeout) {
         Log(LOG_NETWORK, "Network timed out. Disconnecting.\r\n");
         requestedSessionState = Disconnected;
         return;
@@ -267,24 +299,59 @@ void NetworkSession::Send(double dt) {
         }
     }
     if (!stream.empty()) {
-        for (size_t at = 0; at < stream.size(); at += kBlockSize)
-            SendBlock(stream.data() + at, int(std::min<size_t>(kBlockSize, stream.size() - at)));
+        unsent.insert(unsent.end(), stream.begin(), stream.end());
         timeSinceSend = 0;
     } else {
         timeSinceSend += dt;
     }
     pendingSendBytes = 0;
     DeleteAll(outgoingMessages);
+    SendUnsent(dt);
 }
 
-void NetworkSession::SendBlock(const uint8_t* bytes, int count) {
-    pendingSendBytes = count;
-    bytesSent += count;
-    SDLNet_TCP_Send(connectionSocket, bytes, count);
-    Log(LOG_NETWORK, "Sending %d bytes.\n", count);
+// What the peer has not taken yet waits for the next frame; a peer that leaves more than
+// kMaxUnsentBytes waiting, or takes nothing for the time-out, is dropped.
+void NetworkSession::SendUnsent(double dt) {
+    if (unsent.empty() || connectionSocket == nullptr) {
+        timeWithoutSendProgress = 0;
+        return;
+    }
+    if (unsent.size() > kMaxUnsentBytes) {
+        Log(LOG_NETWORK, "Network: the peer has not taken %zu bytes sent to it. Disconnecting.\r\n", unsent.size());
+        unsent.clear();
+        requestedSessionState = Disconnected;
+        return;
+    }
+    size_t at = 0;
+    while (at < unsent.size()) {
+        const int count = SendBlock(unsent.data() + at, int(std::min<size_t>(kBlockSize, unsent.size() - at)));
+        if (count <= 0) break;
+        at += size_t(count);
+    }
+    unsent.erase(unsent.begin(), unsent.begin() + long(at));
+    if (at > 0 || unsent.empty()) timeWithoutSendProgress = 0;
+    else timeWithoutSendProgress += dt;
+}
+
+// The bytes the peer took, without waiting: 0 when it can take none now.
+int NetworkSession::SendBlock(const uint8_t* bytes, int count) {
+    int sent = 0;
+    if (connectionDescriptor >= 0) {
+        const ssize_t n = send(connectionDescriptor, bytes, size_t(count), MSG_DONTWAIT | MSG_NOSIGNAL);
+        sent = n > 0 ? int(n) : 0;
+    } else {
+        sent = std::max(0, SDLNet_TCP_Send(connectionSocket, bytes, count));
+    }
+    if (sent == 0) return 0;
+    pendingSendBytes = sent;
+    bytesSent += sent;
+    Log(LOG_NETWORK, "Sending %d bytes.\n", sent);
+    return sent;
 }
 
 void NetworkSession::CloseConnection() {
+    unsent.clear();
+    connectionDescriptor = -1;
     if (connectionSocket == nullptr) return;
     if (socketSet) SDLNet_TCP_DelSocket(socketSet, connectionSocket);
     Log(LOG_NETWORK, "Closed TCP socket.\r\n");

@@ -23,6 +23,8 @@ public:
     static constexpr double kConnectWaitSeconds = 3.0;
     // The most bytes one send or one read carries.
     static constexpr int kBlockSize = 1024;
+    // The most bytes left waiting for a peer that does not read before it is dropped.
+    static constexpr size_t kMaxUnsentBytes = 64 * 1024;
 
     ~NetworkSession();
 
@@ -67,7 +69,8 @@ private:
     void ServiceConnection(double dt);
     void Receive(double dt);
     void Send(double dt);
-    void SendBlock(const uint8_t* bytes, int count);
+    void SendUnsent(double dt);
+    int SendBlock(const uint8_t* bytes, int count);
     void StartConnection(TCPsocket socket);
     void CloseConnection();
     void CloseListeningSocket();
@@ -76,6 +79,10 @@ private:
     TCPsocket connectionSocket = nullptr;
     SDLNet_SocketSet socketSet = nullptr;
     Bedrock::MessageStreamDecoder decoder;
+    int connectionDescriptor = -1;
+    // Bytes queued for the peer that it has not taken yet, in order.
+    std::vector<uint8_t> unsent;
+    double timeWithoutSendProgress = 0;
 };
 
 extern NetworkSession session;

@@ -2,7 +2,10 @@
 // decides exactly which bytes arrive when.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <chrono>
+#include <csignal>
 #include <memory>
 #include <string>
 #include <vector>
@@ -378,6 +381,55 @@ TEST(Session, SilentSideSendsAKeepAliveAfterATimeoutOver3_1) {
     }
     // 0.3, 0.6, 0.9, 1.2 s without a send; the fifth frame sends, and so again five later.
     EXPECT_EQ(framesWithBytes, (std::vector<int>{5, 10}));
+}
+
+// A peer that stops reading: the program's sends never wait for it. In a child process, so
+// that a send that does wait shows as a failure rather than a test that never ends.
+TEST(Session, PeerThatStopsReadingNeverHoldsUpAFrameAndIsDropped) {
+    struct Case {
+        const char* what;
+        int syncsPerFrame;
+        double frameSeconds;
+        const char* line;
+    };
+    const std::vector<Case> cases = {
+        {"a flood", 400, kFrame, "Network: the peer has not taken "},
+        {"a trickle", 3, 0.5, "Network timed out. Disconnecting.\r\n"},
+    };
+    for (const Case& c : cases) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            RawHost raw;
+            if (!raw.Join()) _exit(2);
+            raw.client.timeout = 3;
+            int small = 4096;
+            setsockopt(raw.peer, SOL_SOCKET, SO_RCVBUF, &small, sizeof(small));
+            LogCapture log;
+            for (int frame = 0; frame < 200000 && raw.client.sessionState == ClientConnected; ++frame) {
+                // The peer's keep-alives: it is there, it only does not read.
+                nettest::SendAll(raw.peer, Bytes{0xFA});
+                for (int i = 0; i < c.syncsPerFrame; ++i) QueueSync(raw.client, uint32_t(i + 1));
+                raw.client.Service(c.frameSeconds);
+            }
+            const bool said = log.All().find(c.line) != std::string::npos;
+            _exit(raw.client.sessionState == Disconnected && said ? 0 : 1);
+        }
+        int status = -1;
+        pid_t done = 0;
+        for (int waited = 0; waited < 1200 && done == 0; ++waited) {
+            done = waitpid(child, &status, WNOHANG);
+            if (done == 0) usleep(50 * 1000);
+        }
+        if (done == 0) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            ADD_FAILURE() << c.what << ": the session was still sending after a minute";
+            continue;
+        }
+        ASSERT_TRUE(WIFEXITED(status)) << c.what;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << c.what << ": dropped with the line \"" << c.line << "\"";
+    }
 }
 
 TEST(Session, ReceivedDisconnectMessageIsListedAndEndsTheConnection) {

@@ -65,7 +65,7 @@ void HostJoinState::enter() {
     announcement = GameAnnouncement();
     announcement.SetAddress(session.localAddressText);
     announcement.status = GameAnnouncement::kWaiting;
-    rebroadcastTimer = receiveTimer = 0;
+    rebroadcastTimer = 0;
     hosting = false;
     pendingJoin.clear();
     waitingGames.Clear();
@@ -108,8 +108,7 @@ bool HostJoinState::ShowLobby() {
 
 void HostJoinState::update(float dt) {
     if (!pendingJoin.empty()) Join(pendingJoin);
-    receiveTimer += 2.0 * dt;
-    if (receiveTimer > 1) ReadOneAnnouncement();
+    ReadAnnouncements();
     ShowGameButtons();
     if (Connected())
         ChangeState("PlayingLevel");
@@ -117,12 +116,18 @@ void HostJoinState::update(float dt) {
         Rebroadcast(dt);
 }
 
-void HostJoinState::ReadOneAnnouncement() {
-    GameAnnouncement record;
-    bool isRecord = false;
-    if (!channel.Receive(record, isRecord)) return;
-    receiveTimer -= std::floor(receiveTimer);
-    if (!isRecord) return;
+// Every packet waiting, up to a bound: stray packets on the port cannot starve the
+// announcements behind them, nor a flood of them the frame.
+void HostJoinState::ReadAnnouncements() {
+    for (int read = 0; read < kMaxPacketsPerUpdate; ++read) {
+        GameAnnouncement record;
+        bool isRecord = false;
+        if (!channel.Receive(record, isRecord)) return;
+        if (isRecord) Hear(record);
+    }
+}
+
+void HostJoinState::Hear(const GameAnnouncement& record) {
     switch (waitingGames.Hear(record, session.localAddressText)) {
         case WaitingGameList::Change::Added:
             Log(LOG_NETWORK, "Received waiting game at %s\r\n", record.address);

@@ -31,7 +31,6 @@ public:
     AnnouncementChannel channel;
     GameAnnouncement announcement;
     double rebroadcastTimer = 0;
-    double receiveTimer = 0;
     bool hosting = false;
     WaitingGameList waitingGames;
     // The host of a game clicked in the last frame: the connect waits, so it runs in the
@@ -42,7 +41,9 @@ public:
 private:
     // The layout with its buttons set up; false when it cannot be loaded.
     bool ShowLobby();
-    void ReadOneAnnouncement();
+    static constexpr int kMaxPacketsPerUpdate = 64;
+    void ReadAnnouncements();
+    void Hear(const GameAnnouncement& record);
     void ShowGameButtons();
     void Rebroadcast(double dt);
     void Join(std::string address);

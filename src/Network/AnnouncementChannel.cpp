@@ -81,5 +81,7 @@ bool AnnouncementChannel::Receive(GameAnnouncement& record, bool& isRecord) {
     std::memset(receivePacket->data, 0, GameAnnouncement::kSize);
     if (SDLNet_UDP_Recv(socket, receivePacket) != 1) return false;
     isRecord = GameAnnouncement::Decode(receivePacket->data, size_t(receivePacket->len), record);
+    // A record whose address is not one (empty, control characters) names its sender instead.
+    if (isRecord && !record.HasIPv4Address()) record.SetAddress(DottedDecimal(receivePacket->address.host));
     return true;
 }

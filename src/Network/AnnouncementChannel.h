@@ -24,7 +24,8 @@ public:
     bool IsOpen() const { return socket != nullptr; }
     void Broadcast(const GameAnnouncement& record);
     // Reads one packet if one is waiting; false when none was. A packet that is not a
-    // lobby record still counts as read, with isRecord false.
+    // lobby record still counts as read, with isRecord false. A record whose address is not
+    // an IPv4 address gets the sender's address.
     bool Receive(GameAnnouncement& record, bool& isRecord);
     // Where each Broadcast sends, in network byte order.
     const std::vector<uint32_t>& Destinations() const { return destinations; }

@@ -1,5 +1,7 @@
 #include "Network/GameAnnouncement.h"
 
+#include <arpa/inet.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -62,4 +64,9 @@ int WaitingGameList::IndexOf(const std::string& address) const {
     for (size_t i = 0; i < games.size(); ++i)
         if (games[i].Address() == address) return int(i);
     return -1;
+}
+
+bool GameAnnouncement::HasIPv4Address() const {
+    in_addr parsed{};
+    return inet_pton(AF_INET, address, &parsed) == 1;
 }

@@ -20,6 +20,8 @@ struct GameAnnouncement {
     // Keeps at most 15 characters, so the field always ends in a zero byte.
     void SetAddress(const std::string& text);
     std::string Address() const { return address; }
+    // True when the address is an IPv4 address in dotted decimal, as a host announces.
+    bool HasIPv4Address() const;
     bool Waiting() const { return status & 1; }
     bool Cancelled() const { return !Waiting() && (status & 2); }
 

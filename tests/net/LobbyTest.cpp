@@ -177,6 +177,31 @@ TEST(AnnouncementChannel, HostHearsItsOwnBroadcastAndDoesNotListIt) {
     EXPECT_NE(log.All().find("Closed UDP socket.\r\n"), std::string::npos);
 }
 
+// A record whose address text is no IPv4 address is listed under the address it came from.
+TEST(AnnouncementChannel, ARecordWithoutAnIPv4AddressIsHeardAsItsSender) {
+    const uint16_t port = nettest::FreePort(SOCK_DGRAM);
+    AnnouncementChannel channel;
+    ASSERT_TRUE(channel.Open("127.0.0.1", port));
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"", "127.0.0.1"},          {"\x01\x07\x1b[2J", "127.0.0.1"}, {"999.1.2.3", "127.0.0.1"},
+        {"hello", "127.0.0.1"},     {"1.2.3", "127.0.0.1"},             {"10.0.0.7", "10.0.0.7"},
+    };
+    for (const auto& [sent, heardAs] : cases) {
+        channel.Broadcast(Record(sent, GameAnnouncement::kWaiting));
+        GameAnnouncement heard;
+        bool isRecord = false;
+        bool read = false;
+        for (int i = 0; i < 400 && !read; ++i) {
+            read = channel.Receive(heard, isRecord);
+            if (!read) usleep(5000);
+        }
+        ASSERT_TRUE(read) << heardAs;
+        ASSERT_TRUE(isRecord) << heardAs;
+        EXPECT_EQ(heard.Address(), heardAs) << "sent \"" << sent << "\"";
+    }
+    channel.Close();
+}
+
 TEST(LocalAddress, IsAnInterfaceAddressAPeerCanReachNeverLoopback) {
     const std::string address = FirstLocalIPv4Address();
     in_addr parsed{};

@@ -1,4 +1,5 @@
 """Runs the real game under a private Xvfb and drives it like a player."""
+import math
 import os
 import re
 import subprocess
@@ -6,6 +7,8 @@ import sys
 import tempfile
 import time
 
+from PIL import Image
+from Xlib import X
 from Xlib import display as xdisplay
 from Xlib import error as xerror
 
@@ -13,6 +16,18 @@ from Xlib import error as xerror
 # How many times faster the game's clock runs in the end-to-end runs (banners, animations,
 # effects; the turn timer and the network keep real time). E2E_TIME_SCALE overrides it.
 TIME_SCALE = float(os.environ.get("E2E_TIME_SCALE", "3"))
+
+
+# The frame rate the shipped settings cap the game at.
+FRAME_RATE = 60
+
+
+def frames_of(seconds, time_scale=None):
+    """Frames after which at least `seconds` of the game's clock have passed: a frame lasts
+    1/FRAME_RATE s or longer and the clock runs `time_scale` times as fast (one frame
+    more for the frame that was under way)."""
+    scale = TIME_SCALE if time_scale is None else time_scale
+    return int(math.ceil(seconds * FRAME_RATE / scale)) + 2
 
 
 def with_test_settings(game_ini_text, time_scale=None):
@@ -44,6 +59,41 @@ def window_geometry(xdotool_output):
 
 
 FRAME_LINE = re.compile(r"(?m)^Frame (\d+)$")
+
+
+def grab_screen(display_name, box=None):
+    """The picture of an X screen's root window (or of the box (x, y, width, height) of it,
+    clipped to the screen) as an RGB image, or None."""
+    try:
+        d = xdisplay.Display(display_name)
+    except Exception:  # python-xlib reports a refused connection in several ways
+        return None
+    try:
+        screen = d.screen()
+        x, y, w, h = box or (0, 0, screen.width_in_pixels, screen.height_in_pixels)
+        x, y = max(0, x), max(0, y)
+        w, h = min(w, screen.width_in_pixels - x), min(h, screen.height_in_pixels - y)
+        if w <= 0 or h <= 0:
+            return None
+        reply = screen.root.get_image(x, y, w, h, X.ZPixmap, 0xffffffff)
+        # A 24-bit screen keeps 32 bits a pixel, blue first.
+        return Image.frombytes("RGB", (w, h), reply.data, "raw", "BGRX")
+    except xerror.XError:
+        return None
+    finally:
+        d.close()
+
+
+def wait_until(predicate, timeout=20, game=None, poll=0.05):
+    """Polls `predicate` until it holds (True) or `timeout` seconds pass (False); stops early
+    when `game` has ended."""
+    deadline = time.time() + timeout
+    while True:
+        if predicate():
+            return True
+        if time.time() >= deadline or (game is not None and game.proc.poll() is not None):
+            return bool(predicate())
+        time.sleep(poll)
 
 
 class Xvfb:
@@ -176,6 +226,13 @@ class Game:
     def screenshot(self, path):
         subprocess.run(["import", "-display", self.xvfb.name, "-window", "root", path],
                        check=False, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def picture(self, box=None):
+        """The screen's picture, or the part (x, y, width, height) of it, as an RGB image,
+        read straight from the X server: the same pixels `import` saves, taken in a few
+        milliseconds instead of a second on a busy machine, so a short effect is caught
+        while it shows. None when the server cannot be reached."""
+        return grab_screen(self.xvfb.name, box)
 
     def wait(self, timeout=20):
         try:

@@ -20,7 +20,7 @@ import tempfile
 import time
 import xml.etree.ElementTree as ET
 
-from PIL import Image, ImageStat
+from PIL import Image, ImageChops, ImageStat
 
 sys.path.insert(0, os.path.dirname(__file__))
 from harness import (FRAME_LINE, Game, apply_test_settings, click_like_a_player, frames_of, run,  # noqa: E402
@@ -95,9 +95,11 @@ def prepare_resources(root):
     return resources
 
 
-# A click that changes the game writes its line within the frame that sees the press or the
-# release; a click that is not answered within this many more frames is not answered at all.
-REACTION_FRAMES = 10
+# A click that changes the game writes its line in the frame that sees the press or the
+# release, and a click returns once that frame has ended (xdotool returns once the X server
+# has sent the game the event). A click not answered within this many more frames is not
+# answered at all.
+REACTION_FRAMES = 5
 
 
 class Match:
@@ -219,6 +221,7 @@ SPAWN = "Entering PlayingLevel::SelectSpawnPointState."
 OBJECTIVE = "Entering PlayingLevel::ObjectiveState."
 DEPLOY_BANNER = "Entering PlayingLevel::PredeploymentDisplayState."
 COIN_TOSS = "Entering PlayingLevel::CoinTossState."
+OBJECTIVE_BOX = (0, 232, 1024, 303)  # the objective banner's place in the window
 PHASE = "Entering PlayingLevel::PredeploymentPhase."
 CHECK = "Entering PlayingLevel::PredeploymentCheckState."
 TURN = "Entering PlayingLevel::CurrentTurnState."
@@ -257,6 +260,25 @@ def deploy(match, team, spawn_tiles, deployed):
     match.checks.check(match.click_until(961, 744, CHECK, match.after(CHECK)), "team %d: End ends the deployment" % team)
 
 
+def faded_in(match, box, most):
+    """Waits until a banner in `box` (x, y, width, height of the window) has faded in: two
+    pictures a whole frame apart look the same; at most `most` frames. The game's clock
+    runs faster than the frames on a slow machine, so frames alone would wait too long for
+    a banner that also goes away by itself."""
+    last = match.game.frame() + most
+    x, y, _, _ = match.player.geometry()
+    area = (x + box[0], y + box[1], box[2], box[3])
+    before = match.game.picture(area)
+    while match.game.frame() < last and match.game.wait_frames(2):
+        now = match.game.picture(area)
+        if before is None or now is None:
+            continue
+        if max(ImageStat.Stat(ImageChops.difference(before, now)).mean) < 1.0:
+            return True
+        before = now
+    return False
+
+
 def open_match(match, menu, shots=True, spawns=None):
     """Main menu to the first turn: objective, one summon per side, coin toss, banner.
     `spawns` gives each team's deployment tile, {1: (4, 10), 2: (4, 2)} unless told.
@@ -264,7 +286,7 @@ def open_match(match, menu, shots=True, spawns=None):
     checks = match.checks
     checks.check(match.click_until(*menu["Local"], OBJECTIVE, 1, timeout=15), "Local Game starts a match")
     if shots:
-        match.game.wait_frames(frames_of(0.6))  # past its fade-in
+        faded_in(match, OBJECTIVE_BOX, frames_of(0.6))
         match.shot("objective")
     # The banners lie over the middle of the board, where a click does nothing else.
     checks.check(match.click_until(512, 300, CHECK, 1), "a click ends the objective")

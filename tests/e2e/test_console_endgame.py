@@ -17,10 +17,12 @@ from PIL import ImageChops, ImageStat
 sys.path.insert(0, os.path.dirname(__file__))
 from harness import Game, frames_of, run  # noqa: E402
 from test_frontend import Player, layout_centres  # noqa: E402
-from test_match import TITLE, TURN, VICTORY, Match, open_match, prepare_resources, quit_game  # noqa: E402
+from test_match import (TITLE, TURN, VICTORY, Match, open_match, prepare_resources, quit_game,  # noqa: E402
+                        settled)
 
 # The console's lines on the 800 x 600 canvas start at (10, 580): the window's top-left.
 CONSOLE_BOX = (0, 0, 420, 120)
+CONSOLE_BOX_XYWH = (0, 0, 420, 120)
 
 
 def changed_pixels(a, b, box):
@@ -61,8 +63,8 @@ def scenario(checks, xvfb, binary, artifacts):
         game.wait_frames(2)
         if not reach_first_turn(match, checks):
             return
-        game.wait_frames(frames_of(1.5))  # the turn settled
         park_mouse(match)
+        settled(match, CONSOLE_BOX_XYWH, frames_of(1.5))  # nothing moves where the console shows
         board = match.shot("endgame_first_turn")
 
         match.key("grave")

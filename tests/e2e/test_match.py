@@ -260,14 +260,15 @@ def deploy(match, team, spawn_tiles, deployed):
     match.checks.check(match.click_until(961, 744, CHECK, match.after(CHECK)), "team %d: End ends the deployment" % team)
 
 
-def faded_in(match, box, most):
-    """Waits until a banner in `box` (x, y, width, height of the window) has faded in: two
-    pictures a whole frame apart look the same; at most `most` frames. The game's clock
-    runs faster than the frames on a slow machine, so frames alone would wait too long for
+def settled(match, box, most):
+    """Waits until what shows in `box` (x, y, width, height in the window; None for all of
+    it) has stopped changing, a fade for instance: two pictures a whole frame apart look the
+    same; at most `most` frames. On a slow machine the game's clock runs further in a frame
+    than at full speed, so a wait in frames alone would wait longer than needed, too long for
     a banner that also goes away by itself."""
     last = match.game.frame() + most
-    x, y, _, _ = match.player.geometry()
-    area = (x + box[0], y + box[1], box[2], box[3])
+    x, y, w, h = match.player.geometry()
+    area = (x + box[0], y + box[1], box[2], box[3]) if box else (x, y, w, h)
     before = match.game.picture(area)
     while match.game.frame() < last and match.game.wait_frames(2):
         now = match.game.picture(area)
@@ -286,7 +287,7 @@ def open_match(match, menu, shots=True, spawns=None):
     checks = match.checks
     checks.check(match.click_until(*menu["Local"], OBJECTIVE, 1, timeout=15), "Local Game starts a match")
     if shots:
-        faded_in(match, OBJECTIVE_BOX, frames_of(0.6))
+        settled(match, OBJECTIVE_BOX, frames_of(0.6))  # faded in
         match.shot("objective")
     # The banners lie over the middle of the board, where a click does nothing else.
     checks.check(match.click_until(512, 300, CHECK, 1), "a click ends the objective")
@@ -401,7 +402,7 @@ def back_in_menu(match):
     """Waits until the menu the victory screen leads to has faded in (a menu left during
     its first fade fades in again)."""
     match.frame_ended("Creating object MainMenu_")
-    match.game.wait_frames(frames_of(1.5))
+    settled(match, None, frames_of(1.5))
 
 
 def main_menu(resources):

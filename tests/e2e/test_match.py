@@ -340,6 +340,7 @@ def play_turn(match, actions, pawns, moved):
                                   10, match.game)
                 if done:
                     break
+            match.game.wait_frames(2)  # drawn
             match.shot("team%d_general_attacks" % team)
             if not done or "UnitDyingState" in match.game.output():
                 return done
@@ -355,6 +356,7 @@ def play_turn(match, actions, pawns, moved):
             if walked and match.wait_count(TURN, turn, 15):
                 pawns[(team, name)][1] = target
                 moved.add((team, name))
+                match.game.wait_frames(2)
                 match.shot("team%d_%s_moved" % (team, name))
             else:
                 match.checks.check(False, "%s of team %d walked to %s" % (name, team, target))

@@ -14,7 +14,7 @@ import time
 
 from PIL import Image
 
-from harness import Checks, Game, Xvfb, window_geometry
+from harness import Checks, Game, Xvfb, save_screen, window_geometry
 
 TITLE = "Clan Gambit"
 SKIP = 77
@@ -123,8 +123,7 @@ class Player:
         self.step += 1
         path = os.path.join(self.artifacts, "%s_%s_%02d_%s.png" % (self.shot_prefix, self.side, self.step, name))
         full = path + ".root.png"
-        subprocess.run(["import", "-display", self.xvfb.name, "-window", "root", full],
-                       check=False, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        save_screen(self.xvfb.name, full)
         x, y, w, h = self.geometry() or (0, 0, 1024, 768)
         shot = Image.open(full).convert("RGB").crop((x, y, x + w, y + h))
         os.remove(full)

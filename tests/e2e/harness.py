@@ -62,6 +62,11 @@ def window_geometry(xdotool_output):
         return None
 
 
+# Undrawn frames in a row that show a still screen has come to rest, every event sent before
+# drawn (Game.wait_still); after a fade, which draws every frame, a few more.
+STILL_FRAMES = 3
+FADE_OVER_FRAMES = 10
+
 FRAME_LINE = re.compile(r"(?m)^Frame (\d+)$")
 DRAWN_LINE = re.compile(r"(?m)^Frame (\d+) drawn$")
 

@@ -16,7 +16,8 @@ import time
 from PIL import Image, ImageChops, ImageStat
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import Game, click_like_a_player, delivered, game_folder, run, window_geometry  # noqa: E402
+from harness import (FADE_OVER_FRAMES, STILL_FRAMES, Game, click_like_a_player, delivered,  # noqa: E402
+                     game_folder, run, window_geometry)
 
 TITLE = "Clan Gambit"
 TEXTURES = os.path.join("Resources", "Textures")
@@ -54,10 +55,8 @@ def layout_centres(path):
 
 MENU = layout_centres(os.path.join("Resources", "XML", "MainMenu.xml"))
 CREDITS = layout_centres(os.path.join("Resources", "XML", "CreditsScreen.xml"))
-# Undrawn frames in a row that show the picture has come to rest (and so shows every event
-# sent before); a fade draws every frame.
-STILL = 3
-FADE_OVER = 10
+STILL = STILL_FRAMES
+FADE_OVER = FADE_OVER_FRAMES
 
 
 class Player:

@@ -282,7 +282,7 @@ def wait_for_text(game, text, timeout):
     return game.wait_for_output(text, timeout)
 
 
-def check_working_menu(checks, case, game, env, artifacts):
+def check_working_menu(checks, case, game, env, artifacts, frames_logged):
     found = game.find_window(case.title, 20)
     if not checks.check(found is not None, "a window titled %r opens" % case.title):
         return
@@ -301,6 +301,8 @@ def check_working_menu(checks, case, game, env, artifacts):
                      "the 10 s splash reaches the menu in about 10 s (%.1f s)" % elapsed)
     if not checks.check(wait_for_text(game, "Creating object MainMenu_1\n", 20), "the main menu starts"):
         return
+    if frames_logged:
+        game.wait_until_frame(1)  # the first state is made before the first frame
     game.wait_still(FADE_OVER_FRAMES, fallback=2.0)  # the menu fades in from black
     shot = os.path.join(artifacts, "bad_setup_%s.png" % case.name)
     checks.check(menu_is_shown(game, window, shot), "the menu is on the screen (%s)" % shot)
@@ -334,6 +336,15 @@ def check_exits(checks, case, game):
     checks.check(status == case.status, "with status %d (got %s)" % (case.status, status))
 
 
+def logs_frames(folder):
+    """Whether the case's game logs its frames (its DefaultGame.ini has the test settings)."""
+    try:
+        with open(os.path.join(folder, "Resources", "DefaultGame.ini"), errors="replace") as f:
+            return "logFrames=True" in f.read()
+    except OSError:
+        return False
+
+
 def watches_the_splash(case):
     """Whether the case waits through the ten seconds of the splash."""
     return case.ending == "menu" and "framerate" in case.name
@@ -355,7 +366,7 @@ def run_case(case, binary, artifacts):
         if case.ending == "exits":
             check_exits(checks, case, game)
         elif case.ending == "menu":
-            check_working_menu(checks, case, game, env, artifacts)
+            check_working_menu(checks, case, game, env, artifacts, logs_frames(cwd))
         else:
             check_runs_on(checks, case, game, artifacts)
         status = game.wait(10)

@@ -90,6 +90,7 @@ def scenario(checks, xvfb, binary, artifacts):
     try:
         if not checks.check(game.find_window(TITLE) is not None and player.find_window(), "the game window opens"):
             return
+        game.wait_until_frame(1)  # the first state is made before the first frame
         player.park_mouse()
         checks.check(game.wait_still(FADE_OVER), "the menu's fade ends in a still picture")
         menu = player.screenshot("overlay_menu")

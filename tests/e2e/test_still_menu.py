@@ -109,6 +109,7 @@ def scenario(checks, xvfb, binary, artifacts):
     try:
         checks.check(player.find_window(), "the menu's window opens")
         checks.check(game.wait_for_output("Creating object MainMenu_1\n", 10), "the game starts at the menu")
+        game.wait_until_frame(1)  # the first state is made before the first frame
         player.park_mouse()
         checks.check(game.wait_still(10), "the fade from black ends in a still picture")
         # Once open and closed, the instructions' pictures are loaded: the click below then

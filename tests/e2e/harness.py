@@ -1,4 +1,5 @@
 """Runs the real game under a private Xvfb and drives it like a player."""
+import math
 import os
 import re
 import subprocess
@@ -6,6 +7,8 @@ import sys
 import tempfile
 import time
 
+from PIL import Image
+from Xlib import X
 from Xlib import display as xdisplay
 from Xlib import error as xerror
 
@@ -13,6 +16,18 @@ from Xlib import error as xerror
 # How many times faster the game's clock runs in the end-to-end runs (banners, animations,
 # effects; the turn timer and the network keep real time). E2E_TIME_SCALE overrides it.
 TIME_SCALE = float(os.environ.get("E2E_TIME_SCALE", "3"))
+
+
+# The frame rate the shipped settings cap the game at.
+FRAME_RATE = 60
+
+
+def frames_of(seconds, time_scale=None):
+    """Frames after which at least `seconds` of the game's clock have passed: a frame lasts
+    1/FRAME_RATE s or longer and the clock runs `time_scale` times as fast (one frame
+    more for the frame that was under way)."""
+    scale = TIME_SCALE if time_scale is None else time_scale
+    return int(math.ceil(seconds * FRAME_RATE / scale)) + 2
 
 
 def with_test_settings(game_ini_text, time_scale=None):
@@ -33,6 +48,25 @@ def apply_test_settings(game_ini_path, time_scale=None):
         f.write(with_test_settings(text, time_scale))
 
 
+def game_folder(initial_state=None, time_scale=None, prefix="clangambit-game-"):
+    """A new folder whose Resources/ links to the repository's (the working directory's)
+    files, but for a DefaultGame.ini of its own with the test settings and, when given,
+    another initial state."""
+    folder = tempfile.mkdtemp(prefix=prefix)
+    resources = os.path.join(folder, "Resources")
+    os.makedirs(resources)
+    for entry in os.listdir("Resources"):
+        if entry != "DefaultGame.ini":
+            os.symlink(os.path.abspath(os.path.join("Resources", entry)), os.path.join(resources, entry))
+    with open(os.path.join("Resources", "DefaultGame.ini")) as f:
+        text = f.read()
+    if initial_state:
+        text = re.sub(r"(?m)^initialState=.*$", "initialState=" + initial_state, text)
+    with open(os.path.join(resources, "DefaultGame.ini"), "w") as f:
+        f.write(with_test_settings(text, time_scale))
+    return folder
+
+
 def window_geometry(xdotool_output):
     """X, Y, width and height of a window from `xdotool getwindowgeometry --shell`, or None
     when the window is gone."""
@@ -43,7 +77,48 @@ def window_geometry(xdotool_output):
         return None
 
 
+# Undrawn frames in a row that show a still screen has come to rest, every event sent before
+# drawn (Game.wait_still); after a fade, which draws every frame, a few more.
+STILL_FRAMES = 3
+FADE_OVER_FRAMES = 10
+
 FRAME_LINE = re.compile(r"(?m)^Frame (\d+)$")
+DRAWN_LINE = re.compile(r"(?m)^Frame (\d+) drawn$")
+
+
+def grab_screen(display_name, box=None):
+    """The picture of an X screen's root window (or of the box (x, y, width, height) of it,
+    clipped to the screen) as an RGB image, or None."""
+    try:
+        d = xdisplay.Display(display_name)
+    except Exception:  # python-xlib reports a refused connection in several ways
+        return None
+    try:
+        screen = d.screen()
+        x, y, w, h = box or (0, 0, screen.width_in_pixels, screen.height_in_pixels)
+        x, y = max(0, x), max(0, y)
+        w, h = min(w, screen.width_in_pixels - x), min(h, screen.height_in_pixels - y)
+        if w <= 0 or h <= 0:
+            return None
+        reply = screen.root.get_image(x, y, w, h, X.ZPixmap, 0xffffffff)
+        # A 24-bit screen keeps 32 bits a pixel, blue first.
+        return Image.frombytes("RGB", (w, h), reply.data, "raw", "BGRX")
+    except xerror.XError:
+        return None
+    finally:
+        d.close()
+
+
+def wait_until(predicate, timeout=20, game=None, poll=0.05):
+    """Polls `predicate` until it holds (True) or `timeout` seconds pass (False); stops early
+    when `game` has ended."""
+    deadline = time.time() + timeout
+    while True:
+        if predicate():
+            return True
+        if time.time() >= deadline or (game is not None and game.proc.poll() is not None):
+            return bool(predicate())
+        time.sleep(poll)
 
 
 class Xvfb:
@@ -93,6 +168,7 @@ class Game:
         self._text = ""
         self._read = 0
         self._frame = -1
+        self._drawn = []
 
     def output(self):
         """Everything the game has written so far (read on from where the last call ended)."""
@@ -108,6 +184,7 @@ class Game:
             frames = FRAME_LINE.findall(chunk)
             if frames:
                 self._frame = int(frames[-1])
+            self._drawn.extend(int(n) for n in DRAWN_LINE.findall(chunk))
         return self._text
 
     def frame(self):
@@ -126,6 +203,61 @@ class Game:
         deadline = time.time() + timeout
         while time.time() < deadline:
             if self.frame() >= start + count:
+                return True
+            if self.proc.poll() is not None:
+                return False
+            time.sleep(0.01)
+        return False
+
+    def drawn_frames(self):
+        """The numbers of the frames the game has drawn (and swapped), in order."""
+        self.output()
+        return list(self._drawn)
+
+    def first_drawn(self, since):
+        """The first frame numbered `since` or later that the game has drawn, or None."""
+        self.output()
+        return next((n for n in self._drawn if n >= since), None)
+
+    def wait_drawn(self, since, timeout=30):
+        """Waits until the game has drawn a frame numbered `since` or later; its number, or
+        None when none is drawn in time."""
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            found = self.first_drawn(since)
+            if found is not None:
+                return found
+            if self.proc.poll() is not None:
+                return self.first_drawn(since)
+            time.sleep(0.01)
+        return None
+
+    def wait_until_frame(self, number, timeout=30):
+        """Waits until the game has started the frame `number`: every earlier frame, its
+        swap included, is over."""
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            if self.frame() >= number:
+                return True
+            if self.proc.poll() is not None:
+                return False
+            time.sleep(0.01)
+        return False
+
+    def wait_still(self, frames=3, timeout=30, fallback=0.5):
+        """Waits until `frames` frames in a row, all begun after the call, have ended without
+        being drawn: the picture on the screen is still (a fade or an animation is over, and
+        every event sent before the call has been drawn). A game that logs no frames is given
+        `fallback` seconds instead."""
+        start = self.frame()
+        if start < 0:
+            time.sleep(fallback)
+            return True
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            current = self.frame()
+            last_drawn = self._drawn[-1] if self._drawn else -1
+            if current > max(start, last_drawn) + frames:
                 return True
             if self.proc.poll() is not None:
                 return False
@@ -174,8 +306,14 @@ class Game:
         subprocess.run([sender, str(window_id)], env=env, check=False)
 
     def screenshot(self, path):
-        subprocess.run(["import", "-display", self.xvfb.name, "-window", "root", path],
-                       check=False, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        save_screen(self.xvfb.name, path)
+
+    def picture(self, box=None):
+        """The screen's picture, or the part (x, y, width, height) of it, as an RGB image,
+        read straight from the X server: the same pixels `import` saves, taken in a few
+        milliseconds instead of a second on a busy machine, so a short effect is caught
+        while it shows. None when the server cannot be reached."""
+        return grab_screen(self.xvfb.name, box)
 
     def wait(self, timeout=20):
         try:
@@ -191,6 +329,13 @@ class Game:
             self.proc.wait()
 
 
+def save_screen(display, path):
+    """Saves the whole screen of an X display as a PNG, quickly compressed (zlib level 1):
+    the same picture in a fifth of the time."""
+    subprocess.run(["import", "-display", display, "-window", "root", "-quality", "10", path],
+                   check=False, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
 def click_like_a_player(game, xdotool, window, x, y, hold=(0.3, 0.3, 0.2)):
     """Points at (x, y) in the window and clicks there, each step seen by a whole frame of
     the game: the pointer rests over the spot, the button is down in one frame and up in a
@@ -201,6 +346,12 @@ def click_like_a_player(game, xdotool, window, x, y, hold=(0.3, 0.3, 0.2)):
     game.wait_frames(2, fallback=hold[1])
     xdotool("mouseup", "1")
     game.wait_frames(2, fallback=hold[2])
+
+
+def delivered(xdotool, *args):
+    """Runs an xdotool command with a pointer query after it on the same connection: once it
+    returns, the X server has carried the command out and queued its events to the game."""
+    return xdotool(*(list(args) + ["getmouselocation"]))
 
 
 class Checks:

@@ -14,7 +14,8 @@ import time
 
 from PIL import Image
 
-from harness import Checks, Game, Xvfb, window_geometry
+from harness import (FADE_OVER_FRAMES, STILL_FRAMES, Checks, Game, Xvfb, click_like_a_player, delivered,
+                     save_screen, window_geometry)
 
 TITLE = "Clan Gambit"
 SKIP = 77
@@ -55,6 +56,21 @@ class NamespacePair:
 
     def link(self, side, state):
         self.ip("-n", self.ns[side], "link", "set", "%s-v%s" % (self.name, side), state)
+
+    def operational(self, side):
+        """Whether the side's end of the link carries packets: the kernel reports its
+        operational state UP only once it has set the link going again, which it may do up
+        to a second after the link was set up."""
+        shown = self.ip("-n", self.ns[side], "-o", "link", "show", "%s-v%s" % (self.name, side)).stdout
+        return " state UP " in shown
+
+    def wait_operational(self, timeout=20):
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            if all(self.operational(side) for side in "ab"):
+                return True
+            time.sleep(0.05)
+        return False
 
     def down(self):
         for side in "ab":
@@ -110,21 +126,19 @@ class Player:
 
     def click(self, box):
         x, y = box[0] + box[2] // 2, box[1] + box[3] // 2
-        self.xdotool("mousemove", "--window", self.window, str(x), str(y))
-        time.sleep(0.25)
-        self.xdotool("mousedown", "1")
-        time.sleep(0.15)
-        self.xdotool("mouseup", "1")
-        time.sleep(0.1)
+        click_like_a_player(self.game, self.xdotool, self.window, x, y, (0.25, 0.15, 0.1))
         # Off every button, so the next picture shows no hover.
-        self.xdotool("mousemove", "--window", self.window, "1000", "10")
+        delivered(self.xdotool, "mousemove", "--window", self.window, "1000", "10")
+
+    def rest(self, frames=STILL_FRAMES):
+        """Waits until the game's picture is still: every input sent before is drawn."""
+        return self.game.wait_still(frames)
 
     def screenshot(self, name):
         self.step += 1
         path = os.path.join(self.artifacts, "%s_%s_%02d_%s.png" % (self.shot_prefix, self.side, self.step, name))
         full = path + ".root.png"
-        subprocess.run(["import", "-display", self.xvfb.name, "-window", "root", full],
-                       check=False, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        save_screen(self.xvfb.name, full)
         x, y, w, h = self.geometry() or (0, 0, 1024, 768)
         shot = Image.open(full).convert("RGB").crop((x, y, x + w, y + h))
         os.remove(full)
@@ -147,13 +161,17 @@ class Player:
 
 
 def open_lobbies(checks, host, guest, lan_button):
-    """Both games leave the menu for the lobby, which opens its UDP socket."""
-    time.sleep(2.0)  # the menu's fade-in
+    """Both games leave the menu, once its fade-in is over, for the lobby, which opens its
+    UDP socket; returns when both lobbies are on the screen."""
+    for p in (host, guest):
+        p.game.wait_until_frame(1)
+        p.rest(FADE_OVER_FRAMES)
     for p in (host, guest):
         p.click(lan_button)
-        checks.check(p.wait_for("Opened UDP socket on port 1234.\r\n", 10) is not None,
+        checks.check(p.wait_for("Opened UDP socket on port 1234.\r\n", 20) is not None,
                      "%s: the lobby opens its UDP socket" % p.side)
-    time.sleep(0.5)
+    for p in (host, guest):
+        p.rest()
 
 
 def run_two_games(scenario, prepare_resources, prefix):

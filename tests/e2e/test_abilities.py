@@ -14,13 +14,12 @@ import re
 import shutil
 import sys
 import tempfile
-import time
 import xml.etree.ElementTree as ET
 
 from PIL import ImageStat
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import run  # noqa: E402
+from harness import apply_test_settings, run  # noqa: E402
 from test_match import (BANNER, BOARD, SEED, TURN, begin_turn, command_row, current_known_pawn,  # noqa: E402
                         main_menu, open_match, running_game, tile_screen)
 
@@ -42,6 +41,12 @@ EXECUTION = {"plasma_bolt": "PlasmaBoltState", "heal": "HealState", "aoeheal": "
              "wing_strike": "WingStrikeState", "flame_bite": "FlameBiteState", "teleport": "TeleportState",
              "iceblock": "IceBlockState"}
 STURDY = 5000
+# The picture of an effect is taken this many frames into it: its first frames are drawn,
+# and the shortest effect (the wing strike's shock wave) still shows.
+EFFECT_FRAMES = 3
+# The mortars' pictures, in frames after the one above: three in flight, and the burst on the
+# crystal (they come down some 50 frames after the launch).
+MORTAR_MOMENTS = (12, 15, 15, 17)
 
 
 def prepare_resources(root):
@@ -53,6 +58,7 @@ def prepare_resources(root):
     if "randomSeed" not in text:
         text = text.replace("[game]", "[game]\nrandomSeed=%d" % SEED)
     open(ini, "w").write(text)
+    apply_test_settings(ini)
     for cls in ("RuneGeneral", "RuneCrystal"):
         path = os.path.join(resources, "XML", cls + ".xml")
         text = re.sub(r"<health>\d+</health>", "<health>%d</health>" % STURDY, open(path).read())
@@ -111,9 +117,9 @@ def unit_aim(tag, team, tile):
 
 def right_click(match):
     match.player.xdotool("mousedown", "3")
-    time.sleep(0.15)
+    match.game.wait_frames(2, fallback=0.15)
     match.player.xdotool("mouseup", "3")
-    time.sleep(0.3)
+    match.game.wait_frames(2, fallback=0.3)
 
 
 def entering(state):
@@ -134,14 +140,15 @@ def use_ability(match, cls, actions, tag, clicks):
             match.checks.check(False, "%s is carried out (%s)" % (tag, state))
             right_click(match)  # cancels the selection
             return False
+    match.game.wait_frames(EFFECT_FRAMES)
     match.shot(tag)
     if tag == "plasma_bolt":
-        # Pictures only: the mortars fly a fixed number of frames, however slow the frames,
-        # then burst on their targets. The mouse leaves the board so that no unit's profile
-        # covers them.
+        # Pictures only: the mortars fly a fixed number of frames, however slow the frames
+        # (about 70 to the crystal), then burst on their targets. The mouse leaves the board
+        # so that no unit's profile covers them.
         match.player.xdotool("mousemove", "--window", match.player.window, "512", "150")
-        for moment in range(4):
-            time.sleep(0.7)
+        for moment, frames in enumerate(MORTAR_MOMENTS):
+            match.game.wait_frames(frames)
             match.shot("mortars_%d" % moment)
     # Some displays advance a fixed step a frame, so a slow machine shows them longer.
     back = match.wait_count(TURN, turns + 1, 60)

@@ -22,7 +22,8 @@ import zlib
 from PIL import Image, ImageStat
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import Checks, Game, Xvfb  # noqa: E402
+from harness import (FADE_OVER_FRAMES, STILL_FRAMES, Checks, Game, Xvfb, click_like_a_player,  # noqa: E402
+                     with_test_settings)
 
 REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 RESOURCES = os.path.join(REPO, "Resources")
@@ -51,12 +52,14 @@ class Case:
 # Changes made to the copy of Resources/ ------------------------------------------------
 
 def game_ini(**window):
-    """The shipped DefaultGame.ini with some keys replaced (initialState=... included)."""
+    """The shipped DefaultGame.ini with some keys replaced (initialState=... included), and
+    the test settings: every frame logged, and the game's clock sped up unless the frame
+    rate is set, whose splash is timed against real time."""
     lines = []
     for line in SHIPPED_GAME_INI.splitlines():
         key = line.split("=", 1)[0]
         lines.append("%s=%s" % (key, window[key]) if "=" in line and key in window else line)
-    return "\n".join(lines) + "\n"
+    return with_test_settings("\n".join(lines) + "\n", 1 if "framerate" in window else None)
 
 
 def write(path, data):
@@ -275,12 +278,8 @@ def xdotool(env, *args):
     return subprocess.run(["xdotool"] + list(args), env=env, capture_output=True, text=True, timeout=20)
 
 
-def click(env, window, x, y):
-    xdotool(env, "mousemove", "--window", str(window), str(x), str(y))
-    time.sleep(0.3)
-    xdotool(env, "mousedown", "1")
-    time.sleep(0.15)
-    xdotool(env, "mouseup", "1")
+def click(game, env, window, x, y):
+    click_like_a_player(game, lambda *args: xdotool(env, *args), str(window), x, y, (0.3, 0.15, 0))
 
 
 def menu_is_shown(game, window, path):
@@ -293,7 +292,7 @@ def wait_for_text(game, text, timeout):
     return game.wait_for_output(text, timeout)
 
 
-def check_working_menu(checks, case, game, env, artifacts):
+def check_working_menu(checks, case, game, env, artifacts, frames_logged):
     found = game.find_window(case.title, 20)
     if not checks.check(found is not None, "a window titled %r opens" % case.title):
         return
@@ -301,8 +300,7 @@ def check_working_menu(checks, case, game, env, artifacts):
     if case.size:
         checks.check((width, height) == case.size, "the window is %d x %d (got %d x %d)"
                      % (case.size + (width, height)))
-    splash = "framerate" in case.name
-    if splash:
+    if watches_the_splash(case):
         checks.check(wait_for_text(game, "Creating object SplashScreen_1\n", 10), "the splash starts")
         start = time.time()
         reached = wait_for_text(game, "Creating object MainMenu_1\n", 25)
@@ -313,7 +311,9 @@ def check_working_menu(checks, case, game, env, artifacts):
                      "the 10 s splash reaches the menu in about 10 s (%.1f s)" % elapsed)
     if not checks.check(wait_for_text(game, "Creating object MainMenu_1\n", 20), "the main menu starts"):
         return
-    time.sleep(2.0)  # the menu fades in from black
+    if frames_logged:
+        game.wait_until_frame(1)  # the first state is made before the first frame
+    game.wait_still(FADE_OVER_FRAMES, fallback=2.0)  # the menu fades in from black
     shot = os.path.join(artifacts, "bad_setup_%s.png" % case.name)
     checks.check(menu_is_shown(game, window, shot), "the menu is on the screen (%s)" % shot)
     if case.name.startswith("match_without_"):
@@ -324,11 +324,11 @@ def check_working_menu(checks, case, game, env, artifacts):
         time.sleep(2.0)
         checks.check(menu_is_shown(game, window, shot), "the menu is on the screen again (%s)" % shot)
     if case.name == "credits_layout_missing":
-        click(env, window, *CREDITS_BUTTON)
+        click(game, env, window, *CREDITS_BUTTON)
         checks.check(wait_for_text(game, "Creating object MainMenu_2\n", 10),
                      "the credits without a layout return to the main menu")
-        time.sleep(0.5)
-    click(env, window, *QUIT_BUTTON)
+        game.wait_still(STILL_FRAMES, fallback=0.5)
+    click(game, env, window, *QUIT_BUTTON)
     status = game.wait(10)
     checks.check(status == 0, "its Quit button ends the game with status 0 (got %s)" % status)
 
@@ -353,6 +353,20 @@ def check_exits(checks, case, game):
     checks.check(status == case.status, "with status %d (got %s)" % (case.status, status))
 
 
+def logs_frames(folder):
+    """Whether the case's game logs its frames (its DefaultGame.ini has the test settings)."""
+    try:
+        with open(os.path.join(folder, "Resources", "DefaultGame.ini"), errors="replace") as f:
+            return "logFrames=True" in f.read()
+    except OSError:
+        return False
+
+
+def watches_the_splash(case):
+    """Whether the case waits through the ten seconds of the splash."""
+    return case.ending == "menu" and "framerate" in case.name
+
+
 def run_case(case, binary, artifacts):
     checks = CaseChecks(case.name)
     base = tempfile.mkdtemp(prefix="clangambit-bad-%s-" % case.name)
@@ -369,7 +383,7 @@ def run_case(case, binary, artifacts):
         if case.ending == "exits":
             check_exits(checks, case, game)
         elif case.ending == "menu":
-            check_working_menu(checks, case, game, env, artifacts)
+            check_working_menu(checks, case, game, env, artifacts, logs_frames(cwd))
         else:
             check_runs_on(checks, case, game, artifacts)
         status = game.wait(10)
@@ -403,8 +417,13 @@ def main():
     table = [c for c in cases(binary) if not only or c.name in only]
     failures = []
     # Each case mostly waits on the game; a few at a time keep two cores busy but not swamped.
+    # The cases that sit through the whole splash in real time start first, so that the
+    # others run beside them; the results are printed in the table's order.
     with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
-        for checks in pool.map(lambda c: run_case(c, binary, artifacts), table):
+        runs = {c.name: pool.submit(run_case, c, binary, artifacts)
+                for c in sorted(table, key=lambda c: not watches_the_splash(c))}
+        for case in table:
+            checks = runs[case.name].result()
             for line in checks.lines:
                 print(line, flush=True)
             failures += checks.failures

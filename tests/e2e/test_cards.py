@@ -12,14 +12,13 @@ import os
 import re
 import sys
 import tempfile
-import time
 
 from PIL import ImageStat
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import run  # noqa: E402
-from test_match import (BANNER, RED_GENERAL, TURN, begin_turn, class_actions, command_row,  # noqa: E402
-                        current_pawn, main_menu, open_match, prepare_resources,
+from harness import run, wait_until  # noqa: E402
+from test_match import (BANNER, REACTION_FRAMES, RED_GENERAL, TURN, begin_turn, class_actions,  # noqa: E402
+                        command_row, current_pawn, main_menu, open_match, prepare_resources,
                         running_game, tile_screen, use_deck)
 
 DECK = (("summon_warrior", 4), ("upgrade_unit", 1), ("crown_shield", 1), ("haste", 1))
@@ -28,6 +27,8 @@ BLUE_SPAWNS = [(4, 2)]
 CARD_Y = 570 + 6 + 70
 BACK = (961, 744)
 CARD_WINDOW = "Entering PlayingLevel::SelectCardState."
+# Pictures of a card's display are taken this many frames into it.
+EFFECT_FRAMES = 3
 NEXT_TURN = "Entering PlayingLevel::DetermineNextTurnState."
 
 ENTERED = {
@@ -55,31 +56,33 @@ class CardPlayer:
         if button == "1":
             self.match.click(x, y)
             return
-        p = self.match.player
+        p, game = self.match.player, self.match.game
         p.xdotool("mousemove", "--window", p.window, str(x), str(y))
-        time.sleep(0.3)
+        game.wait_frames(2, fallback=0.3)
         p.xdotool("mousedown", button)
-        time.sleep(0.3)
+        game.wait_frames(2, fallback=0.3)
         p.xdotool("mouseup", button)
-        time.sleep(0.2)
+        game.wait_frames(2, fallback=0.2)
 
     def counts(self):
         return {k: self.match.count(v) for k, v in ENTERED.items()}
 
-    def wait_new(self, before, timeout=4):
-        """The first kind of state entered since `before`, or None."""
-        deadline = time.time() + timeout
-        while time.time() < deadline:
+    def wait_new(self, before, timeout=10, frames=REACTION_FRAMES):
+        """The first kind of state entered since `before`, or None once the game has run
+        `frames` frames (or `timeout` seconds have passed) without one."""
+        def entered():
             now = self.counts()
-            for kind in ("summon", "upgrade", "haste", "turn"):
-                if now[kind] > before[kind]:
-                    return kind
-            time.sleep(0.05)
-        return None
+            return next((kind for kind in ("summon", "upgrade", "haste", "turn") if now[kind] > before[kind]), None)
+        game = self.match.game
+        last = game.frame() + frames
+        wait_until(lambda: entered() or game.frame() >= last, timeout, game)
+        return entered()
 
     def open_cards(self, cls):
-        return self.match.click_until(*command_row(self.actions[cls].index("card")), CARD_WINDOW,
-                                      self.match.after(CARD_WINDOW))
+        opened = self.match.click_until(*command_row(self.actions[cls].index("card")), CARD_WINDOW,
+                                        self.match.after(CARD_WINDOW))
+        self.match.game.wait_frames(2)  # drawn
+        return opened
 
     def play_one(self, cls):
         """Finds a wanted card in the hand and plays it; False when none could be played."""
@@ -115,12 +118,13 @@ class CardPlayer:
         for _ in range(4):
             self.press(*tile_screen(*tile))
             if created is None:
-                time.sleep(0.5)
+                # The display began with the click; it writes no line.
+                self.match.game.wait_frames(EFFECT_FRAMES)
                 self.match.shot(shot)
                 if self.match.wait_count(ENTERED["turn"], turns + 1, 8):
                     return True
             elif self.match.wait_count(created, made + 1, 8):
-                time.sleep(0.6)
+                self.match.game.wait_frames(EFFECT_FRAMES)
                 self.match.shot(shot)
                 return True
         return False
@@ -148,7 +152,7 @@ class CardPlayer:
     def done(self, kind, shot):
         if kind in self.wanted:
             self.wanted.remove(kind)
-        time.sleep(0.4)
+        self.match.game.wait_frames(3)  # the turn's command list drawn
         self.match.shot(shot)
 
 

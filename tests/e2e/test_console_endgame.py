@@ -11,17 +11,18 @@ import os
 import shutil
 import sys
 import tempfile
-import time
 
 from PIL import ImageChops, ImageStat
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import Game, run  # noqa: E402
+from harness import Game, frames_of, run  # noqa: E402
 from test_frontend import Player, layout_centres  # noqa: E402
-from test_match import TITLE, TURN, VICTORY, Match, open_match, prepare_resources, quit_game  # noqa: E402
+from test_match import (TITLE, TURN, VICTORY, Match, open_match, prepare_resources, quit_game,  # noqa: E402
+                        settled)
 
 # The console's lines on the 800 x 600 canvas start at (10, 580): the window's top-left.
 CONSOLE_BOX = (0, 0, 420, 120)
+CONSOLE_BOX_XYWH = (0, 0, 420, 120)
 
 
 def changed_pixels(a, b, box):
@@ -32,7 +33,12 @@ def changed_pixels(a, b, box):
 def type_text(match, text):
     for c in text:
         match.key(c)
-        time.sleep(0.05)
+
+
+def park_mouse(match):
+    """The pointer off the board and the panels, where it shows no profile."""
+    match.player.xdotool("mousemove", "--window", match.player.window, "1000", "10")
+    match.game.wait_frames(2, fallback=0.2)
 
 
 def reach_first_turn(match, checks):
@@ -53,20 +59,21 @@ def scenario(checks, xvfb, binary, artifacts):
         if not checks.check(game.find_window(TITLE) is not None, "the game window opens"):
             return
         player.find_window()
-        time.sleep(1.5)
+        game.wait_for_output("Creating object MainMenu_1\n", 20)
+        game.wait_frames(2)
         if not reach_first_turn(match, checks):
             return
-        time.sleep(0.5)
-        player.park_mouse()
+        park_mouse(match)
+        settled(match, CONSOLE_BOX_XYWH, frames_of(1.5))  # nothing moves where the console shows
         board = match.shot("endgame_first_turn")
 
         match.key("grave")
-        time.sleep(0.4)
+        game.wait_frames(2)  # the console shows in the frame that sees the key
         opened = match.shot("endgame_console_open")
         checks.check(changed_pixels(board, opened, CONSOLE_BOX) > 15, "the back-quote key opens the console over the match")
         chats = game.output().count("Enabling chat")
         type_text(match, "endgame")
-        time.sleep(0.3)
+        game.wait_frames(2)
         match.shot("endgame_typed")
         match.key("Return")
         won = match.wait_count(VICTORY, 1, 20)
@@ -74,14 +81,14 @@ def scenario(checks, xvfb, binary, artifacts):
         checks.check("UnitDyingState" in game.output(), "the blue General falls first")
         checks.check(game.output().count("Enabling chat") == chats, "Enter in the open console does not open the chat")
         match.key("grave")  # the console closes again; the victory screen stays
-        time.sleep(1.2)
+        game.wait_frames(3)
         if won:
             shot = match.shot("endgame_victory")
             box = shot.crop((312, 334, 712, 434))
             checks.check(max(ImageStat.Stat(box).mean) > 60, "the victory banner is drawn")
             checks.check(match.click_until(512, 384, "MainMenu", match.after("MainMenu")),
                          "a click on the victory screen returns to the menu")
-            time.sleep(1.0)
+            match.frame_ended("Saving current log session.")
         logs = glob.glob(os.path.join(env["HOME"], "Documents", "Kestrel", "Clan Gambit", "CGLog_*.csv"))
         checks.check(len(logs) == 1, "the match wrote its CSV log (%s)" % logs)
         if logs:

@@ -6,6 +6,8 @@ import sys
 import tempfile
 import time
 
+from PIL import Image, ImageStat
+
 sys.path.insert(0, os.path.dirname(__file__))
 from harness import Game, run  # noqa: E402
 
@@ -23,14 +25,25 @@ def registrations_in_order(output):
     return found[:25] == [(name, str(i + 1)) for i, name in enumerate(REGISTRATIONS)]
 
 
+def shot_of_the_splash(game, path, timeout=20):
+    """Takes pictures of the screen until the splash, a white page, shows in the window."""
+    deadline = time.time() + timeout
+    while time.time() < deadline and game.proc.poll() is None:
+        game.screenshot(path)
+        if sum(ImageStat.Stat(Image.open(path).convert("RGB").crop((0, 0, 1024, 768))).mean) / 3 > 128:
+            return True
+        time.sleep(0.05)
+    return False
+
+
 def shipped_settings(checks, xvfb, binary, artifacts):
     game = Game(xvfb, binary)
     window = game.find_window("Clan Gambit")
     checks.check(window is not None, "a window titled 'Clan Gambit' opens")
     if window:
         checks.check(window[1:] == (1024, 768), "the window is 1024 x 768 (got %s)" % (window[1:],))
-        time.sleep(1.0)
-        game.screenshot(os.path.join(artifacts, "engine_shipped.png"))
+        game.wait_for_output("Creating object SplashScreen_1\n", 20)
+        shot_of_the_splash(game, os.path.join(artifacts, "engine_shipped.png"))
         game.request_close(window[0])
     status = game.wait(20)
     out = game.output()
@@ -51,7 +64,7 @@ def stopped_by_sigterm(checks, xvfb, binary):
     game = Game(xvfb, binary)
     window = game.find_window("Clan Gambit")
     checks.check(window is not None, "the window opens again")
-    time.sleep(0.5)
+    game.wait_for_output("Creating object SplashScreen_1\n", 20)
     game.proc.send_signal(signal.SIGTERM)
     status = game.wait(20)
     checks.check(status == 0, "SIGTERM ends the game with status 0 (got %s)" % status)

@@ -1,9 +1,14 @@
 """The front end played as a player plays it: splash, main menu, instructions, credits, quit.
 
+The splash's phases and the menu's fade are timed in real time, so the game's clock runs
+at its real pace here (time scale 1); everything else waits on the game's frames.
+
 Usage: /usr/bin/python3 tests/e2e/test_frontend.py <path-to-clangambit> <artifact-dir>
 (run from the repository root). Screenshots of every step are left in the artifact dir.
 """
+import functools
 import os
+import shutil
 import subprocess
 import sys
 import time
@@ -11,7 +16,8 @@ import time
 from PIL import Image, ImageChops, ImageStat
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import Game, click_like_a_player, run, window_geometry  # noqa: E402
+from harness import (FADE_OVER_FRAMES, STILL_FRAMES, Game, click_like_a_player, delivered,  # noqa: E402
+                     game_folder, run, window_geometry)
 
 TITLE = "Clan Gambit"
 TEXTURES = os.path.join("Resources", "Textures")
@@ -49,6 +55,8 @@ def layout_centres(path):
 
 MENU = layout_centres(os.path.join("Resources", "XML", "MainMenu.xml"))
 CREDITS = layout_centres(os.path.join("Resources", "XML", "CreditsScreen.xml"))
+STILL = STILL_FRAMES
+FADE_OVER = FADE_OVER_FRAMES
 
 
 class Player:
@@ -92,16 +100,27 @@ class Player:
         # different frames.
         click_like_a_player(self.game, self.xdotool, self.window, x, y, (0.25, 0.15, 0.25))
 
+    def point(self, x, y):
+        """The pointer over (x, y), and the picture at rest with it."""
+        delivered(self.xdotool, "mousemove", "--window", self.window, str(x), str(y))
+        self.game.wait_still(STILL)
+
+    def rest(self):
+        """The pointer off every button, and the picture at rest."""
+        self.park_mouse()
+        self.game.wait_still(STILL)
+
     def park_mouse(self):
-        self.xdotool("mousemove", "--window", self.window, "1000", "10")
-        time.sleep(0.2)
+        """The pointer off every button, and a frame drawn since (a game that logs no frames
+        is given a fifth of a second)."""
+        delivered(self.xdotool, "mousemove", "--window", self.window, "1000", "10")
+        self.game.wait_frames(2, fallback=0.2)
 
     def screenshot(self, name):
         """Saves the root window and returns the game window's part of it as an image."""
         self.step += 1
         path = os.path.join(self.artifacts, "frontend_%02d_%s.png" % (self.step, name))
-        subprocess.run(["import", "-display", self.game.xvfb.name, "-window", "root", path],
-                       check=False, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.game.screenshot(path)
         x, y, w, h = self.geometry()
         return Image.open(path).convert("RGB").crop((x, y, x + w, y + h))
 
@@ -110,6 +129,7 @@ def mean_difference(a, b):
     return sum(ImageStat.Stat(ImageChops.difference(a, b)).mean) / 3
 
 
+@functools.lru_cache(maxsize=None)
 def expected_page(file):
     return Image.open(os.path.join(TEXTURES, file)).convert("RGB")
 
@@ -155,12 +175,11 @@ def splash_untouched(checks, player, game):
 
 def main_menu(checks, player, game):
     player.park_mouse()
-    time.sleep(2.0)  # the one-time fade from black
+    game.wait_still(FADE_OVER)  # the one-time fade from black
     menu = player.screenshot("menu")
     checks.check(not is_mostly(menu, (0, 0, 0)), "the menu has faded in from black")
     # Pointing at a button inverts it: a white box with black text.
-    player.xdotool("mousemove", "--window", player.window, str(MENU["Local"][0]), str(MENU["Local"][1]))
-    time.sleep(0.3)
+    player.point(*MENU["Local"])
     hover = player.screenshot("menu_hover_local")
     x, y = MENU["Local"]
     box = hover.crop((x - 60, y - 18, x + 60, y + 18))
@@ -168,8 +187,7 @@ def main_menu(checks, player, game):
     widths = {}
     for tag in ("Local", "LAN", "help", "credits", "Quit"):
         x, y = MENU[tag]
-        player.xdotool("mousemove", "--window", player.window, str(x), str(y))
-        time.sleep(0.3)
+        player.point(x, y)
         widths[tag] = white_run(player.screenshot("menu_hover_" + tag), x, y - 19)
     checks.check(len(set(widths.values())) == 1 and min(widths.values()) >= 200,
                  "every menu button's hover box is as wide as the others (%s)" % widths)
@@ -198,7 +216,7 @@ def tab_rim_brightness(shot, tab):
 
 def instructions(checks, player, game, menu):
     player.click(*MENU["help"])
-    player.park_mouse()
+    player.rest()
     opened = player.screenshot("instructions_open")
     frame_box = (62, 74, 962, 694)
     checks.check(mean_difference(opened.crop(frame_box), menu.crop(frame_box)) > 10,
@@ -207,10 +225,12 @@ def instructions(checks, player, game, menu):
     checks.check(page == "inst_controls", "the overlay opens on the controls page (looks like %s)" % page)
     # The menu buttons under the overlay ignore the mouse: "Quit" does not end the game.
     player.click(*MENU["Quit"])
-    checks.check(game.proc.poll() is None, "the menu buttons do not react while the overlay is open")
+    # Frames that begin after the click's have gone by: the game goes on.
+    checks.check(game.wait_frames(3) and game.proc.poll() is None,
+                 "the menu buttons do not react while the overlay is open")
     for tab in TABS[1:] + TABS[:1]:
         player.click(*MENU[tab])
-        player.park_mouse()
+        player.rest()
         shot = player.screenshot("tab_" + tab)
         page, scores = closest_page(shot)
         checks.check(page == tab and scores[tab] < 12,
@@ -220,31 +240,32 @@ def instructions(checks, player, game, menu):
         checks.check(rims[tab] > others + 40, "tab %s is marked as the one shown (rim %.0f, others "
                      "at most %.0f)" % (tab, rims[tab], others))
     player.click(*MENU["close"])
-    player.park_mouse()
+    player.rest()
     closed = player.screenshot("instructions_closed")
     checks.check(mean_difference(closed, menu) < 3, "'close' brings the menu back as it was")
     # A second visit: the overlay's tabs and "close" answer again.
     player.click(*MENU["help"])
     player.click(*MENU["inst_turns"])
-    player.park_mouse()
+    player.rest()
     page, _ = closest_page(player.screenshot("instructions_again"))
     checks.check(page == "inst_turns", "the instructions open again and their tabs still work")
     player.click(*MENU["close"])
-    player.park_mouse()
+    player.rest()
     checks.check(mean_difference(player.screenshot("instructions_closed_again"), menu) < 3,
                  "and 'close' closes them again")
 
 
 def credits(checks, player, game):
     player.click(*MENU["credits"])
-    checks.check(game.wait_for_output("Creating object CreditsScreen_1\n", 5), "'credits' opens the credits")
-    player.park_mouse()
+    checks.check(game.wait_for_output("Creating object CreditsScreen_1\n", 20), "'credits' opens the credits")
+    player.rest()
     shot = player.screenshot("credits")
     page = Image.open(os.path.join(TEXTURES, "credits.png")).convert("RGB")
     checks.check(mean_difference(shot.crop((0, 0, 1024, 660)), page.crop((0, 0, 1024, 660))) < 8,
                  "the credits page is shown")
     player.click(*CREDITS["Back"])
-    checks.check(game.wait_for_output("Creating object MainMenu_2\n", 5), "'Back' returns to the menu")
+    checks.check(game.wait_for_output("Creating object MainMenu_2\n", 20), "'Back' returns to the menu")
+    # A frame or two after its return: a fade from black would still be dark.
     player.park_mouse()
     again = player.screenshot("menu_again")
     checks.check(not is_mostly(again, (0, 0, 0)), "the menu shows again without a fade from black")
@@ -257,7 +278,8 @@ def quit_game(checks, player, game):
 
 
 def splash_clicked(checks, xvfb, binary, artifacts):
-    game = Game(xvfb, binary)
+    folder = game_folder(time_scale=1, prefix="clangambit-frontend-")
+    game = Game(xvfb, binary, cwd=folder)
     player = Player(game, artifacts)
     player.step = 50
     try:
@@ -270,17 +292,19 @@ def splash_clicked(checks, xvfb, binary, artifacts):
         reached = game.wait_for_output("Creating object MainMenu_1\n", 3)
         checks.check(reached and time.time() - start < 6,
                      "five clicks take the splash to the menu (%.1f s)" % (time.time() - start))
-        player.park_mouse()
-        time.sleep(1.8)
+        player.rest()
+        game.wait_still(FADE_OVER)
         player.screenshot("menu_after_clicks")
         player.click(*MENU["Quit"])
         checks.check(game.wait(10) == 0, "and 'Quit' ends that run with status 0")
     finally:
         game.kill()
+        shutil.rmtree(folder, ignore_errors=True)
 
 
 def scenario(checks, xvfb, binary, artifacts):
-    game = Game(xvfb, binary)
+    folder = game_folder(time_scale=1, prefix="clangambit-frontend-")
+    game = Game(xvfb, binary, cwd=folder)
     player = Player(game, artifacts)
     try:
         if splash_untouched(checks, player, game):
@@ -292,6 +316,7 @@ def scenario(checks, xvfb, binary, artifacts):
         game.kill()
         with open(os.path.join(artifacts, "frontend_output.txt"), "w") as f:
             f.write(game.output())
+        shutil.rmtree(folder, ignore_errors=True)
     splash_clicked(checks, xvfb, binary, artifacts)
 
 

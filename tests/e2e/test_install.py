@@ -21,7 +21,8 @@ from Xlib import display as xdisplay
 from Xlib import error as xerror
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import Game, run  # noqa: E402
+from harness import (FADE_OVER_FRAMES, STILL_FRAMES, Game, apply_test_settings, click_like_a_player,  # noqa: E402
+                     run)
 
 REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 PREFIX = "/usr"
@@ -148,12 +149,33 @@ def xdotool(env, *args):
     subprocess.run(["xdotool"] + list(args), env=env, capture_output=True, timeout=20)
 
 
-def click(env, window, x, y):
-    xdotool(env, "mousemove", "--window", str(window), str(x), str(y))
-    time.sleep(0.3)
-    xdotool(env, "mousedown", "1")
-    time.sleep(0.15)
-    xdotool(env, "mouseup", "1")
+def click(game, env, window, x, y):
+    click_like_a_player(game, lambda *args: xdotool(env, *args), str(window), x, y, (0.3, 0.15, 0))
+
+
+def renderer_builds(game):
+    """How often the game has built its renderer: start-up logs the GL version, and each
+    rebuild prints it again."""
+    out = game.output()
+    if "OpenGL Version: " not in out:
+        return 0
+    return out.count(out.split("OpenGL Version: ", 1)[1].split("\r\n", 1)[0])
+
+
+def wait_until(predicate, timeout=20):
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        if predicate():
+            return True
+        time.sleep(0.05)
+    return False
+
+
+def switched(xvfb, game, expected, builds):
+    """Waits until the screen mode is `expected` (see fullscreen_window), the renderer has
+    been rebuilt `builds` times in all and the picture has come to rest."""
+    wait_until(lambda: fullscreen_window(xvfb) == expected and renderer_builds(game) >= builds)
+    game.wait_still(STILL_FRAMES, fallback=1.5)
 
 
 def is_menu(path, box):
@@ -163,6 +185,8 @@ def is_menu(path, box):
 
 def play_staged(checks, xvfb, game_path, artifacts, data):
     elsewhere = tempfile.mkdtemp(prefix="clangambit-elsewhere-")
+    # Played like every end-to-end run: its frames logged, its clock sped up.
+    apply_test_settings(os.path.join(data, "DefaultGame.ini"))
     env = xvfb.env()
     # An argument the game does not know is ignored.
     game = Game(xvfb, game_path, cwd=elsewhere, env=env, args=["--no-such-option"])
@@ -176,31 +200,31 @@ def play_staged(checks, xvfb, game_path, artifacts, data):
         checks.check(game.wait_for_output("Creating object SplashScreen_1\n", 10), "the splash starts")
         deadline = time.time() + 20
         while time.time() < deadline and "Creating object MainMenu_1\n" not in game.output():
-            click(env, window, 512, 384)  # each click skips one part of the splash
-            time.sleep(0.4)
+            click(game, env, window, 512, 384)  # each click skips one part of the splash
+            game.wait_frames(2)
         if not checks.check("Creating object MainMenu_1\n" in game.output(), "clicks lead to the main menu"):
             return
-        time.sleep(2.0)  # the menu fades in
+        game.wait_still(FADE_OVER_FRAMES, fallback=2.0)  # the menu fades in
         shot = os.path.join(artifacts, "install_menu.png")
         game.screenshot(shot)
         checks.check(is_menu(shot, (0, 0, 1024, 768)), "the menu is on the screen (%s)" % shot)
         checks.check(fullscreen_window(xvfb) is None, "it starts windowed")
         xdotool(env, "key", "--window", str(window), "alt+Return")
-        time.sleep(1.5)
+        switched(xvfb, game, (1280, 1024), 2)
         checks.check(fullscreen_window(xvfb) == (1280, 1024), "Alt+Enter switches to full screen (%s)"
                      % (fullscreen_window(xvfb),))
         shot = os.path.join(artifacts, "install_fullscreen.png")
         game.screenshot(shot)
         checks.check(is_menu(shot, (128, 128, 1152, 896)), "the menu shows in full screen (%s)" % shot)
         xdotool(env, "key", "alt+Return")
-        time.sleep(1.5)
+        switched(xvfb, game, None, 3)
         checks.check(fullscreen_window(xvfb) is None, "Alt+Enter again returns to the window")
         shot = os.path.join(artifacts, "install_windowed_again.png")
         game.screenshot(shot)
         checks.check(is_menu(shot, (0, 0, 1024, 768)), "the menu is drawn again in the window (%s)" % shot)
         found = game.find_window("Clan Gambit", 10)
         if found:
-            click(env, found[0], *QUIT_BUTTON)
+            click(game, env, found[0], *QUIT_BUTTON)
         status = game.wait(15)
         checks.check(status == 0, "Quit ends the staged game with status 0 (got %s)" % status)
         # Start-up logs the GL version; each rebuild of the renderer prints it again.

@@ -24,6 +24,7 @@ import time
 from PIL import Image, ImageStat
 
 sys.path.insert(0, os.path.dirname(__file__))
+from harness import FADE_OVER_FRAMES  # noqa: E402
 from netns import Player, open_lobbies, run_two_games  # noqa: E402
 from test_lobby import MENU, LOBBY  # noqa: E402
 import test_match  # noqa: E402
@@ -85,7 +86,7 @@ def wait_until(predicate, timeout):
     while time.time() < deadline:
         if predicate():
             return True
-        time.sleep(0.1)
+        time.sleep(0.02)
     return False
 
 
@@ -117,18 +118,19 @@ class Side:
 def open_lobby(checks, host, guest, address):
     open_lobbies(checks, host, guest, MENU["LAN"])
     host.click(LOBBY["Host"])
-    if not checks.check(guest.wait_for("Received waiting game at %s\r\n" % address, 5) is not None,
+    if not checks.check(guest.wait_for("Received waiting game at %s\r\n" % address, 20) is not None,
                         "the guest lists the hosted game"):
         return False
-    time.sleep(0.3)
+    guest.rest()  # its button shows
     guest.click(LOBBY["Game0"])
-    return all(checks.check(p.wait_for("Entering PlayingLevel::InitState.", 10) is not None,
+    return all(checks.check(p.wait_for("Entering PlayingLevel::InitState.", 20) is not None,
                             "%s: the join takes both into the match" % p.side) for p in (host, guest))
 
 
 def open_match(checks, sides):
     """Objective, one unit each, the coin toss, the first banner on both sides."""
-    time.sleep(1.0)
+    for s in sides:
+        s.match.wait_count("Entering PlayingLevel::ObjectiveState.", 1, 30)
     for s in sides:
         checks.check(s.match.click_until(512, 300, "Entering PlayingLevel::PredeploymentDisplayState.", 1),
                      "team %d: a click ends the objective" % s.team)
@@ -185,8 +187,9 @@ def cast_plasma_bolt(side, other, actions, cls, aim, turn):
         return False
     if not other.match.wait_count("Received plasma bolt message.", replayed + 1, 10):
         return False
-    # The bolt shows for a second and a half on each side, the peer's a moment later.
-    time.sleep(0.3)
+    # The bolt shows for a second and a half (of the game's time) on each side, the peer's
+    # a moment later: the picture is taken once the peer has drawn its bolt.
+    other.match.game.wait_frames(2)
     shot_both([side, other], "turn%02d_team%d_plasma_bolt" % (turn, team))
     return True
 
@@ -199,7 +202,7 @@ def act(side, other, actions, pawn, board, checks, turn):
     cls, team, tile = pawn[0], pawn[1], pawn[2]
     if not match.click_until(512, 384, TURN, match.after(TURN), timeout=10):
         return False
-    time.sleep(0.4)
+    match.game.wait_frames(2)  # the turn's commands are drawn
     if turn < 3:
         match.shot("turn%02d_team%d_%s" % (turn, team, cls[4:]))
     digest_count = len(digests(side.output()))
@@ -208,9 +211,11 @@ def act(side, other, actions, pawn, board, checks, turn):
     if cls == "RuneGeneral":
         if not side.crowned:
             # The aura goes up at once; the turn goes on with the points left.
+            turn_entries = match.after(TURN)
             match.click(*row("crown_shield"))
             side.crowned = True
-            time.sleep(1.0)
+            match.wait_count(TURN, turn_entries, 10)
+            match.game.wait_frames(2)
             match.shot("turn%02d_team%d_crown" % (turn, team))
         attacks_before = match.count("Network: Creating message 3\r\n")
         enemy = next((t for k, (c, tm, t, h, a) in board.items() if c == "RuneGeneral" and tm != team), None)
@@ -220,11 +225,12 @@ def act(side, other, actions, pawn, board, checks, turn):
             if not enemy or ended() or match.count(sent) > attacks_before:
                 break
             match.click(*row("attack"))
-            time.sleep(0.5)
+            match.game.wait_frames(2)  # the choice of a target has begun
             turn_entries = match.after(TURN)
             if match.click_until(*tile_screen(*enemy), sent, attacks_before + 1, tries=2, timeout=4):
                 if turn < 5:
-                    time.sleep(0.6)
+                    # The attack shows for a second and a half of the game's time.
+                    match.game.wait_frames(2)
                     match.shot("turn%02d_team%d_general_attacks" % (turn, team))
                 match.wait_count(TURN, turn_entries, 10)
     elif cls in actions and "plasma_bolt" in actions[cls] and not side.bolted and bolt_aim(tile, board, team):
@@ -242,9 +248,13 @@ def act(side, other, actions, pawn, board, checks, turn):
         walking = "Entering PlayingLevel::UnitMovingState."
         if match.click_until(*row("move"), "Entering PlayingLevel::SelectPathState.",
                              match.after("Entering PlayingLevel::SelectPathState."), tries=2):
+            # Counted before the click: a short walk may be over before the click returns.
+            turn_entries = match.after(TURN)
             if match.click_until(*tile_screen(*target), walking, match.after(walking), tries=2):
-                match.wait_count(TURN, match.after(TURN), 15)
-    time.sleep(0.3)
+                match.wait_count(TURN, turn_entries, 15)
+    # A turn whose last point was spent ends in the frame that logged its return; once that
+    # frame is over, its digest is in the log.
+    match.game.wait_frames(2)
     if not ended():
         match.click_until(*command_row(len(actions.get(cls, []))), "Entering PlayingLevel::DetermineNextTurnState.",
                           match.after("Entering PlayingLevel::DetermineNextTurnState."), tries=3)
@@ -316,13 +326,13 @@ def scenario(checks, xvfb, binary, artifacts, pair, cwd):
         host.game.kill()
         checks.check(guest.wait_for(DISCONNECTED, TIMEOUT + 10) is not None,
                      "the guest shows the disconnected screen after the host is killed")
-        time.sleep(1.0)
+        guest.game.wait_frames(3)
         shot = sides[1].match.shot("guest_disconnected")
         panel = shot.crop((262, 234, 762, 534))
         checks.check(max(ImageStat.Stat(panel).mean) > 30, "the disconnection panel is drawn")
         checks.check(sides[1].match.click_until(*TO_MAIN, "MainMenu", sides[1].match.after("MainMenu")),
                      "its button returns to the main menu")
-        time.sleep(1.5)
+        guest.rest(FADE_OVER_FRAMES)
         sides[1].match.shot("guest_back_in_menu")
         checks.check(guest.game.proc.poll() is None, "the guest's game keeps running")
     finally:

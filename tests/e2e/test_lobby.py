@@ -8,6 +8,9 @@ that gets no answer gives up within seconds and says so on the screen; a join th
 answered takes both players into the match; killing one process makes the other's
 session time out.
 
+The lobby's announcements run on the game's clock and are timed here, so the clock runs at
+its real pace (time scale 1).
+
 Usage: /usr/bin/python3 tests/e2e/test_lobby.py <path-to-clangambit> <artifact-dir>
 (run from the repository root, as root: namespaces need it). Screenshots are left in
 the artifact dir. Without root or `ip` the test says why and is skipped.
@@ -21,10 +24,14 @@ import xml.etree.ElementTree as ET
 from PIL import ImageChops, ImageStat
 
 sys.path.insert(0, os.path.dirname(__file__))
+from harness import apply_test_settings  # noqa: E402
 from netns import Player, open_lobbies, run_two_games  # noqa: E402
 
 # Short enough that the time-out after a kill shows within the test's patience.
 TIMEOUT = 4
+# Frames the games run on in the match's first screen, and the guest on its disconnection
+# screen, before they are seen to still run.
+RUN_ON_FRAMES = 10
 
 
 def layout_boxes(path):
@@ -50,12 +57,14 @@ LOBBY = layout_boxes(os.path.join("Resources", "XML", "ui_hostjoin.xml"))
 
 
 def prepare_resources(root):
-    """A copy of Resources/ that starts at the main menu with a short network time-out."""
+    """A copy of Resources/ that starts at the main menu with a short network time-out,
+    logs its frames and keeps the game's clock at real time."""
     resources = os.path.join(root, "Resources")
     shutil.copytree("Resources", resources)
     ini = os.path.join(resources, "DefaultGame.ini")
     text = open(ini).read().replace("initialState=SplashScreen", "initialState=MainMenu")
     open(ini, "w").write(text)
+    apply_test_settings(ini, time_scale=1)
     ini = os.path.join(resources, "DefaultEngine.ini")
     text = open(ini).read().replace("timeout=15", "timeout=%d" % TIMEOUT)
     open(ini, "w").write(text)
@@ -115,6 +124,8 @@ def lobby(checks, host, guest, pair):
     checks.check(guest.output().count("Received waiting game at %s" % a) == 1,
                  "announcements repeated once a second (to two addresses each) give one entry")
     checks.check("Received waiting game" not in host.output(), "the host never lists its own game")
+    guest.rest()
+    host.rest()
     shot = guest.screenshot("game_listed")
     listed_status = crop(shot, LOBBY["Status"])
     checks.check(bright_pixels(shot, LOBBY["Game0"]) > 40, "the first game button shows a label")
@@ -127,7 +138,7 @@ def lobby(checks, host, guest, pair):
     checks.check(guest.wait_for("Cancelled game at %s\r\n" % a, 3) is not None,
                  "the guest drops a cancelled game")
     checks.check(host.wait_for("Closed TCP socket.\r\n", 3) is not None, "cancelling stops listening")
-    time.sleep(0.3)
+    guest.rest()
     shot = guest.screenshot("game_cancelled")
     checks.check(bright_pixels(shot, LOBBY["Game0"]) < 10, "the cancelled game's button is gone")
 
@@ -141,15 +152,16 @@ def lobby(checks, host, guest, pair):
     checks.check(host.wait_for("Closed UDP socket.\r\n", 3) is not None
                  and host.output().count("Closed TCP socket.\r\n") >= 2,
                  "Back while hosting closes the lobby's sockets")
-    time.sleep(0.5)
+    checks.check(host.wait_for("Creating object MainMenu_2\n", 20) is not None, "Back leads to the main menu")
+    host.rest()
     host.click(MENU["LAN"])
     checks.check(host.wait_for("Opened UDP socket on port 1234.\r\n", 5, count=2) is not None,
                  "the host comes back to the lobby")
-    time.sleep(0.3)
+    host.rest()
     host.click(LOBBY["Host"])
     checks.check(guest.wait_for("Received waiting game at %s\r\n" % a, 3, count=3) is not None,
                  "and hosts again")
-    time.sleep(0.3)
+    guest.rest()
 
     # The host's link goes down: the join gets no answer and must give up by itself.
     pair.link("a", "down")
@@ -159,14 +171,14 @@ def lobby(checks, host, guest, pair):
     failed = None if failed is None else round(time.time() - clicked, 2)
     checks.check(failed is not None and failed < 6,
                  "a join without an answer gives up within a few seconds (%s s)" % failed)
-    time.sleep(0.3)
+    guest.rest()
     shot = guest.screenshot("join_failed")
     checks.check(bright_pixels(shot, LOBBY["Status"]) > 40
                  and difference(crop(shot, LOBBY["Status"]), listed_status) > 2,
                  "the lobby's status line says the join failed")
     checks.check("Connected to server" not in guest.output(), "no connection was made")
     pair.link("a", "up")
-    time.sleep(1.5)
+    checks.check(pair.wait_operational(), "the host's link carries packets again")
 
     guest.click(LOBBY["Game0"])
     checks.check(guest.wait_for("Connected to server at %s.\n" % a, 6) is not None,
@@ -179,7 +191,11 @@ def lobby(checks, host, guest, pair):
     checks.check(host.wait_for("Closed UDP socket.\r\n", 3, count=2) is not None
                  and guest.wait_for("Closed UDP socket.\r\n", 3) is not None,
                  "both lobbies close their UDP sockets on leaving")
-    time.sleep(2.0)
+    for p in (host, guest):
+        checks.check(p.wait_for("Entering PlayingLevel::ObjectiveState.", 20) is not None,
+                     "%s: the match shows its objective" % p.side)
+    for p in (host, guest):
+        p.game.wait_frames(RUN_ON_FRAMES)
     host.screenshot("match_host")
     guest.screenshot("match_guest")
     checks.check(host.game.proc.poll() is None and guest.game.proc.poll() is None,
@@ -188,7 +204,9 @@ def lobby(checks, host, guest, pair):
     host.game.kill()
     checks.check(guest.wait_for("Network timed out. Disconnecting.\r\n", TIMEOUT + 8) is not None,
                  "the guest's session times out after the host is killed")
-    time.sleep(1.0)
+    checks.check(guest.wait_for("Entering PlayingLevel::DisconnectedState.", 10) is not None,
+                 "the guest shows that the connection is lost")
+    guest.game.wait_frames(RUN_ON_FRAMES)
     guest.screenshot("after_host_killed")
     checks.check(guest.game.proc.poll() is None, "the guest's game keeps running")
 

@@ -20,10 +20,11 @@ import tempfile
 import time
 import xml.etree.ElementTree as ET
 
-from PIL import Image, ImageStat
+from PIL import Image, ImageChops, ImageStat
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import Game, apply_test_settings, click_like_a_player, run  # noqa: E402
+from harness import (FRAME_LINE, Game, apply_test_settings, click_like_a_player, frames_of, run,  # noqa: E402
+                     wait_until)
 from test_frontend import Player, layout_centres  # noqa: E402
 
 TITLE = "Clan Gambit"
@@ -94,6 +95,13 @@ def prepare_resources(root):
     return resources
 
 
+# A click that changes the game writes its line in the frame that sees the press or the
+# release, and a click returns once that frame has ended (xdotool returns once the X server
+# has sent the game the event). A click not answered within this many more frames is not
+# answered at all.
+REACTION_FRAMES = 5
+
+
 class Match:
     """Reads the game's log to know where the match is, and clicks like a player."""
 
@@ -104,15 +112,20 @@ class Match:
     def count(self, text):
         return self.game.output().count(text)
 
-    def wait_count(self, text, n, timeout=20):
+    def wait_count(self, text, n, timeout=20, frames=None):
+        """Waits until the log holds `text` n times. With `frames`, gives up once the game has
+        run that many frames more without it (`timeout` still bounds the wait)."""
+        last = self.game.frame() + frames if frames is not None else None
         deadline = time.time() + timeout
         while time.time() < deadline:
             if self.count(text) >= n:
                 return True
             if self.game.proc.poll() is not None:
                 return False
-            time.sleep(0.05)
-        return False
+            if last is not None and self.game.frame() >= last:
+                return self.count(text) >= n
+            time.sleep(0.02)
+        return self.count(text) >= n
 
     def shot(self, name):
         """Saves the game window's picture and returns it."""
@@ -120,10 +133,12 @@ class Match:
         # Named after the running script: the end-to-end runs share one artifact folder.
         script = os.path.splitext(os.path.basename(sys.argv[0]))[0]
         path = os.path.join(self.artifacts, "%s_%02d_%s.png" % (script, self.shots, name))
-        self.game.screenshot(path)
         x, y, w, h = self.player.geometry()
-        picture = Image.open(path).convert("RGB").crop((x, y, x + w, y + h))
-        picture.save(path)
+        picture = self.game.picture((x, y, w, h))
+        if picture is None:
+            self.game.screenshot(path)
+            picture = Image.open(path).convert("RGB").crop((x, y, x + w, y + h))
+        picture.save(path, compress_level=1)
         return picture
 
     def click(self, x, y, hold=0.3):
@@ -131,14 +146,15 @@ class Match:
         one frame can take longer than a quick click."""
         click_like_a_player(self.game, self.player.xdotool, self.player.window, x, y, (0.3, hold, 0.2))
 
-    def click_until(self, x, y, text, n, tries=4, timeout=8):
+    def click_until(self, x, y, text, n, tries=4, timeout=8, frames=None):
         """Clicks until the log holds `text` n times; only for clicks that change nothing
-        once they have been taken."""
+        once they have been taken. With `frames`, a click counts as not taken once the game
+        has run that many frames after it without the line."""
         for _ in range(tries):
             if self.count(text) >= n:
                 return True
             self.click(x, y)
-            if self.wait_count(text, n, timeout):
+            if self.wait_count(text, n, timeout, frames):
                 return True
         return False
 
@@ -146,11 +162,29 @@ class Match:
         """The count of `text` the next occurrence will make."""
         return self.count(text) + 1
 
+    def since(self, mark, text):
+        """The count of `text` that means it has come after the last `mark` in the log."""
+        out = self.game.output()
+        return out.count(text, 0, max(0, out.rfind(mark))) + 1
+
     def key(self, name, hold=0.25):
         """Down and up in different frames, like a finger."""
         self.player.xdotool("keydown", "--window", self.player.window, name)
-        time.sleep(hold)
+        self.game.wait_frames(2, fallback=hold)
         self.player.xdotool("keyup", "--window", self.player.window, name)
+        self.game.wait_frames(2, fallback=0)
+
+    def frame_ended(self, text, timeout=10):
+        """Waits until the frame that wrote the last `text` has ended (a later frame has
+        begun), so that everything that frame wrote is in the log."""
+        def ended():
+            out = self.game.output()
+            at = out.rfind(text)
+            return at >= 0 and FRAME_LINE.search(out, at) is not None
+        if self.game.frame() < 0:
+            time.sleep(0.5)
+            return text in self.game.output()
+        return wait_until(ended, timeout, self.game)
 
 
 def current_pawn(match):
@@ -162,7 +196,7 @@ def current_pawn(match):
             break
     else:
         return None
-    time.sleep(0.5)  # the whole order is printed within the frame; let the log catch up
+    match.frame_ended("Current Stack:")  # the frame prints the whole order
     tail = match.game.output().rsplit("Current Stack:", 1)[1]
     m = re.search(r"\n\d+\t(Red|Blue) \t([A-Za-z]+\d\d)\t", tail)
     return (1 if m.group(1) == "Red" else 2, m.group(2)) if m else None
@@ -184,12 +218,18 @@ def current_known_pawn(match, pawns):
 
 
 SPAWN = "Entering PlayingLevel::SelectSpawnPointState."
+OBJECTIVE = "Entering PlayingLevel::ObjectiveState."
+DEPLOY_BANNER = "Entering PlayingLevel::PredeploymentDisplayState."
+COIN_TOSS = "Entering PlayingLevel::CoinTossState."
+OBJECTIVE_BOX = (0, 232, 1024, 303)  # the objective banner's place in the window
 PHASE = "Entering PlayingLevel::PredeploymentPhase."
 CHECK = "Entering PlayingLevel::PredeploymentCheckState."
 TURN = "Entering PlayingLevel::CurrentTurnState."
 BANNER = "Entering PlayingLevel::TurnDisplayState."
 VICTORY = "Entering PlayingLevel::VictoryState."
 CARDS_Y = 570 + 6 + 70
+# The turn banner fades in over 31 fixed steps, one a frame.
+TURN_BANNER_FADE_FRAMES = 32
 
 
 def deploy(match, team, spawn_tiles, deployed):
@@ -197,11 +237,14 @@ def deploy(match, team, spawn_tiles, deployed):
     spawn tile; then "End"."""
     spawn = match.after(SPAWN)
     for slot in range(6):
-        if match.click_until(127 + 10 + 110 * slot + 50, CARDS_Y, SPAWN, spawn, tries=2, timeout=3):
+        if match.click_until(127 + 10 + 110 * slot + 50, CARDS_Y, SPAWN, spawn, tries=2, timeout=10,
+                             frames=REACTION_FRAMES):
             break
     else:
         match.checks.check(False, "team %d has a summon card in its opening hand" % team)
         return
+    match.frame_ended(SPAWN)
+    match.game.wait_frames(2)  # the spawn tiles drawn
     match.shot("team%d_spawn_choice" % team)
     before = re.findall(r"Creating object (Rune(?:Warrior|Mage|Dragon))_\d+", match.game.output())
     tile = spawn_tiles[0]
@@ -212,8 +255,29 @@ def deploy(match, team, spawn_tiles, deployed):
     match.checks.check(summoned is not None, "team %d summoned a unit (%s)" % (team, summoned))
     if summoned:
         deployed[(team, summoned[4:] + "00")] = [summoned, tile]
+    match.game.wait_frames(2)
     match.shot("team%d_deployed" % team)
     match.checks.check(match.click_until(961, 744, CHECK, match.after(CHECK)), "team %d: End ends the deployment" % team)
+
+
+def settled(match, box, most):
+    """Waits until what shows in `box` (x, y, width, height in the window; None for all of
+    it) has stopped changing, a fade for instance: two pictures a whole frame apart look the
+    same; at most `most` frames. On a slow machine the game's clock runs further in a frame
+    than at full speed, so a wait in frames alone would wait longer than needed, too long for
+    a banner that also goes away by itself."""
+    last = match.game.frame() + most
+    x, y, w, h = match.player.geometry()
+    area = (x + box[0], y + box[1], box[2], box[3]) if box else (x, y, w, h)
+    before = match.game.picture(area)
+    while match.game.frame() < last and match.game.wait_frames(2):
+        now = match.game.picture(area)
+        if before is None or now is None:
+            continue
+        if max(ImageStat.Stat(ImageChops.difference(before, now)).mean) < 1.0:
+            return True
+        before = now
+    return False
 
 
 def open_match(match, menu, shots=True, spawns=None):
@@ -221,10 +285,9 @@ def open_match(match, menu, shots=True, spawns=None):
     `spawns` gives each team's deployment tile, {1: (4, 10), 2: (4, 2)} unless told.
     Returns the pawns by (team, short name): [class, tile]."""
     checks = match.checks
-    checks.check(match.click_until(*menu["Local"], "Entering PlayingLevel::ObjectiveState.", 1, timeout=15),
-                 "Local Game starts a match")
-    time.sleep(0.8)
+    checks.check(match.click_until(*menu["Local"], OBJECTIVE, 1, timeout=15), "Local Game starts a match")
     if shots:
+        settled(match, OBJECTIVE_BOX, frames_of(0.6))  # faded in
         match.shot("objective")
     # The banners lie over the middle of the board, where a click does nothing else.
     checks.check(match.click_until(512, 300, CHECK, 1), "a click ends the objective")
@@ -232,16 +295,20 @@ def open_match(match, menu, shots=True, spawns=None):
     tiles = {1: (4, 10), 2: (4, 2)}
     tiles.update(spawns or {})
     for team in (1, 2):
-        checks.check(match.click_until(512, 300, PHASE, match.after(PHASE)), "team %d deploys" % team)
+        # The deployment banner gives way to the team's deployment, at a click or in time.
+        shown = match.wait_count(DEPLOY_BANNER, team, 20)
+        checks.check(shown and match.click_until(512, 300, PHASE, match.since(DEPLOY_BANNER, PHASE)),
+                     "team %d deploys" % team)
         if team == 1 and shots:
             match.shot("deployment")
         deploy(match, team, [tiles[team]], pawns)
-    checks.check(match.wait_count("Entering PlayingLevel::CoinTossState.", 1, 20), "the coin toss follows")
-    time.sleep(0.8)
+    checks.check(match.wait_count(COIN_TOSS, 1, 20), "the coin toss follows")
     if shots:
+        match.game.wait_frames(8)  # the coins in the air
         match.shot("coin_toss")
     checks.check(match.wait_count(BANNER, 1, 30), "the first turn banner")
     if shots:
+        match.game.wait_frames(TURN_BANNER_FADE_FRAMES)
         match.shot("turn_banner")
     return pawns
 
@@ -267,14 +334,13 @@ def play_turn(match, actions, pawns, moved):
             done = False
             for _ in range(4):
                 match.click(*command_row(actions[cls].index("attack")))
-                time.sleep(0.5)
+                match.game.wait_frames(2)
                 match.click(*tile_screen(*enemy))
-                deadline = time.time() + 10
-                while time.time() < deadline and not done:
-                    done = match.count(TURN) >= turn or "UnitDyingState" in match.game.output()
-                    time.sleep(0.1)
+                done = wait_until(lambda: match.count(TURN) >= turn or "UnitDyingState" in match.game.output(),
+                                  10, match.game)
                 if done:
                     break
+            match.game.wait_frames(2)  # drawn
             match.shot("team%d_general_attacks" % team)
             if not done or "UnitDyingState" in match.game.output():
                 return done
@@ -290,6 +356,7 @@ def play_turn(match, actions, pawns, moved):
             if walked and match.wait_count(TURN, turn, 15):
                 pawns[(team, name)][1] = target
                 moved.add((team, name))
+                match.game.wait_frames(2)
                 match.shot("team%d_%s_moved" % (team, name))
             else:
                 match.checks.check(False, "%s of team %d walked to %s" % (name, team, target))
@@ -323,13 +390,21 @@ def running_game(checks, xvfb, binary, artifacts, root, output_name=None):
         opened = checks.check(game.find_window(TITLE) is not None, "the game window opens")
         if opened:
             player.find_window()
-            time.sleep(1.5)
+            game.wait_for_output("Creating object MainMenu_1\n", 20)
+            game.wait_frames(2)
         yield match if opened else None
     finally:
         if output_name:
             open(os.path.join(artifacts, output_name), "w").write(game.output())
         game.kill()
         shutil.rmtree(root, ignore_errors=True)
+
+
+def back_in_menu(match):
+    """Waits until the menu the victory screen leads to has faded in (a menu left during
+    its first fade fades in again)."""
+    match.frame_ended("Creating object MainMenu_")
+    settled(match, None, frames_of(1.5))
 
 
 def main_menu(resources):
@@ -344,7 +419,7 @@ def begin_turn(match, turn):
     if not match.click_until(512, 384, TURN, wanted, timeout=10):
         match.checks.check(False, "turn %d: the banner gives way to the turn" % turn)
         return False
-    time.sleep(0.4)
+    match.game.wait_frames(2)  # the command list drawn
     return True
 
 
@@ -381,26 +456,22 @@ def scenario(checks, xvfb, binary, artifacts):
                 checks.check(False, "turn %d is played" % turn)
                 print("".join(game.output().splitlines(True)[-25:]))
                 break
-            deadline = time.time() + 30
-            while time.time() < deadline:
-                out = game.output()
-                if VICTORY in out or out.count(BANNER) > banners:
-                    break
-                time.sleep(0.1)
+            wait_until(lambda: VICTORY in game.output() or match.count(BANNER) > banners, 30, game)
 
         won = match.wait_count(VICTORY, 1, 20)
         checks.check(won, "a General falls and the victory screen shows")
         checks.check(len(moved) >= 2, "units of both teams moved (%d)" % len(moved))
         checks.check("UnitDyingState" in game.output(), "a unit died")
         if won:
-            time.sleep(1.0)
+            match.frame_ended(VICTORY)
+            game.wait_frames(2)  # the banner shows at once
             shot = match.shot("victory")
             # The banner covers the middle of the window; it is bright gold on dark.
             box = shot.crop((312, 334, 712, 434))
             checks.check(max(ImageStat.Stat(box).mean) > 60, "the victory banner is drawn")
             checks.check(match.click_until(512, 384, "MainMenu", match.after("MainMenu")),
                          "a click on the victory screen returns to the menu")
-            time.sleep(1.5)
+            back_in_menu(match)
             match.shot("back_in_menu")
         logs = glob.glob(os.path.join(match.home, "Documents", "Kestrel", "Clan Gambit", "CGLog_*.csv"))
         checks.check(len(logs) == 1, "the match wrote its CSV log (%s)" % logs)

@@ -10,13 +10,12 @@ import os
 import re
 import shutil
 import sys
-import time
 
 from PIL import ImageChops, ImageStat
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import Game, run  # noqa: E402
-from test_frontend import Player  # noqa: E402
+from harness import Game, delivered, run  # noqa: E402
+from test_frontend import FADE_OVER, MENU, STILL, Player  # noqa: E402
 from test_still_menu import game_folder_starting_at  # noqa: E402
 
 TITLE = "Clan Gambit"
@@ -27,6 +26,9 @@ CONSOLE_BOX = (0, 0, 420, 120)
 BAR_BOX = (750, 50, 1024, 768)
 # The colour of a slider's grab in the bar's dark style.
 GRAB = (61, 133, 224)
+# While the console is open every frame is drawn; the bar lays a new window out over its
+# first frame or two. Pictures are taken this many frames after the input they show.
+SHOWN = 6
 
 
 def difference(a, b, box):
@@ -60,16 +62,20 @@ def grabs(shot):
     return found
 
 
+def send(player, *args):
+    """An input for the game, taken by the frame after the one running when it is sent."""
+    delivered(player.xdotool, *args)
+    player.game.wait_frames(2)
+
+
 class Keyboard:
     def __init__(self, player):
         self.player = player
 
     def key(self, name):
         """Down and up in different frames, like a finger."""
-        self.player.xdotool("keydown", "--window", self.player.window, name)
-        time.sleep(0.1)
-        self.player.xdotool("keyup", "--window", self.player.window, name)
-        time.sleep(0.1)
+        send(self.player, "keydown", "--window", self.player.window, name)
+        send(self.player, "keyup", "--window", self.player.window, name)
 
     def type(self, text):
         for c in text:
@@ -84,42 +90,41 @@ def scenario(checks, xvfb, binary, artifacts):
     try:
         if not checks.check(game.find_window(TITLE) is not None and player.find_window(), "the game window opens"):
             return
-        time.sleep(2.0)  # the menu's fade is over
+        game.wait_until_frame(1)  # the first state is made before the first frame
         player.park_mouse()
+        checks.check(game.wait_still(FADE_OVER), "the menu's fade ends in a still picture")
         menu = player.screenshot("overlay_menu")
 
         keyboard.key("grave")
-        time.sleep(0.3)
+        game.wait_frames(SHOWN)
         opened = player.screenshot("overlay_console_open")
         checks.check(changed_pixels(menu, opened, CONSOLE_BOX) > 15, "the back-quote key shows the console's input line")
         checks.check(difference(menu, opened, (750, 50, 1000, 300)) > 5, "the System bar shows beside the console")
 
         keyboard.type("hello")
-        time.sleep(0.3)
+        game.wait_frames(SHOWN)
         typed = player.screenshot("overlay_typed")
         checks.check(changed_pixels(opened, typed, CONSOLE_BOX) > 100, "typed letters show on the input line")
         keyboard.key("Return")
-        time.sleep(0.3)
+        game.wait_frames(SHOWN)
         entered = player.screenshot("overlay_entered")
         checks.check(changed_pixels(typed, entered, CONSOLE_BOX) > 100, "Enter moves the line into the history")
 
         roots = game.output().count("Creating object UIView")
         keyboard.type("restart")
         keyboard.key("Return")
-        checks.check(game.wait_for_output("Creating object UIView_%d" % (roots + 1), 5) or
+        checks.check(game.wait_for_output("Creating object UIView_%d" % (roots + 1), 20) or
                      game.output().count("Creating object UIView") > roots,
                      "\"restart\" restarts the main menu (a new interface root)")
-        time.sleep(0.3)
+        game.wait_frames(SHOWN)
         bar = player.screenshot("overlay_bar")
         bar.crop(BAR_BOX).save(os.path.join(artifacts, "overlay_bar_rows.png"))
 
         # The rows run below the window: the wheel over the bar scrolls to the Audio group.
-        player.xdotool("mousemove", "--window", player.window, "850", "400")
-        time.sleep(0.2)
+        send(player, "mousemove", "--window", player.window, "850", "400")
         for _ in range(12):
-            player.xdotool("click", "5")
-            time.sleep(0.05)
-        time.sleep(0.3)
+            send(player, "click", "5")  # a step a frame: each in a frame of its own
+        game.wait_frames(SHOWN)
         scrolled = player.screenshot("overlay_bar_scrolled")
         scrolled.crop(BAR_BOX).save(os.path.join(artifacts, "overlay_bar_audio_rows.png"))
         checks.check(difference(bar, scrolled, BAR_BOX) > 2, "the wheel scrolls the bar")
@@ -127,17 +132,12 @@ def scenario(checks, xvfb, binary, artifacts):
         print("slider grabs at", sliders, flush=True)
         if checks.check(len(sliders) == 2, "the bar shows two volume sliders (%d)" % len(sliders)):
             gx, gy = sliders[1]
-            player.xdotool("mousemove", "--window", player.window, str(gx), str(gy))
-            time.sleep(0.2)
-            player.xdotool("mousedown", "1")
-            time.sleep(0.2)
+            send(player, "mousemove", "--window", player.window, str(gx), str(gy))
+            send(player, "mousedown", "1")
             for x in range(gx, gx - 60, -10):
-                player.xdotool("mousemove", "--window", player.window, str(x), str(gy))
-                time.sleep(0.05)
-            time.sleep(0.2)
-            player.xdotool("mouseup", "1")
-            time.sleep(0.3)
-            game.wait_for_output("FX Volume set to", 3)
+                send(player, "mousemove", "--window", player.window, str(x), str(gy))
+            send(player, "mouseup", "1")
+            game.wait_for_output("FX Volume set to", 20)
             m = re.findall(r"FX Volume set to ([0-9.]+)\.\n", game.output())
             checks.check(bool(m) and 0 < float(m[-1]) < 1,
                          "dragging the FX slider sets the effects volume (%s)" % (m[-1] if m else None))
@@ -146,11 +146,11 @@ def scenario(checks, xvfb, binary, artifacts):
 
         keyboard.key("grave")
         player.park_mouse()
-        time.sleep(0.4)
+        game.wait_still(STILL)
         closed = player.screenshot("overlay_closed")
         checks.check(difference(menu, closed, CONSOLE_BOX) < 0.5 and difference(menu, closed, BAR_BOX) < 0.5,
                      "the key hides the console and the bar again")
-        player.click(*__import__("test_frontend").MENU["Quit"])
+        player.click(*MENU["Quit"])
         checks.check(game.wait(10) == 0, "Quit ends the game with status 0")
     finally:
         game.kill()

@@ -23,10 +23,10 @@ import xml.etree.ElementTree as ET
 from PIL import ImageStat
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import run  # noqa: E402
-from test_match import (BANNER, BLUE_GENERAL, RED_GENERAL, TURN, begin_turn, class_actions,  # noqa: E402
-                        command_row, current_pawn, main_menu, open_match, prepare_resources,
-                        running_game, tile_screen)
+from harness import run, wait_until  # noqa: E402
+from test_match import (BANNER, BLUE_GENERAL, REACTION_FRAMES, RED_GENERAL, TURN, begin_turn,  # noqa: E402
+                        class_actions, command_row, current_pawn, main_menu, open_match,
+                        prepare_resources, running_game, tile_screen)
 
 STURDY = 5000
 DECK = ("summon_warrior", "summon_mage", "summon_dragon", "upgrade_unit", "meteor_strike", "disdain", "weaken",
@@ -54,6 +54,8 @@ CARD_Y = 570 + 6 + 70
 SWAP_BUTTON = (906 + 17 + 37, 626 + 7 + 15)
 BACK = (961, 744)
 CREATED = re.compile(r"Creating object Rune(Warrior|Mage|Dragon|Knight)_\d+")
+# Pictures of a card's display are taken this many frames into it.
+EFFECT_FRAMES = 3
 
 
 def card_slot(slot):
@@ -113,17 +115,16 @@ class CardTable:
     def counts(self, lines):
         return {line: self.match.count(line) for line in lines}
 
-    def first_new(self, before, timeout):
-        """The first of the counted lines that appeared since `before`, or None."""
-        deadline = time.time() + timeout
-        while time.time() < deadline:
-            for line, n in before.items():
-                if self.match.count(line) > n:
-                    return line
-            if self.match.game.proc.poll() is not None:
-                return None
-            time.sleep(0.05)
-        return None
+    def first_new(self, before, timeout, frames=REACTION_FRAMES):
+        """The first of the counted lines that appeared since `before`, or None once the game
+        has run `frames` frames (or `timeout` seconds have passed) without one."""
+        def appeared():
+            out = self.match.game.output()
+            return next((line for line, n in before.items() if out.count(line) > n), None)
+        game = self.match.game
+        last = game.frame() + frames
+        wait_until(lambda: appeared() or game.frame() >= last, timeout, game)
+        return appeared()
 
     def turn_over(self, ends):
         return self.match.count(NEXT_TURN) > ends
@@ -191,7 +192,7 @@ class CardTable:
             before = self.counts(watched)
             self.match.click(*card_slot(slot))
             slot += 1
-            line = self.first_new(before, 4)
+            line = self.first_new(before, 10)
             if line is None:
                 continue  # an empty slot
             if line in (TURN, NEXT_TURN):
@@ -210,15 +211,15 @@ class CardTable:
                 return self.cancel(TURN)
             return self.upgrade(team, warriors[0])
         if kind == "meteor_strike":
-            return self.aim(kind, enemy, "Entering PlayingLevel::MeteorStrikeState.", CARD_WINDOW, 0.5)
+            return self.aim(kind, enemy, "Entering PlayingLevel::MeteorStrikeState.", CARD_WINDOW)
         if kind in ("disdain", "weaken"):
             if cls != "RuneGeneral" and not self.reaches(team, cls, enemy):
                 return self.cancel(TURN)
             shown = "Entering PlayingLevel::WeakenState." if kind == "weaken" else None
-            return self.aim(kind, enemy, shown, TURN, 0.4)
+            return self.aim(kind, enemy, shown, TURN)
         # Dispel and haste: on the own General, within six tiles of every unit of its side.
         shown = "Entering PlayingLevel::DispelState." if kind == "dispel" else None
-        return self.aim(kind, own, shown, TURN, 0.4)
+        return self.aim(kind, own, shown, TURN)
 
     def reaches(self, team, cls, tile):
         """Whether every unit of the class and side stands within six tiles of `tile` (the
@@ -236,15 +237,15 @@ class CardTable:
         return False
 
     def right_click(self):
-        p = self.match.player
+        p, game = self.match.player, self.match.game
         p.xdotool("mousemove", "--window", p.window, "512", "60")
-        time.sleep(0.3)
+        game.wait_frames(2, fallback=0.3)
         p.xdotool("mousedown", "3")
-        time.sleep(0.3)
+        game.wait_frames(2, fallback=0.3)
         p.xdotool("mouseup", "3")
-        time.sleep(0.2)
+        game.wait_frames(2, fallback=0.2)
 
-    def aim(self, kind, tile, shown, back_to, delay):
+    def aim(self, kind, tile, shown, back_to):
         """Clicks the target tile until the card's display starts (or, for a card whose
         display writes no line, until its turn comes back), with a picture of it."""
         back = self.match.after(back_to)
@@ -252,7 +253,7 @@ class CardTable:
         if not self.match.click_until(*tile_screen(*tile), entered, self.match.after(entered), timeout=10):
             return self.cancel(back_to)
         if shown:
-            time.sleep(delay)
+            self.match.game.wait_frames(EFFECT_FRAMES)
             self.match.shot(kind)
         ok = self.match.wait_count(back_to, back, 60)
         self.match.checks.check(ok, "the match goes on after %s" % kind)
@@ -272,7 +273,7 @@ class CardTable:
                 break
         else:
             return self.cancel(CARD_WINDOW)
-        time.sleep(0.5)
+        self.match.game.wait_frames(EFFECT_FRAMES)
         after = CREATED.findall(self.match.game.output())
         cls = after[len(before)] if len(after) > len(before) else None
         self.match.shot("summon_%s" % (cls or "unknown").lower())
@@ -286,19 +287,14 @@ class CardTable:
         return ok
 
     def wait_created(self, n, timeout):
-        deadline = time.time() + timeout
-        while time.time() < deadline:
-            if len(CREATED.findall(self.match.game.output())) > n:
-                return True
-            time.sleep(0.1)
-        return False
+        return wait_until(lambda: len(CREATED.findall(self.match.game.output())) > n, timeout, self.match.game)
 
     def upgrade(self, team, tile):
         back = self.match.after(TURN)
         entered = "Entering PlayingLevel::UpgradeState."
         if not self.match.click_until(*tile_screen(*tile), entered, self.match.after(entered), timeout=10):
             return self.cancel(TURN)
-        time.sleep(0.6)
+        self.match.game.wait_frames(EFFECT_FRAMES)
         self.match.shot("upgrade_to_knight")
         self.units[(team, "RuneWarrior")].remove(tile)
         self.units.setdefault((team, "RuneKnight"), []).append(tile)
@@ -316,7 +312,7 @@ class CardTable:
             return
         # The guard lasts until the Knight's next turn; the picture comes before a turn
         # banner that its last point may bring (the end of the script shows it again).
-        time.sleep(0.3)
+        self.match.game.wait_frames(EFFECT_FRAMES)
         self.match.shot("guardian")
         self.match.checks.check(self.match.wait_count(TURN, back, 20), "the turn goes on after the guard")
         self.done("guardian")
@@ -326,18 +322,20 @@ class CardTable:
         turn's last point ends the turn."""
         if not self.open_cards(cls):
             return
+        self.match.game.wait_frames(2)  # drawn
         self.match.shot("card_window_before_swap")
         if not self.match.click_until(*SWAP_BUTTON, SWAP_WINDOW, self.match.after(SWAP_WINDOW)):
             self.match.checks.check(False, "Swap opens the swap window")
             return
-        time.sleep(0.4)
+        self.match.game.wait_frames(2)  # drawn
         self.match.shot("swap_window")
         for slot in range(6):
             self.match.click(*card_slot(slot))
             if slot == 0:
-                time.sleep(0.4)
+                self.match.game.wait_frames(2)
                 self.match.shot("swapped_first_card")
-            if self.match.wait_count(NEXT_TURN, ends + 1, 2):
+            # A swap writes no line; the one that spends the last point ends the turn at once.
+            if self.match.wait_count(NEXT_TURN, ends + 1, 10, frames=REACTION_FRAMES):
                 self.done("swap")
                 return
         # The hand ran out before the points: back to the turn, which plays on.
@@ -391,7 +389,7 @@ def scenario(checks, xvfb, binary, artifacts):
         checks.check(game.proc.poll() is None, "the game still runs")
         if match.game.output().rfind(BANNER) > match.game.output().rfind(TURN):
             match.click_until(512, 384, TURN, match.after(TURN), timeout=10)
-            time.sleep(0.5)
+            game.wait_frames(3)
         shot = match.shot("after_the_cards")
         checks.check(max(ImageStat.Stat(shot).mean) > 20, "the board is drawn")
 

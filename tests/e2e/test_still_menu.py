@@ -1,7 +1,10 @@
 """The still main menu as a player meets it: once its fade is over the game stops redrawing
 it, yet pointing at a button, clicking one and uncovering the window each show at once.
-Every buffer swap of the game is timed (the benchmarks' swap tracer), so "at once" means the
-next frame after the event; screenshots show what came on screen.
+The game logs every frame it begins and every frame it draws, so "at once" means that the
+frame after the one in which the event reached the X server is drawn (or the one after
+that, should the event come in just after a frame took its events); the benchmarks' swap
+tracer confirms that the drawn frames the log names are the game's buffer swaps, and
+screenshots show what came on screen.
 
 Usage: /usr/bin/python3 tests/e2e/test_still_menu.py <path-to-clangambit> <artifact-dir>
 (run from the repository root)."""
@@ -9,61 +12,35 @@ import os
 import shutil
 import sys
 import tempfile
-import time
 
 from PIL import ImageChops, ImageStat
 from Xlib import X, display as xdisplay
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import Game, run  # noqa: E402
+from harness import Game, delivered, game_folder, run  # noqa: E402
 from test_frontend import MENU, Player  # noqa: E402
 
-FRAME = 1 / 60
-# A busy machine may hold an event or the game's next frame back this long.
-SCHEDULING = 0.05
+# A second of frames at the menu's pace: none of them may be drawn.
+IDLE_FRAMES = 60
+# Undrawn frames in a row that show the picture has come to rest before an event is sent.
+STILL = 3
+# The frames that may pass between the one running when an event reaches the X server and
+# the one that draws it: the next frame, or the one after when the event came in just
+# after the next frame took its events.
+NEXT = 2
 
 
-def prompt(stamps, until):
-    """How long after its delivery an event may take to show: the rest of the frame running
-    then and the next one, at the pace the game drew the menu's fade (a sanitizer build on a
-    busy machine draws slower than 60 frames per second), with a frame to spare and the time
-    a loaded machine may take to hand the event over and run the game again. (The frame tests
-    count the frames exactly; here the time is measured from outside.)"""
-    fade = [s for s in stamps if s < until]
-    intervals = sorted(b - a for a, b in zip(fade, fade[1:]))
-    frame = max(FRAME, intervals[len(intervals) // 2]) if intervals else FRAME
-    return 3 * frame + FRAME + SCHEDULING
+def game_folder_starting_at(state, time_scale=None):
+    """The repository's resources with a DefaultGame.ini that opens the given screen, logs
+    its frames and runs the game's clock at `time_scale` (the end-to-end default unless
+    told)."""
+    return game_folder(state, time_scale, prefix="clangambit-still-")
 
 
-# Screenshots wait a little longer, so that they show the frame the event led to.
-SETTLE = 0.2
-
-
-def game_folder_starting_at(state):
-    """The repository's resources with a DefaultGame.ini that opens the given screen."""
-    folder = tempfile.mkdtemp(prefix="clangambit-still-")
-    resources = os.path.join(folder, "Resources")
-    os.makedirs(resources)
-    for entry in os.listdir("Resources"):
-        if entry != "DefaultGame.ini":
-            os.symlink(os.path.abspath(os.path.join("Resources", entry)), os.path.join(resources, entry))
-    with open(os.path.join("Resources", "DefaultGame.ini")) as f:
-        lines = ["initialState=" + state if line.startswith("initialState=") else line
-                 for line in f.read().splitlines()]
-    with open(os.path.join(resources, "DefaultGame.ini"), "w") as f:
-        f.write("\n".join(lines) + "\n")
-    return folder
-
-
-def swaps(trace):
+def swap_count(trace):
+    """How many buffer swaps the tracer recorded (its first line is the CPU time)."""
     with open(trace) as f:
-        return [float(x) for x in f.read().split()[2:]]
-
-
-def first_swap_after(stamps, sent, delivered):
-    """Delay from the delivery of an event to the first swap after it was sent."""
-    later = [s for s in stamps if s >= sent]
-    return later[0] - delivered if later else None
+        return len(f.read().split()[2:])
 
 
 def mean_level(image, box):
@@ -74,23 +51,44 @@ def mean_difference(a, b):
     return sum(ImageStat.Stat(ImageChops.difference(a, b)).mean) / 3
 
 
-def cover_and_uncover(xvfb, x, y, width, height):
-    """A window passes over the game: mapped on top of it, then destroyed."""
-    d = xdisplay.Display(xvfb.name)
-    try:
-        screen = d.screen()
-        window = screen.root.create_window(x, y, width, height, 0, screen.root_depth, X.InputOutput,
-                                           X.CopyFromParent, background_pixel=screen.black_pixel,
-                                           override_redirect=True)
-        window.map()
-        d.sync()
-        time.sleep(0.3)
-        sent = time.monotonic()
-        window.destroy()
-        d.sync()
-        return sent, time.monotonic()
-    finally:
-        d.close()
+def sent_during(game, send):
+    """Sends an event with send(), which returns once the X server has queued it to the game,
+    and gives the first and the last frame that began before that: the game takes the event
+    in one of them or in the frame after the last."""
+    first = game.frame()
+    send()
+    return first, game.frame()
+
+
+def shown(game, frames):
+    """Waits until the event sent during `frames` has been drawn and the frame after that
+    has begun, so that a screenshot shows it; the number of the first frame drawn since."""
+    drawn = game.wait_drawn(frames[0])
+    if drawn is not None:
+        game.wait_until_frame(drawn + 2)
+    return drawn
+
+
+class Cover:
+    """A window that passes over the game: mapped on top of it, later destroyed."""
+
+    def __init__(self, xvfb, x, y, width, height):
+        self.display = xdisplay.Display(xvfb.name)
+        screen = self.display.screen()
+        self.window = screen.root.create_window(x, y, width, height, 0, screen.root_depth, X.InputOutput,
+                                                X.CopyFromParent, background_pixel=screen.black_pixel,
+                                                override_redirect=True)
+        self.window.map()
+        self.display.sync()
+
+    def remove(self):
+        """Destroys the window; returns once the X server has (and so has sent the game its
+        exposure)."""
+        self.window.destroy()
+        self.display.sync()
+
+    def close(self):
+        self.display.close()
 
 
 def scenario(checks, xvfb, binary, artifacts):
@@ -107,52 +105,54 @@ def scenario(checks, xvfb, binary, artifacts):
     player = Player(game, artifacts)
     player.step = 70
     events = {}
+    idle = None
     try:
         checks.check(player.find_window(), "the menu's window opens")
         checks.check(game.wait_for_output("Creating object MainMenu_1\n", 10), "the game starts at the menu")
+        game.wait_until_frame(1)  # the first state is made before the first frame
         player.park_mouse()
-        time.sleep(2.5)  # the fade from black, then a still picture
-        events["fade over"] = time.monotonic()
+        checks.check(game.wait_still(10), "the fade from black ends in a still picture")
         # Once open and closed, the instructions' pictures are loaded: the click below then
         # measures the frame, not the decoding of two large images.
         player.click(*MENU["help"])
         player.click(*MENU["close"])
         player.park_mouse()
-        time.sleep(0.5)
-        events["idle"] = time.monotonic()
-        time.sleep(1.0)
-        events["idle end"] = time.monotonic()
+        game.wait_still(STILL)
+        start = game.frame()
+        game.wait_until_frame(start + IDLE_FRAMES + 1)
+        idle = [n for n in game.drawn_frames() if start < n <= start + IDLE_FRAMES]
         menu = player.screenshot("still_menu")
         checks.check(mean_level(menu, (0, 0, 1024, 768)) > 20, "the menu is on screen while it is still")
 
         x, y = MENU["Local"]
-        sent = time.monotonic()
-        player.xdotool("mousemove", "--window", player.window, str(x), str(y))
-        events["hover"] = (sent, time.monotonic())
-        time.sleep(SETTLE)
+        events["hover"] = sent_during(game, lambda: delivered(player.xdotool, "mousemove", "--window",
+                                                              player.window, str(x), str(y)))
+        shown(game, events["hover"])
         hovered = player.screenshot("still_menu_hover")
         checks.check(mean_level(hovered, (x - 60, y - 14, x + 60, y + 14)) > 170,
                      "pointing at 'Local' turns it white")
 
         player.park_mouse()
-        time.sleep(0.5)
         hx, hy = MENU["help"]
-        player.xdotool("mousemove", "--window", player.window, str(hx), str(hy))
-        time.sleep(0.3)
-        player.xdotool("mousedown", "1")
-        time.sleep(0.1)
-        sent = time.monotonic()
-        player.xdotool("mouseup", "1")
-        events["click"] = (sent, time.monotonic())
-        time.sleep(SETTLE)
+        delivered(player.xdotool, "mousemove", "--window", player.window, str(hx), str(hy))
+        game.wait_still(STILL)
+        delivered(player.xdotool, "mousedown", "1")
+        game.wait_still(STILL)
+        events["click"] = sent_during(game, lambda: delivered(player.xdotool, "mouseup", "1"))
+        shown(game, events["click"])
         opened = player.screenshot("still_menu_instructions")
         player.park_mouse()
         checks.check(mean_difference(opened.crop((100, 200, 900, 600)), menu.crop((100, 200, 900, 600))) > 10,
                      "a click on 'Instructions' opens them")
-        time.sleep(0.5)
+        game.wait_still(STILL)
         before = player.screenshot("instructions_before_cover")
-        events["uncovered"] = cover_and_uncover(xvfb, 100, 100, 700, 500)
-        time.sleep(0.2)
+        cover = Cover(xvfb, 100, 100, 700, 500)
+        try:
+            game.wait_still(STILL)
+            events["uncovered"] = sent_during(game, cover.remove)
+        finally:
+            cover.close()
+        shown(game, events["uncovered"])
         after = player.screenshot("instructions_after_cover")
         checks.check(mean_difference(after, before) < 1,
                      "uncovered, the window shows the instructions again (difference %.2f)"
@@ -163,19 +163,21 @@ def scenario(checks, xvfb, binary, artifacts):
     finally:
         game.kill()
         shutil.rmtree(folder, ignore_errors=True)
+    if idle is not None:
+        checks.check(len(idle) == 0, "the still menu is not drawn again (%d of %d frames drawn)"
+                     % (len(idle), IDLE_FRAMES))
+    for name, (first, last) in events.items():
+        drawn = game.first_drawn(first)
+        checks.check(drawn is not None and drawn <= last + NEXT,
+                     "the %s shows in the next frame (it reached the game during frames %d to %d; "
+                     "the first drawn after is %s)" % (name, first, last, drawn))
     if not os.path.exists(tracer):
         checks.check(False, "the swap tracer %s is built beside the game" % tracer)
         return
-    stamps = swaps(trace)
+    swaps, logged = swap_count(trace), len(game.drawn_frames())
     os.unlink(trace)
-    idle = [s for s in stamps if events["idle"] <= s <= events["idle end"]]
-    checks.check(len(idle) == 0, "the still menu is not drawn again (%d swaps in 1 s)" % len(idle))
-    budget = prompt(stamps, events["fade over"])
-    for name in ("hover", "click", "uncovered"):
-        delay = first_swap_after(stamps, *events[name])
-        checks.check(delay is not None and delay <= budget,
-                     "the %s shows in the next frame (first swap after %s ms, at most %.1f ms)"
-                     % (name, "none" if delay is None else "%.1f" % (delay * 1000), budget * 1000))
+    checks.check(swaps == logged and swaps > 0,
+                 "every buffer swap is a frame the game logs as drawn (%d swaps, %d drawn)" % (swaps, logged))
 
 
 if __name__ == "__main__":

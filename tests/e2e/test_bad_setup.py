@@ -317,11 +317,11 @@ def check_working_menu(checks, case, game, env, artifacts, frames_logged):
     shot = os.path.join(artifacts, "bad_setup_%s.png" % case.name)
     checks.check(menu_is_shown(game, window, shot), "the menu is on the screen (%s)" % shot)
     if case.name.startswith("match_without_"):
-        click(env, window, *LOCAL_BUTTON)
+        click(game, env, window, *LOCAL_BUTTON)
         checks.check(wait_for_text(game, "Creating object MainMenu_2\n", 15),
                      "a match without its data goes back to the main menu")
         checks.check("Entering PlayingLevel::InitState." not in game.output(), "no substate of the match runs")
-        time.sleep(2.0)
+        game.wait_still(FADE_OVER_FRAMES, fallback=2.0)  # the menu fades in again
         checks.check(menu_is_shown(game, window, shot), "the menu is on the screen again (%s)" % shot)
     if case.name == "credits_layout_missing":
         click(game, env, window, *CREDITS_BUTTON)

@@ -200,7 +200,10 @@ def act(side, other, actions, pawn, board, checks, turn):
     other turns plays a card once and steps towards the middle; then the turn ends."""
     match = side.match
     cls, team, tile = pawn[0], pawn[1], pawn[2]
-    if not match.click_until(512, 384, TURN, match.after(TURN), timeout=10):
+    # The banner leaves by itself too: a turn whose commands came after its digest has begun.
+    out = match.game.output()
+    begun = out.rfind(TURN) > out.rfind("Board digest ")
+    if not begun and not match.click_until(512, 384, TURN, match.after(TURN), timeout=10):
         return False
     match.game.wait_frames(2)  # the turn's commands are drawn
     if turn < 3:

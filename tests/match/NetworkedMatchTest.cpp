@@ -435,9 +435,9 @@ TEST_F(NetworkedMatchTest, AKilledPeerLeavesTheOtherOnTheDisconnectedScreen) {
     ASSERT_GE(host, 0);
     if (host == 0) {
         Connect(ROLE_HOST, port);
+        if (!HasFatalFailure()) Open();
         // Its keep-alives come as often as the client's time-out asks.
         session.timeout = 1;
-        if (!HasFatalFailure()) Open();
         // The host stays in the match, saying nothing but keep-alives, until it is killed.
         for (;;) {
             session.Service(kFrameTime);
@@ -445,8 +445,10 @@ TEST_F(NetworkedMatchTest, AKilledPeerLeavesTheOtherOnTheDisconnectedScreen) {
         }
     }
     Connect(ROLE_CLIENT, port);
-    session.timeout = 1;
+    // The opening runs at the session's usual time-out: the frames here are counted, not
+    // paced, and a loaded machine may hold the host back for longer than a second of them.
     Open();
+    session.timeout = 1;
     for (int i = 0; i < 30; ++i) NetFrame();
     EXPECT_FALSE(In(level->disconnectedState)) << "the silent host is still there";
     kill(host, SIGKILL);

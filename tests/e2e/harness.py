@@ -200,14 +200,7 @@ class Game:
         if start < 0:
             time.sleep(fallback)
             return True
-        deadline = time.time() + timeout
-        while time.time() < deadline:
-            if self.frame() >= start + count:
-                return True
-            if self.proc.poll() is not None:
-                return False
-            time.sleep(0.01)
-        return False
+        return self.wait_until_frame(start + count, timeout)
 
     def drawn_frames(self):
         """The numbers of the frames the game has drawn (and swapped), in order."""

@@ -30,6 +30,8 @@ set(RULES_FILES
   RuneMessages.cpp
   MessageChecks.cpp
   BoardDigest.cpp
+  Journal.cpp
+  JournalFile.cpp
 )
 set(RULES_SOURCES)
 foreach(f ${RULES_FILES})

@@ -7,7 +7,9 @@
 #define CLANGAMBIT_VERSION "unknown"
 #endif
 
-std::string VersionText() { return "Clan Gambit " CLANGAMBIT_VERSION "\n"; }
+std::string GameVersion() { return CLANGAMBIT_VERSION; }
+
+std::string VersionText() { return "Clan Gambit " + GameVersion() + "\n"; }
 
 std::string UsageText() {
     return "Usage: clangambit [--help] [--version]\n"

@@ -8,3 +8,5 @@ bool HandleCommandLine(int argc, char** argv);
 
 std::string UsageText();
 std::string VersionText();
+// The bare version number, "1.0.0" for this release.
+std::string GameVersion();

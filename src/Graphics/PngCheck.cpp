@@ -1,7 +1,8 @@
 #include "Graphics/PngCheck.h"
 
-#include <array>
 #include <cstring>
+
+#include "Engine/Checksum.h"
 
 namespace {
 
@@ -11,26 +12,6 @@ constexpr uint32_t kMaxChunkLength = 0x7FFFFFFF;
 
 uint32_t ReadBigEndian(const uint8_t* p) {
     return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
-}
-
-const std::array<uint32_t, 256>& CrcTable() {
-    static const std::array<uint32_t, 256> table = [] {
-        std::array<uint32_t, 256> t{};
-        for (uint32_t n = 0; n < 256; ++n) {
-            uint32_t c = n;
-            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[n] = c;
-        }
-        return t;
-    }();
-    return table;
-}
-
-uint32_t Crc32(const uint8_t* data, size_t size) {
-    const std::array<uint32_t, 256>& table = CrcTable();
-    uint32_t c = 0xFFFFFFFFu;
-    for (size_t i = 0; i < size; ++i) c = table[(c ^ data[i]) & 0xFF] ^ (c >> 8);
-    return c ^ 0xFFFFFFFFu;
 }
 
 bool Fail(std::string& reason, const std::string& text) {

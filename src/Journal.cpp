@@ -1,11 +1,13 @@
 #include "Journal.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <type_traits>
 
 #include "Engine/Checksum.h"
 #include "Engine/Config.h"
@@ -397,9 +399,12 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::st
         why = "it cannot be opened (" + std::string(std::strerror(errno)) + ")";
         return false;
     }
-    bytes.resize(kMaxJournalFileSize + 1);
-    in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
-    bytes.resize(size_t(in.gcount()));
+    bytes.clear();
+    char block[64 * 1024];
+    while (in && bytes.size() <= kMaxJournalFileSize) {
+        in.read(block, sizeof block);
+        bytes.insert(bytes.end(), block, block + in.gcount());
+    }
     if (in.bad()) {
         why = "it cannot be read";
         return false;

@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -133,6 +135,10 @@ Bytes Framed(JournalRecordKind kind, const Bytes& body) { return Framed(uint8_t(
 Bytes Concat(Bytes a, const Bytes& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
+}
+
+bool IsPrefix(const std::vector<JournalMessage>& part, const std::vector<JournalMessage>& whole) {
+    return part.size() <= whole.size() && std::equal(part.begin(), part.end(), whole.begin());
 }
 
 Bytes Prefix(const Bytes& bytes, size_t n) { return Bytes(bytes.begin(), bytes.begin() + std::ptrdiff_t(n)); }
@@ -331,6 +337,13 @@ TEST_F(JournalTest, TruncatedAndCorruptJournalsKeepTheirWholeRecordsAndSayWhereT
          JournalEnd::Corrupt, 7,
          "is corrupt at byte 273: record 8 holds message 3, which does not read as its 2 payload bytes; it is cut "
          "there, after 7 whole records."},
+        {"a summon whose reserved bytes are not zero",
+         [&](const Bytes& g, auto&) {
+             return replaceRecord(g, 8, Framed(K::Action, {RuneSummonMessage::kId, 7, 0, 1, 0, 2, 10}));
+         },
+         JournalEnd::Corrupt, 7,
+         "is corrupt at byte 273: record 8 holds message 4, whose bytes do not read back as they are written; it is "
+         "cut there, after 7 whole records."},
         {"an empty message record",
          [&](const Bytes& g, auto&) { return replaceRecord(g, 8, Framed(K::Action, {})); }, JournalEnd::Corrupt, 7,
          "is corrupt at byte 273: record 8 holds no message; it is cut there, after 7 whole records."},
@@ -339,7 +352,9 @@ TEST_F(JournalTest, TruncatedAndCorruptJournalsKeepTheirWholeRecordsAndSayWhereT
          "is corrupt at byte 155: record 5 holds message 2, which is not one of the opening's; it is cut there, "
          "after 4 whole records."},
         {"an opening message after an action",
-         [&](const Bytes& g, auto&) { return insertBefore(g, 9, Framed(K::Opening, WireBytes(RuneCoinTossMessage()))); },
+         [&](const Bytes& g, auto&) {
+             return insertBefore(g, 9, Framed(K::Opening, WireBytes(RuneCoinTossMessage())));
+         },
          JournalEnd::Corrupt, 8,
          "is corrupt at byte 287: record 9 is an opening record, which may not follow an action record; it is cut "
          "there, after 8 whole records."},
@@ -380,7 +395,9 @@ TEST_F(JournalTest, TruncatedAndCorruptJournalsKeepTheirWholeRecordsAndSayWhereT
          [&](const Bytes& g, auto&) { return replaceRecord(g, 1, Framed(K::Header, HeaderBody(SampleHeader(), 7))); },
          JournalEnd::Refused, 0, "is refused: its header record names side 7 for team 2, which is no side."},
         {"a deck first",
-         [&](const Bytes& g, auto& a) { return Concat(JournalMark(), Bytes(g.begin() + std::ptrdiff_t(a[1]), g.end())); },
+         [&](const Bytes& g, auto& a) {
+             return Concat(JournalMark(), Bytes(g.begin() + std::ptrdiff_t(a[1]), g.end()));
+         },
          JournalEnd::Refused, 0, "is refused: its first record is a deck record, not the header."},
     };
     const Journal sample = SampleJournal();
@@ -403,8 +420,8 @@ TEST_F(JournalTest, TruncatedAndCorruptJournalsKeepTheirWholeRecordsAndSayWhereT
         const Journal& j = reading.journal;
         EXPECT_EQ(j.header, sample.header);
         EXPECT_EQ(reading.stopOffset, at[std::min(c.wholeRecords, at.size() - 1)]) << "the records before stay";
-        for (size_t i = 0; i < j.opening.size() && i < sample.opening.size(); ++i) EXPECT_EQ(j.opening[i], sample.opening[i]);
-        for (size_t i = 0; i < j.actions.size() && i < sample.actions.size(); ++i) EXPECT_EQ(j.actions[i], sample.actions[i]);
+        EXPECT_TRUE(IsPrefix(j.opening, sample.opening));
+        EXPECT_TRUE(IsPrefix(j.actions, sample.actions));
     }
 }
 
@@ -416,6 +433,22 @@ TEST_F(JournalTest, AJournalOfOtherGameDataIsRefusedNamingBothDigests) {
               "Journal old.cgj is refused: it was written with game data 0123456789abcdef (Clan Gambit 1.0.0) and "
               "this game's data is 1111222233334444.");
     EXPECT_EQ(ReadJournal(good.data(), good.size(), "same.cgj", {0x0123456789ABCDEFull}).end, JournalEnd::Finished);
+}
+
+TEST_F(JournalTest, AFileThatCannotBeReadOrIsTooLargeIsRefused) {
+    const std::string missing = folder.path + "missing.cgj";
+    JournalReading reading = ReadJournalFile(missing);
+    EXPECT_EQ(reading.end, JournalEnd::Refused);
+    EXPECT_EQ(reading.problem, "Journal " + missing + " is refused: it cannot be opened (No such file or directory).");
+    const std::string large = folder.path + "large.cgj";
+    WriteFile(large, Encoded(SampleJournal()));
+    fs::resize_file(large, kMaxJournalFileSize + 1);
+    reading = ReadJournalFile(large);
+    EXPECT_EQ(reading.end, JournalEnd::Refused);
+    EXPECT_EQ(reading.problem, "Journal " + large + " is refused: it is larger than 16777216 bytes.");
+    EXPECT_EQ(Warnings().size(), 2u);
+    fs::resize_file(large, kMaxJournalFileSize);
+    EXPECT_EQ(ReadJournalFile(large).end, JournalEnd::Corrupt) << "as large as allowed: read, and cut at the zeros";
 }
 
 // A file cut anywhere is never taken for a damaged one, and keeps exactly the records that
@@ -580,7 +613,8 @@ TEST_F(JournalTest, TheNewestJournalsAreKeptAndNothingElseInTheFolderIsTouched) 
     const std::vector<std::string> older = {"Journal_20140301_000000_000.cgj", "Journal_20140302_000000_000.cgj",
                                             "Journal_20140303_000000_000.cgj", "Journal_20140304_000000_000.cgj",
                                             "Journal_20140305_000000_000.cgj"};
-    const std::vector<std::string> strangers = {"notes.txt", "Journal_backup.cgj", "Journal_20140301_000000_000.cgj.bak"};
+    const std::vector<std::string> strangers = {"notes.txt", "Journal_backup.cgj",
+                                                "Journal_20140301_000000_000.cgj.bak"};
     for (const std::string& name : older) WriteFile(folder.path + name, {1});
     for (const std::string& name : strangers) WriteFile(folder.path + name, {1});
     MatchJournal journal;
@@ -628,7 +662,8 @@ TEST_F(JournalTest, WithoutAWritableFolderTheMatchGoesOnWithoutAJournal) {
     log.Clear();
     EXPECT_FALSE(journal.Begin(SampleHeader(), file + "/Journals/", 50));
     ASSERT_EQ(Warnings().size(), 1u);
-    EXPECT_EQ(Warnings()[0].rfind("No journal is kept of this match: the folder " + file + "/Journals/ cannot be made", 0), 0u);
+    const std::string expected = "No journal is kept of this match: the folder " + file + "/Journals/ cannot be made";
+    EXPECT_EQ(Warnings()[0].rfind(expected, 0), 0u) << Warnings()[0];
     journal.RecordMessage(RuneEndTurnMessage());
     journal.End(JournalResult{});
     EXPECT_FALSE(journal.Recording());

@@ -1,6 +1,7 @@
 // The match journal: its file format, reader, writer and the folder of journals.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -578,13 +579,15 @@ TEST_F(JournalTest, AJournalKilledWhileWritingKeepsEveryAppendThatReturned) {
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlives a test that stopped
             close(acknowledged[0]);
             MatchJournal journal;
             if (!journal.Begin(sample.header, sub, 50)) _exit(1);
-            for (uint32_t n = 1;; ++n) {
+            for (uint32_t n = 1; n < 1000000; ++n) {
                 journal.RecordMessage(*sample.actions[n % sample.actions.size()].Decode());
                 if (write(acknowledged[1], &n, sizeof n) != sizeof n) _exit(2);
             }
+            _exit(0);
         }
         close(acknowledged[1]);
         // Wait for a seeded number of acknowledged appends, then a seeded pause, then kill.

@@ -39,6 +39,8 @@ GAME = "/usr/games/clangambit"
 DATA = "/usr/share/games/clangambit/Resources/"
 ICON_SIZES = (16, 32, 48, 64, 128, 256)
 LOCK = "/run/lock/clangambit-package-test.lock"
+# Where a package or its maintainer scripts may leave something behind.
+SYSTEM_FOLDERS = ("/etc", "/opt", "/srv", "/usr", "/var")
 COPYRIGHT_FORMAT = "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/"
 
 
@@ -195,7 +197,8 @@ def fields(checks, packages, staging):
 
 
 def expected_game_files():
-    files = {GAME, "/usr/share/applications/clangambit.desktop", "/usr/share/man/man6/clangambit.6.gz"}
+    files = {GAME, "/usr/share/applications/clangambit.desktop", "/usr/share/man/man6/clangambit.6.gz",
+             "/usr/share/lintian/overrides/clangambit"}
     files |= {"/usr/share/icons/hicolor/%dx%d/apps/clangambit.png" % (s, s) for s in ICON_SIZES}
     files |= {"/usr/share/metainfo/" + f for f in os.listdir(os.path.join(REPO, "packaging")) if f.endswith(".metainfo.xml")}
     return files
@@ -356,7 +359,16 @@ def play_installed(checks, artifacts):
     checks.check(status == 0 and not out.strip(), "afterwards the installed files are as dpkg put them (%r)" % out[:300])
 
 
-def remove(checks, paths, existed_before):
+def named_after_the_game():
+    """Every path under the system folders whose name has "clangambit" in it."""
+    found = set()
+    for root in SYSTEM_FOLDERS:
+        for folder, subfolders, names in os.walk(root):
+            found |= {os.path.join(folder, n) for n in subfolders + names if "clangambit" in n}
+    return found
+
+
+def remove(checks, paths, existed_before, named_before):
     for action in ("--remove", "--purge"):
         status, out = dpkg(action, *PACKAGES)
         checks.check(status == 0, "dpkg %s succeeds (status %d)%s" % (action, status, "" if status == 0 else ": " + out[-1500:]))
@@ -368,6 +380,8 @@ def remove(checks, paths, existed_before):
     checks.check(not left, "nothing the packages installed is left on disk (%s)" % left[:5])
     info = [f for f in os.listdir("/var/lib/dpkg/info") if re.match(r"^clangambit(-data)?[.:]", f)]
     checks.check(not info, "dpkg keeps no file of theirs (%s)" % info[:5])
+    new = sorted(named_after_the_game() - named_before)
+    checks.check(not new, "nothing named after the game is new in %s (%s)" % (", ".join(SYSTEM_FOLDERS), new[:5]))
 
 
 def scenario(checks, build_dir, artifacts):
@@ -385,6 +399,7 @@ def scenario(checks, build_dir, artifacts):
     finally:
         shutil.rmtree(staging, ignore_errors=True)
     existed_before = {p for p in paths if os.path.lexists(p)}
+    named_before = named_after_the_game()
     try:
         if install(checks, packages):
             status, out = command([GAME, "--version"], cwd="/", env={k: v for k, v in os.environ.items() if k != "DISPLAY"})
@@ -392,7 +407,7 @@ def scenario(checks, build_dir, artifacts):
                          "%s --version answers %s" % (GAME, packages.version))
             play_installed(checks, artifacts)
     finally:
-        remove(checks, paths, existed_before)
+        remove(checks, paths, existed_before, named_before)
 
 
 def main():

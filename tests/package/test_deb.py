@@ -34,6 +34,7 @@ from harness import FADE_OVER_FRAMES, Checks, Game, Xvfb, apply_test_settings  #
 from test_install import QUIT_BUTTON, click, click_to_main_menu, is_menu  # noqa: E402
 
 SKIPPED = 77
+NOT_INSTALLED = ("", "unknown ok not-installed", "purge ok not-installed")
 PACKAGES = ("clangambit", "clangambit-data")
 GAME = "/usr/games/clangambit"
 DATA = "/usr/share/games/clangambit/Resources/"
@@ -65,7 +66,8 @@ def files_under(root):
 
 
 def changelog(field):
-    return command(["dpkg-parsechangelog", "-l", os.path.join(REPO, "debian", "changelog"), "-S", field])[1].strip()
+    path = os.path.join(REPO, "debian", "changelog")
+    return command(["dpkg-parsechangelog", "-l", path, "-S", field])[1].strip()
 
 
 def project_version():
@@ -79,14 +81,17 @@ def installed_status(package):
     return out.strip() if status == 0 else ""
 
 
-def clean_environment():
-    """The environment without the make variables of a make that runs this test, so the
-    make it starts keeps its own jobs."""
-    return {k: v for k, v in os.environ.items() if k not in ("MAKEFLAGS", "MFLAGS", "MAKELEVEL", "MAKEOVERRIDES")}
+def environment_without(*names):
+    return {k: v for k, v in os.environ.items() if k not in names}
+
+
+def failure(status, out, length=2000):
+    """The end of a failed command's output, for its check's message."""
+    return "" if status == 0 else ": " + out[-length:]
 
 
 @contextlib.contextmanager
-def machine_lock(timeout=3600):
+def machine_lock(timeout=1500):
     """One run at a time on this machine: two would install and remove the same packages."""
     os.makedirs(os.path.dirname(LOCK), exist_ok=True)
     with open(LOCK, "w") as f:
@@ -119,8 +124,7 @@ class Packages:
     def __init__(self, build):
         self.folder = os.path.join(build, "deb")
         self.version = changelog("Version")
-        arch = command(["dpkg", "--print-architecture"])[1].strip()
-        self.arch = arch
+        self.arch = arch = command(["dpkg", "--print-architecture"])[1].strip()
         self.game = os.path.join(self.folder, "clangambit_%s_%s.deb" % (self.version, arch))
         self.data = os.path.join(self.folder, "clangambit-data_%s_all.deb" % self.version)
         self.changes = os.path.join(self.folder, "clangambit_%s_%s.changes" % (self.version, arch))
@@ -131,7 +135,8 @@ class Packages:
 
     def entries(self, deb):
         """Every path the package holds, absolute, with whether it is a folder."""
-        tar = subprocess.run(["dpkg-deb", "--fsys-tarfile", deb], capture_output=True, timeout=120).stdout
+        tar = subprocess.run(["dpkg-deb", "--fsys-tarfile", deb], capture_output=True,
+                             timeout=120).stdout
         with tarfile.open(fileobj=io.BytesIO(tar)) as archive:
             return {"/" + m.name.lstrip("./").rstrip("/"): m.isdir() for m in archive.getmembers()
                     if m.name.strip("./")}
@@ -139,11 +144,14 @@ class Packages:
 
 def build(checks, build_dir, jobs):
     start = time.time()
+    # A make that runs this test passes its job slots on through MAKEFLAGS; this make
+    # keeps its own.
     status, out = command(["make", "-C", REPO, "--no-print-directory", "deb", "BUILD=" + build_dir,
-                           "JOBS=%d" % jobs], timeout=1800, env=clean_environment())
+                           "JOBS=%d" % jobs], timeout=1800,
+                          env=environment_without("MAKEFLAGS", "MFLAGS", "MAKELEVEL", "MAKEOVERRIDES"))
     print("make deb took %.0f s" % (time.time() - start), flush=True)
     checks.check(status == 0, "make deb builds the packages (status %d)%s"
-                 % (status, "" if status == 0 else ": " + out[-3000:]))
+                 % (status, failure(status, out, 3000)))
     packages = Packages(build_dir)
     for path in (packages.game, packages.data, packages.changes, packages.dsc):
         checks.check(os.path.exists(path), "it made %s" % os.path.relpath(path, build_dir))
@@ -158,8 +166,8 @@ def versions(checks, packages, metainfo):
     checks.check(release is not None and release.get("version") == version,
                  "the newest AppStream release is %s" % version)
     date = time.strftime("%Y-%m-%d", time.gmtime(int(changelog("Timestamp"))))
-    checks.check(release is not None and release.get("date") == date,
-                 "it has the changelog's date %s (got %s)" % (date, release.get("date") if release is not None else None))
+    released = release.get("date") if release is not None else None
+    checks.check(released == date, "it has the changelog's date %s (got %s)" % (date, released))
 
 
 def library_packages(binary):
@@ -183,11 +191,13 @@ def library_packages(binary):
 
 def fields(checks, packages, staging):
     game, data = packages.game, packages.data
-    checks.check(packages.field(game, "Architecture") == packages.arch, "clangambit is built for %s" % packages.arch)
+    checks.check(packages.field(game, "Architecture") == packages.arch,
+                 "clangambit is built for %s" % packages.arch)
     checks.check(packages.field(data, "Architecture") == "all", "clangambit-data is Architecture: all")
     checks.check(packages.field(data, "Multi-Arch") == "foreign", "clangambit-data is Multi-Arch: foreign")
     for deb in (game, data):
-        checks.check(packages.field(deb, "Section") == "games", "%s is in the games section" % os.path.basename(deb))
+        checks.check(packages.field(deb, "Section") == "games",
+                     "%s is in the games section" % os.path.basename(deb))
     depends = [d.strip() for d in packages.field(game, "Depends").split(",")]
     names = {re.split(r"[ (]", d, 1)[0] for d in depends}
     checks.check("clangambit-data (= %s)" % packages.version in depends,
@@ -200,8 +210,13 @@ def expected_game_files():
     files = {GAME, "/usr/share/applications/clangambit.desktop", "/usr/share/man/man6/clangambit.6.gz",
              "/usr/share/lintian/overrides/clangambit"}
     files |= {"/usr/share/icons/hicolor/%dx%d/apps/clangambit.png" % (s, s) for s in ICON_SIZES}
-    files |= {"/usr/share/metainfo/" + f for f in os.listdir(os.path.join(REPO, "packaging")) if f.endswith(".metainfo.xml")}
+    files |= {"/usr/share/metainfo/" + f for f in os.listdir(os.path.join(REPO, "packaging"))
+              if f.endswith(".metainfo.xml")}
     return files
+
+
+def difference(expected, found):
+    return "missing %s, extra %s" % (sorted(expected - found)[:5], sorted(found - expected)[:5])
 
 
 def doc_files(package):
@@ -216,19 +231,20 @@ def contents(checks, packages, staging):
         command(["dpkg-deb", "-x", deb, staging])
     game_files = {p for p, folder in game.items() if not folder}
     data_files = {p for p, folder in data.items() if not folder}
-    checks.check(not game_files & data_files, "the two packages share no file (%s)" % sorted(game_files & data_files)[:5])
+    checks.check(not game_files & data_files,
+                 "the two packages share no file (%s)" % sorted(game_files & data_files)[:5])
     expected = expected_game_files() | doc_files("clangambit")
     checks.check(game_files == expected, "clangambit holds the program, desktop entry, icons, manual page and "
-                 "AppStream metadata (missing %s, extra %s)"
-                 % (sorted(expected - game_files)[:5], sorted(game_files - expected)[:5]))
+                 "AppStream metadata (%s)" % difference(expected, game_files))
     resources = files_under(os.path.join(REPO, "Resources"))
     expected = {DATA + f for f in resources} | doc_files("clangambit-data")
-    checks.check(data_files == expected, "clangambit-data holds share/games/clangambit/Resources/ and nothing else "
-                 "(missing %s, extra %s)" % (sorted(expected - data_files)[:5], sorted(data_files - expected)[:5]))
+    checks.check(data_files == expected, "clangambit-data holds share/games/clangambit/Resources/ and nothing "
+                 "else (%s)" % difference(expected, data_files))
     unpacked = os.path.join(staging, DATA.lstrip("/"))
     changed = [f for f in resources if os.path.exists(os.path.join(unpacked, f))
                and digest(os.path.join(unpacked, f)) != digest(os.path.join(REPO, "Resources", f))]
-    checks.check(not changed, "its data is the repository's Resources/ byte for byte (differs: %s)" % changed[:5])
+    checks.check(not changed, "its data is the repository's Resources/ byte for byte (differs: %s)"
+                 % changed[:5])
     copyright_text = open(os.path.join(REPO, "debian", "copyright")).read()
     for package in PACKAGES:
         path = os.path.join(staging, "usr/share/doc", package, "copyright")
@@ -249,7 +265,8 @@ def lint(checks, packages, artifacts):
         f.write(out)
     tags = [line for line in out.splitlines() if re.match(r"^[A-Z]: ", line)]
     bad = [line for line in tags if line[0] in "EW"]
-    checks.check(status == 0 and not bad, "lintian reports no error and no warning (status %d: %s)" % (status, bad[:10]))
+    checks.check(status == 0 and not bad, "lintian reports no error and no warning (status %d: %s)"
+                 % (status, bad[:10]))
     for line in tags:
         print("lintian: " + line)
     return tags
@@ -264,7 +281,8 @@ def appstream(checks, staging):
     path = os.path.join(folder, names[0])
     status, out = command(["appstreamcli", "validate", "--no-net", "--pedantic", path])
     bad = [line for line in out.splitlines() if re.match(r"^[EW]: ", line)]
-    checks.check(status == 0 and not bad, "appstreamcli validate accepts it without an error or warning (%r)" % out)
+    checks.check(status == 0 and not bad,
+                 "appstreamcli validate accepts it without an error or warning (%r)" % out)
     root = ElementTree.parse(path).getroot()
 
     def text(tag):
@@ -281,7 +299,8 @@ def appstream(checks, staging):
     checks.check(categories == [c for c in entry.get("Categories", "").split(";") if c],
                  "its categories are the desktop entry's (%s)" % categories)
     launchable = root.find("launchable")
-    checks.check(launchable is not None and launchable.text == "clangambit.desktop", "it launches clangambit.desktop")
+    checks.check(launchable is not None and launchable.text == "clangambit.desktop",
+                 "it launches clangambit.desktop")
     rating = root.find("content_rating")
     checks.check(rating is not None and rating.get("type") == "oars-1.1" and len(rating) > 0,
                  "it has an OARS content rating")
@@ -301,14 +320,19 @@ def appstream(checks, staging):
     return root
 
 
-def install(checks, packages):
-    status, out = dpkg("-i", packages.data, packages.game)
-    checks.check(status == 0, "dpkg -i installs both packages (status %d)%s" % (status, "" if status == 0 else ": " + out[-2000:]))
-    for package in PACKAGES:
-        checks.check(installed_status(package) == "install ok installed", "%s is installed" % package)
+def verify(checks, message):
     status, out = command(["dpkg", "--verify"] + list(PACKAGES))
-    checks.check(status == 0 and not out.strip(), "dpkg --verify finds every installed file intact (%r)" % out[:300])
-    return status == 0
+    checks.check(status == 0 and not out.strip(), "%s (%r)" % (message, out[:300]))
+
+
+def install(checks, packages):
+    """dpkg -i with both packages; whether both are installed."""
+    status, out = dpkg("-i", packages.data, packages.game)
+    checks.check(status == 0, "dpkg -i installs both packages (status %d)%s" % (status, failure(status, out)))
+    installed = all([checks.check(installed_status(p) == "install ok installed", "%s is installed" % p)
+                     for p in PACKAGES])
+    verify(checks, "dpkg --verify finds every installed file intact")
+    return installed
 
 
 @contextlib.contextmanager
@@ -332,14 +356,18 @@ def play_installed(checks, artifacts):
     try:
         with test_settings():
             env = xvfb.env()
-            game = Game(xvfb, "clangambit", cwd=elsewhere, env=dict(env, PATH="/usr/games:" + env.get("PATH", "")))
+            # Started by its name, as from a shell whose PATH has the games folder.
+            env["PATH"] = "/usr/games:" + env.get("PATH", "")
+            game = Game(xvfb, "clangambit", cwd=elsewhere, env=env)
             try:
-                checks.check(game.wait_for_output("Setting Resource directory to: %s (installed with the game)\n"
-                                                  % DATA, 30), "started from %s it uses the installed data" % elsewhere)
+                line = "Setting Resource directory to: %s (installed with the game)\n" % DATA
+                checks.check(game.wait_for_output(line, 30),
+                             "started from %s it uses the installed data" % elsewhere)
                 found = game.find_window("Clan Gambit", 30)
                 if not checks.check(found is not None, "the installed game opens its window"):
                     return
-                if not checks.check(click_to_main_menu(game, env, found[0], 30), "clicks lead to the main menu"):
+                if not checks.check(click_to_main_menu(game, env, found[0], 30),
+                                    "clicks lead to the main menu"):
                     return
                 game.wait_still(FADE_OVER_FRAMES, fallback=2.0)
                 shot = os.path.join(artifacts, "deb_installed_menu.png")
@@ -355,8 +383,7 @@ def play_installed(checks, artifacts):
     finally:
         xvfb.stop()
         shutil.rmtree(elsewhere, ignore_errors=True)
-    status, out = command(["dpkg", "--verify"] + list(PACKAGES))
-    checks.check(status == 0 and not out.strip(), "afterwards the installed files are as dpkg put them (%r)" % out[:300])
+    verify(checks, "afterwards the installed files are as dpkg put them")
 
 
 def named_after_the_game():
@@ -371,17 +398,18 @@ def named_after_the_game():
 def remove(checks, paths, existed_before, named_before):
     for action in ("--remove", "--purge"):
         status, out = dpkg(action, *PACKAGES)
-        checks.check(status == 0, "dpkg %s succeeds (status %d)%s" % (action, status, "" if status == 0 else ": " + out[-1500:]))
+        checks.check(status == 0, "dpkg %s succeeds (status %d)%s" % (action, status, failure(status, out)))
     for package in PACKAGES:
         status = installed_status(package)
-        checks.check(status in ("", "unknown ok not-installed", "purge ok not-installed"),
+        checks.check(status in NOT_INSTALLED,
                      "%s is gone from dpkg's database (%r)" % (package, status))
     left = sorted(p for p in paths - existed_before if os.path.lexists(p))
     checks.check(not left, "nothing the packages installed is left on disk (%s)" % left[:5])
     info = [f for f in os.listdir("/var/lib/dpkg/info") if re.match(r"^clangambit(-data)?[.:]", f)]
     checks.check(not info, "dpkg keeps no file of theirs (%s)" % info[:5])
     new = sorted(named_after_the_game() - named_before)
-    checks.check(not new, "nothing named after the game is new in %s (%s)" % (", ".join(SYSTEM_FOLDERS), new[:5]))
+    checks.check(not new, "nothing named after the game is new in %s (%s)"
+                 % (", ".join(SYSTEM_FOLDERS), new[:5]))
 
 
 def scenario(checks, build_dir, artifacts):
@@ -402,7 +430,7 @@ def scenario(checks, build_dir, artifacts):
     named_before = named_after_the_game()
     try:
         if install(checks, packages):
-            status, out = command([GAME, "--version"], cwd="/", env={k: v for k, v in os.environ.items() if k != "DISPLAY"})
+            status, out = command([GAME, "--version"], cwd="/", env=environment_without("DISPLAY"))
             checks.check(status == 0 and "Clan Gambit %s\n" % packages.version in out,
                          "%s --version answers %s" % (GAME, packages.version))
             play_installed(checks, artifacts)
@@ -419,8 +447,7 @@ def main():
         sys.exit(SKIPPED)
     start = time.time()
     with machine_lock():
-        already = [p for p in PACKAGES if installed_status(p) not in ("", "unknown ok not-installed",
-                                                                     "purge ok not-installed")]
+        already = [p for p in PACKAGES if installed_status(p) not in NOT_INSTALLED]
         if already:
             print("skipped: %s is installed on this machine already (%s); this test leaves it alone"
                   % (", ".join(already), installed_status(already[0])))

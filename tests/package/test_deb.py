@@ -386,16 +386,18 @@ def play_installed(checks, artifacts):
     verify(checks, "afterwards the installed files are as dpkg put them")
 
 
-def named_after_the_game():
-    """Every path under the system folders whose name has "clangambit" in it."""
+def named_after_the_game(own_folders):
+    """Every path under the system folders whose name has "clangambit" in it, but for those
+    inside `own_folders` (the source tree and the build, wherever they are)."""
     found = set()
     for root in SYSTEM_FOLDERS:
         for folder, subfolders, names in os.walk(root):
+            subfolders[:] = [d for d in subfolders if os.path.join(folder, d) not in own_folders]
             found |= {os.path.join(folder, n) for n in subfolders + names if "clangambit" in n}
     return found
 
 
-def remove(checks, paths, existed_before, named_before):
+def remove(checks, paths, existed_before, named_before, own_folders):
     for action in ("--remove", "--purge"):
         status, out = dpkg(action, *PACKAGES)
         checks.check(status == 0, "dpkg %s succeeds (status %d)%s" % (action, status, failure(status, out)))
@@ -407,7 +409,7 @@ def remove(checks, paths, existed_before, named_before):
     checks.check(not left, "nothing the packages installed is left on disk (%s)" % left[:5])
     info = [f for f in os.listdir("/var/lib/dpkg/info") if re.match(r"^clangambit(-data)?[.:]", f)]
     checks.check(not info, "dpkg keeps no file of theirs (%s)" % info[:5])
-    new = sorted(named_after_the_game() - named_before)
+    new = sorted(named_after_the_game(own_folders) - named_before)
     checks.check(not new, "nothing named after the game is new in %s (%s)"
                  % (", ".join(SYSTEM_FOLDERS), new[:5]))
 
@@ -427,7 +429,8 @@ def scenario(checks, build_dir, artifacts):
     finally:
         shutil.rmtree(staging, ignore_errors=True)
     existed_before = {p for p in paths if os.path.lexists(p)}
-    named_before = named_after_the_game()
+    own_folders = {os.path.realpath(REPO), os.path.realpath(build_dir), REPO, build_dir}
+    named_before = named_after_the_game(own_folders)
     try:
         if install(checks, packages):
             status, out = command([GAME, "--version"], cwd="/", env=environment_without("DISPLAY"))
@@ -435,7 +438,7 @@ def scenario(checks, build_dir, artifacts):
                          "%s --version answers %s" % (GAME, packages.version))
             play_installed(checks, artifacts)
     finally:
-        remove(checks, paths, existed_before, named_before)
+        remove(checks, paths, existed_before, named_before, own_folders)
 
 
 def main():

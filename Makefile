@@ -8,7 +8,7 @@ CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: play test build bench balance soak setup asan fuzz clean test-plain test-asan test-fuzz assets install
+.PHONY: play test build bench balance soak setup asan fuzz clean test-plain test-asan test-fuzz assets install deb
 
 setup:
 	@./tools/setup.sh
@@ -26,6 +26,11 @@ play: build
 install:
 	@[ -x $(BUILD)/bin/clangambit ] || $(MAKE) build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# The Debian packages clangambit (the game) and clangambit-data (its data), built with
+# dpkg-buildpackage from a copy of the source tree into $(BUILD)/deb/.
+deb: setup
+	./tools/build_deb.sh $(BUILD) $(JOBS)
 
 asan: setup
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DCLANGAMBIT_SANITIZE=ON $(CMAKE_FLAGS)

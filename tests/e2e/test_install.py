@@ -1,10 +1,10 @@
 """`make install` into a staging folder, then the staged game played from elsewhere.
 
 Checks the layout a Debian game has (executable in games/, data in share/games/, desktop
-entry, icons, manual page), that desktop-file-validate accepts the desktop entry, the
---help and --version answers, and that the staged binary started from an unrelated folder
-finds its data beside itself, reaches the main menu, switches to full screen and back with
-Alt+Enter, and quits. A moved copy of the installation starts as well.
+entry, AppStream metadata, icons, manual page), that desktop-file-validate accepts the
+desktop entry, the --help and --version answers, and that the staged binary started from an
+unrelated folder finds its data beside itself, reaches the main menu, switches to full screen
+and back with Alt+Enter, and quits. A moved copy of the installation starts as well.
 Usage: test_install.py GAME-BINARY [ARTIFACT-DIR]
 """
 import hashlib
@@ -60,6 +60,7 @@ def stage(checks, binary):
 def expected_layout():
     usr = PREFIX.lstrip("/")
     expected = {usr + "/games/clangambit", usr + "/share/applications/clangambit.desktop",
+                usr + "/share/metainfo/example.clangambit.clangambit.metainfo.xml",
                 usr + "/share/man/man6/clangambit.6"}
     expected |= {"%s/share/icons/hicolor/%dx%d/apps/clangambit.png" % (usr, s, s) for s in ICON_SIZES}
     data = usr + "/share/games/clangambit/Resources/"
@@ -183,6 +184,16 @@ def is_menu(path, box):
     return sum(ImageStat.Stat(shot).mean) / 3 > 25
 
 
+def click_to_main_menu(game, env, window, timeout=20):
+    """Clicks through the splash, each click skipping one part of it, until the main menu
+    is created; whether it was."""
+    deadline = time.time() + timeout
+    while time.time() < deadline and "Creating object MainMenu_1\n" not in game.output():
+        click(game, env, window, 512, 384)
+        game.wait_frames(2)
+    return "Creating object MainMenu_1\n" in game.output()
+
+
 def play_staged(checks, xvfb, game_path, artifacts, data):
     elsewhere = tempfile.mkdtemp(prefix="clangambit-elsewhere-")
     # Played like every end-to-end run: its frames logged, its clock sped up.
@@ -198,11 +209,7 @@ def play_staged(checks, xvfb, game_path, artifacts, data):
             return
         window = found[0]
         checks.check(game.wait_for_output("Creating object SplashScreen_1\n", 10), "the splash starts")
-        deadline = time.time() + 20
-        while time.time() < deadline and "Creating object MainMenu_1\n" not in game.output():
-            click(game, env, window, 512, 384)  # each click skips one part of the splash
-            game.wait_frames(2)
-        if not checks.check("Creating object MainMenu_1\n" in game.output(), "clicks lead to the main menu"):
+        if not checks.check(click_to_main_menu(game, env, window), "clicks lead to the main menu"):
             return
         game.wait_still(FADE_OVER_FRAMES, fallback=2.0)  # the menu fades in
         shot = os.path.join(artifacts, "install_menu.png")

@@ -3,6 +3,7 @@
 #include "AbilityRules.h"
 #include "Engine/Log.h"
 #include "PlayingLevel.h"
+#include "PlayingLevel_CurrentTurnState.h"
 #include "RunePawn.h"
 
 void PlayingLevel_AbilitySelectStateBase::enter(PlayingLevel* level) {

@@ -9,6 +9,8 @@
 #include "RunePawn.h"
 #include "UIHealthBar.h"
 #include "UI/UIRoot.h"
+#include "PlayingLevel_CurrentTurnState.h"
+#include "PlayingLevel_UnitDyingState.h"
 
 namespace {
 constexpr float kBarWidth = 50, kBarHeight = 8, kBarLift = 2.25f;

@@ -2,6 +2,7 @@
 
 #include "AbilityRules.h"
 #include "PlayingLevel.h"
+#include "PlayingLevel_AoEHealState.h"
 #include "RunePawn.h"
 
 std::vector<TileCoord> PlayingLevel_AoEHealSelectState::AimTiles(PlayingLevel* level, TileCoord casterTile) {

@@ -3,6 +3,8 @@
 #include "GameObjects/GameObjectManager.h"
 #include "MatchHudWidgets.h"
 #include "PlayingLevel.h"
+#include "PlayingLevel_CurrentTurnState.h"
+#include "PlayingLevel_UnitDyingState.h"
 #include "RuneCrystal.h"
 #include "RuneDragon.h"
 #include "RuneKnight.h"

@@ -5,6 +5,8 @@
 #include "Engine/Log.h"
 #include "MatchRules.h"
 #include "PlayingLevel.h"
+#include "PlayingLevel_CurrentTurnState.h"
+#include "PlayingLevel_SelectCardState.h"
 #include "RunePawn.h"
 
 void SpendChosenCard(PlayingLevel* level) { level->selectCardState.OnCardCarriedOut(); }

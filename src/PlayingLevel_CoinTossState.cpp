@@ -9,6 +9,7 @@
 #include "GameObjects/GameObjectManager.h"
 #include "MatchRoles.h"
 #include "PlayingLevel.h"
+#include "PlayingLevel_DetermineNextTurnState.h"
 #include "UI/UIRoot.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include "MessageChecks.h"
 #include "PlayingLevel.h"
 #include "PlayingLevel_CardTargetSelectStateBase.h"
+#include "PlayingLevel_CurrentTurnState.h"
 #include "RunePawn.h"
 
 namespace {

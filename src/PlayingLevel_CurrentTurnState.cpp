@@ -5,6 +5,8 @@
 #include "MatchHudWidgets.h"
 #include "MatchRoles.h"
 #include "PlayingLevel.h"
+#include "PlayingLevel_DetermineNextTurnState.h"
+#include "PlayingLevel_WaitingState.h"
 #include "RuneIceBlock.h"
 #include "RunePawn.h"
 

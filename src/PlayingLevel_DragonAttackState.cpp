@@ -4,6 +4,7 @@
 
 #include "Engine/Log.h"
 #include "PlayingLevel.h"
+#include "PlayingLevel_SelectTargetState.h"
 #include "RuneNovaDragon.h"
 
 namespace {

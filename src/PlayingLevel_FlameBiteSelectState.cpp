@@ -2,6 +2,7 @@
 
 #include "AbilityRules.h"
 #include "PlayingLevel.h"
+#include "PlayingLevel_FlameBiteState.h"
 #include "RunePawn.h"
 
 std::vector<TileCoord> PlayingLevel_FlameBiteSelectState::AimTiles(PlayingLevel* level, TileCoord casterTile) {

@@ -5,6 +5,7 @@
 #include "AbilityRules.h"
 #include "MatchRules.h"
 #include "PlayingLevel.h"
+#include "PlayingLevel_FuriousSwipeState.h"
 #include "RunePawn.h"
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "Engine/Log.h"
 #include "PlayingLevel.h"
+#include "PlayingLevel_CurrentTurnState.h"
 #include "RuneKnight.h"
 
 namespace {

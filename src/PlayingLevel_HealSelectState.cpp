@@ -2,6 +2,7 @@
 
 #include "AbilityRules.h"
 #include "PlayingLevel.h"
+#include "PlayingLevel_HealState.h"
 #include "RunePawn.h"
 
 std::vector<TileCoord> PlayingLevel_HealSelectState::AimTiles(PlayingLevel* level, TileCoord casterTile) {

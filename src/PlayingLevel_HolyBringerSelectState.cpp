@@ -2,6 +2,7 @@
 
 #include "AbilityRules.h"
 #include "PlayingLevel.h"
+#include "PlayingLevel_HolyBringerState.h"
 #include "RunePawn.h"
 
 std::vector<TileCoord> PlayingLevel_HolyBringerSelectState::AimTiles(PlayingLevel* level, TileCoord casterTile) {

@@ -3,6 +3,7 @@
 #include "AbilityRules.h"
 #include "CreatableClasses.h"
 #include "PlayingLevel.h"
+#include "PlayingLevel_IceBlockState.h"
 #include "RunePawn.h"
 
 std::vector<TileCoord> PlayingLevel_IceBlockSelectState::AimTiles(PlayingLevel* level, TileCoord casterTile) {

@@ -2,6 +2,8 @@
 
 #include "AbilityRules.h"
 #include "PlayingLevel.h"
+#include "PlayingLevel_MeteorStrikeState.h"
+#include "PlayingLevel_SelectCardState.h"
 #include "RunePawn.h"
 
 std::vector<TileCoord> PlayingLevel_MeteorStrikeSelectState::AimTiles(PlayingLevel* level, TileCoord) {

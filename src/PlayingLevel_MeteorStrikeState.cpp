@@ -3,6 +3,7 @@
 #include "AbilityRules.h"
 #include "MatchRoles.h"
 #include "PlayingLevel.h"
+#include "PlayingLevel_CurrentTurnState.h"
 #include "RunePawn.h"
 
 namespace {

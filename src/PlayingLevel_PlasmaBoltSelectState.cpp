@@ -2,6 +2,7 @@
 
 #include "AbilityRules.h"
 #include "PlayingLevel.h"
+#include "PlayingLevel_PlasmaBoltState.h"
 #include "RunePawn.h"
 
 std::vector<TileCoord> PlayingLevel_PlasmaBoltSelectState::AimTiles(PlayingLevel* level, TileCoord casterTile) {

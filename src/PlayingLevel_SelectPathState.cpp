@@ -4,6 +4,8 @@
 
 #include "Engine/Log.h"
 #include "PlayingLevel.h"
+#include "PlayingLevel_CurrentTurnState.h"
+#include "PlayingLevel_UnitMovingState.h"
 #include "RunePawn.h"
 
 void PlayingLevel_SelectPathState::enter(PlayingLevel* level) {

@@ -5,6 +5,9 @@
 #include "CreatableClasses.h"
 #include "Engine/Log.h"
 #include "PlayingLevel.h"
+#include "PlayingLevel_Delegates.h"
+#include "PlayingLevel_CurrentTurnState.h"
+#include "PlayingLevel_UnitBeingSpawnedState.h"
 
 void PlayingLevel_SelectSpawnPointState::enter(PlayingLevel* level) {
     Log(LOG_STANDARD, "Entering PlayingLevel::SelectSpawnPointState.\r\n");

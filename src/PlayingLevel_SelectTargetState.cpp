@@ -4,6 +4,8 @@
 
 #include "MatchHudWidgets.h"
 #include "PlayingLevel.h"
+#include "PlayingLevel_CurrentTurnState.h"
+#include "PlayingLevel_UnitAttackingState.h"
 #include "RunePawn.h"
 
 void PlayingLevel_SelectTargetState::enter(PlayingLevel* level) {

@@ -2,6 +2,7 @@
 
 #include "AbilityRules.h"
 #include "PlayingLevel.h"
+#include "PlayingLevel_SkewerState.h"
 #include "RunePawn.h"
 
 namespace {

@@ -2,6 +2,8 @@
 
 #include "AbilityRules.h"
 #include "PlayingLevel.h"
+#include "PlayingLevel_TeleportSelectUnitState.h"
+#include "PlayingLevel_TeleportState.h"
 #include "RunePawn.h"
 
 std::vector<TileCoord> PlayingLevel_TeleportSelectDestinationState::AimTiles(PlayingLevel* level, TileCoord allyTile) {

@@ -2,6 +2,7 @@
 
 #include "AbilityRules.h"
 #include "PlayingLevel.h"
+#include "PlayingLevel_TeleportSelectDestinationState.h"
 #include "RunePawn.h"
 
 std::vector<TileCoord> PlayingLevel_TeleportSelectUnitState::AimTiles(PlayingLevel* level, TileCoord casterTile) {

@@ -1,6 +1,7 @@
 #include "PlayingLevel_UnitAttackingState.h"
 
 #include "PlayingLevel.h"
+#include "PlayingLevel_SelectTargetState.h"
 #include "RuneDragon.h"
 #include "RuneKnight.h"
 #include "RuneMage.h"

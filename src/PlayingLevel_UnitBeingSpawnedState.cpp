@@ -4,6 +4,8 @@
 
 #include "Engine/Log.h"
 #include "PlayingLevel.h"
+#include "PlayingLevel_CurrentTurnState.h"
+#include "PlayingLevel_SelectSpawnPointState.h"
 #include "RunePawn.h"
 
 namespace {

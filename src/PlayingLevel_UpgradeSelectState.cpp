@@ -2,6 +2,8 @@
 
 #include "MatchRules.h"
 #include "PlayingLevel.h"
+#include "PlayingLevel_CurrentTurnState.h"
+#include "PlayingLevel_UpgradeState.h"
 #include "RunePawn.h"
 
 std::vector<TileCoord> PlayingLevel_UpgradeSelectState::ReachedTiles(PlayingLevel* level, const RunePawn& caster) const {

@@ -4,6 +4,7 @@
 #include "MatchRules.h"
 #include "PlayingLevel.h"
 #include "PlayingLevel_CardTargetSelectStateBase.h"
+#include "PlayingLevel_CurrentTurnState.h"
 #include "RunePawn.h"
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "Engine/Log.h"
 #include "PlayingLevel.h"
+#include "PlayingLevel_SelectTargetState.h"
 #include "RuneKnight.h"
 #include "RuneWarrior.h"
 

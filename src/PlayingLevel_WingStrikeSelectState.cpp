@@ -2,6 +2,7 @@
 
 #include "AbilityRules.h"
 #include "PlayingLevel.h"
+#include "PlayingLevel_WingStrikeState.h"
 #include "RunePawn.h"
 
 std::vector<TileCoord> PlayingLevel_WingStrikeSelectState::AimTiles(PlayingLevel* level, TileCoord casterTile) {

@@ -20,6 +20,8 @@
 #include "Network/MessageStreamDecoder.h"
 #include "Network/Session.h"
 #include "PlayingLevel.h"
+#include "PlayingLevel_CurrentTurnState.h"
+#include "PlayingLevel_WaitingState.h"
 #include "RuneMessages.h"
 #include "RunePawn.h"
 #include "SilentMatchPresentation.h"

@@ -12,6 +12,9 @@
 #include "UnitDrawer.h"
 #include "MatchHudWidgets.h"
 #include "UI/UIRoot.h"
+#include "PlayingLevel_CurrentTurnState.h"
+#include "PlayingLevel_SelectCardState.h"
+#include "PlayingLevel_SelectSpawnPointState.h"
 
 namespace match_test {
 

@@ -2,6 +2,17 @@
 // leaving the hand as it is carried out, swapping cards for action points, and the upgrade
 // card.
 #include "CardMatchFixture.h"
+#include "PlayingLevel_CurrentTurnState.h"
+#include "PlayingLevel_DetermineNextTurnState.h"
+#include "PlayingLevel_HasteSelectState.h"
+#include "PlayingLevel_HasteState.h"
+#include "PlayingLevel_SelectCardState.h"
+#include "PlayingLevel_SelectSpawnPointState.h"
+#include "PlayingLevel_SwapCardState.h"
+#include "PlayingLevel_TurnDisplayState.h"
+#include "PlayingLevel_UnitBeingSpawnedState.h"
+#include "PlayingLevel_UpgradeSelectState.h"
+#include "PlayingLevel_UpgradeState.h"
 #include "RuneKnight.h"
 #include "RuneWarrior.h"
 

@@ -3,6 +3,10 @@
 #include "MatchHarness.h"
 #include "GameObjects/GameObjectManager.h"
 #include "RunePawn.h"
+#include "PlayingLevel_CurrentTurnState.h"
+#include "PlayingLevel_DragonAttackState.h"
+#include "PlayingLevel_SelectTargetState.h"
+#include "PlayingLevel_UnitDyingState.h"
 
 namespace match_test {
 namespace {

@@ -13,6 +13,14 @@
 #include "Network/Session.h"
 #include "RuneGeneral.h"
 #include "RuneCrystal.h"
+#include "PlayingLevel_CoinTossState.h"
+#include "PlayingLevel_CurrentTurnState.h"
+#include "PlayingLevel_PreDeploymentCheckState.h"
+#include "PlayingLevel_PreDeploymentDisplayState.h"
+#include "PlayingLevel_PreDeploymentPhase.h"
+#include "PlayingLevel_TurnDisplayState.h"
+#include "PlayingLevel_UnitDyingState.h"
+#include "PlayingLevel_VictoryState.h"
 
 namespace match_test {
 namespace {

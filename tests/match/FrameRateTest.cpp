@@ -4,6 +4,9 @@
 #include <functional>
 
 #include "MatchHarness.h"
+#include "PlayingLevel_CoinTossState.h"
+#include "PlayingLevel_TurnDisplayState.h"
+#include "PlayingLevel_UnitDyingState.h"
 
 namespace match_test {
 namespace {

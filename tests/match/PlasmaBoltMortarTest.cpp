@@ -4,6 +4,9 @@
 #include <algorithm>
 
 #include "MatchHarness.h"
+#include "PlayingLevel_CurrentTurnState.h"
+#include "PlayingLevel_PlasmaBoltState.h"
+#include "PlayingLevel_UnitDyingState.h"
 #include "RunePawn.h"
 
 namespace match_test {

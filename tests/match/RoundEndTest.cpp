@@ -10,6 +10,8 @@
 #include "Engine/Config.h"
 #include "GameObjects/GameObjectManager.h"
 #include "MatchHarness.h"
+#include "PlayingLevel_CurrentTurnState.h"
+#include "PlayingLevel_DetermineNextTurnState.h"
 #include "RunePawn.h"
 
 namespace match_test {

@@ -8,6 +8,10 @@
 #include "Buffs.h"
 #include "CardMatchFixture.h"
 #include "PlayingLevel_CrownBuffs.h"
+#include "PlayingLevel_CurrentTurnState.h"
+#include "PlayingLevel_DisdainSelectState.h"
+#include "PlayingLevel_SelectCardState.h"
+#include "PlayingLevel_WaitingState.h"
 #include "UnitDefinition.h"
 #include "UnitRoster.h"
 

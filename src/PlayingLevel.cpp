@@ -283,12 +283,12 @@ void PlayingLevel::update(float dt) {
 }
 
 void PlayingLevel::KeepGuardianEffects() {
-    if (unitDrawer) guardianRings.Follow(*presentation, unitDrawer->pawns);
+    if (unitDrawer) guardianRings.Follow(*presentation, board().pawns);
 }
 
 void PlayingLevel::HandleConsoleCommand() {
     if (presentation->ConsoleCommandLine() != "endgame") return;
-    RunePawn* general = unitDrawer->General(2);
+    RunePawn* general = board().General(2);
     if (general == nullptr) return;
     // Others already falling: the general falls with them and their end decides the match.
     if (CurrentState() == &unitDyingState) {
@@ -436,7 +436,7 @@ void PlayingLevel::BeginAttackTargeting(const std::string& tag) {
     RunePawn* pawn = CurrentPawn();
     if (pawn == nullptr) return;
     tileDrawer->ClearHighlights();
-    HighlightTiles(AttackTargetTiles(*pawn, *unitDrawer, AttackMinimumDistance(tag, *pawn)), 1, 0, 0, 0.5f);
+    HighlightTiles(AttackTargetTiles(*pawn, board(), AttackMinimumDistance(tag, *pawn)), 1, 0, 0, 0.5f);
     switch (AttackFollowUpFor(tag, *pawn)) {
         case AttackFollowUp::WarriorAttack: selectTargetState.nextState = &warriorAttackState; break;
         case AttackFollowUp::DragonAttack: selectTargetState.nextState = &dragonAttackState; break;
@@ -460,12 +460,12 @@ bool PlayingLevel::RightClicked() const { return Input.ButtonClicked(MOUSE_RIGHT
 
 bool PlayingLevel::HoveredTile(TileCoord& tile) const {
     if (!tileDrawer || !tileDrawer->HoveredTileOnBoard(tile)) return false;
-    return InsideBoard(tile, unitDrawer->width, unitDrawer->height);
+    return InsideBoard(tile, board().width, board().height);
 }
 
 RunePawn* PlayingLevel::HoveredPawn() const { return unitDrawer ? unitDrawer->HoveredPawn() : nullptr; }
 
-TileCoord PlayingLevel::TileOf(const RunePawn& pawn) const { return unitDrawer->TileOf(pawn); }
+TileCoord PlayingLevel::TileOf(const RunePawn& pawn) const { return board().TileOf(pawn); }
 
 Vec3 PlayingLevel::ScreenPoint(const Vec3& world) const {
     Vec3 screen;
@@ -493,7 +493,7 @@ void PlayingLevel::PlayAnimation(RunePawn& pawn, int clip) {
 }
 
 void PlayingLevel::FaceAttacker(RunePawn* target, RunePawn* attacker) {
-    ::FaceAttacker(target, attacker, *unitDrawer, [](RunePawn& p, int facing) { FacePawn(p, facing); });
+    ::FaceAttacker(target, attacker, board(), [](RunePawn& p, int facing) { FacePawn(p, facing); });
 }
 
 void PlayingLevel::FaceEachOther(RunePawn* attacker, RunePawn* target) {
@@ -507,7 +507,7 @@ void PlayingLevel::RecordEvent(int team, const std::string& name) {
 
 void PlayingLevel::Attack(int attackValue, RunePawn* target) {
     if (target == nullptr) return;
-    ResolveAttack(attackValue, {target}, *unitDrawer, buffs.get(), hudBars.get());
+    ResolveAttack(attackValue, {target}, board(), buffs.get(), hudBars.get());
 }
 
 void PlayingLevel::PlaySound(int number) {

@@ -70,6 +70,9 @@ public:
 
     // ---- Shared operations of the substates ----
     RunePawn* CurrentPawn() const;
+    // The board of the rules (grid, pawns, keys, lists); the unit drawer is its drawing.
+    UnitRoster& board() { return *unitDrawer; }
+    const UnitRoster& board() const { return *unitDrawer; }
     bool Networked() const;
     // The team this machine plays (1 host, 2 client; 0 in a local match).
     int OwnTeam() const;

@@ -55,7 +55,7 @@ State<PlayingLevel>& PlayingLevel_AbilityStateBase::ReturnState(PlayingLevel* le
 
 void PlayingLevel_AbilityStateBase::Strike(PlayingLevel* level, int attack) {
     if (targets.empty()) return;
-    ResolveAttack(attack, targets, *level->unitDrawer, level->buffs.get(), level->hudBars.get());
+    ResolveAttack(attack, targets, level->board(), level->buffs.get(), level->hudBars.get());
     AnimateHealthBars();
 }
 
@@ -101,7 +101,7 @@ void PlayingLevel_AbilityStateBase::RemoveHealthBars() {
 }
 
 void PlayingLevel_AbilityStateBase::Finish(PlayingLevel* level) {
-    std::vector<RunePawn*> fallen = FallenPawns(targets, level->unitDrawer->pawns);
+    std::vector<RunePawn*> fallen = FallenPawns(targets, level->board().pawns);
     if (fallen.empty()) {
         level->SetState(ReturnState(level));
         return;

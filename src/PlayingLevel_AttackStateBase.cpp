@@ -78,7 +78,7 @@ void PlayingLevel_AttackStateBase::ShowHit(PlayingLevel* level) {
 void PlayingLevel_AttackStateBase::Finish(PlayingLevel* level) {
     std::vector<RunePawn*> struck;
     if (target) struck.push_back(target);
-    std::vector<RunePawn*> fallen = FallenPawns(struck, level->unitDrawer->pawns);
+    std::vector<RunePawn*> fallen = FallenPawns(struck, level->board().pawns);
     if (fallen.empty()) {
         level->SetState(level->currentTurnState);
         return;

@@ -52,6 +52,6 @@ void PlayingLevel_CardTargetSelectStateBase::Cancel(PlayingLevel* level) { level
 RunePawn* PlayingLevel_CardTargetSelectStateBase::PointedPawn(PlayingLevel* level) const {
     if (RunePawn* pawn = level->HoveredPawn()) return pawn;
     TileCoord tile;
-    if (level->HoveredTile(tile)) return level->unitDrawer->PawnAt(tile);
+    if (level->HoveredTile(tile)) return level->board().PawnAt(tile);
     return nullptr;
 }

@@ -105,7 +105,7 @@ void PlayingLevel_CoinTossState::Land() {
 }
 
 void PlayingLevel_CoinTossState::Finish(PlayingLevel* level) {
-    RefillActionPoints(level->unitDrawer->pawns);
+    RefillActionPoints(level->board().pawns);
     level->SetState(level->determineNextTurnState);
 }
 

@@ -60,7 +60,7 @@ std::string CrownTagOf(int buffType) {
 
 void UseCrownBuffAction(PlayingLevel* level, int buffType, const std::string& actionTag) {
     RunePawn* general = level->CurrentPawn();
-    if (general == nullptr || general != level->unitDrawer->General(general->Team())) {
+    if (general == nullptr || general != level->board().General(general->Team())) {
         Log(LOG_WARNING, "Only a general raises a crown aura.\r\n");
         return;
     }
@@ -80,7 +80,7 @@ void PlayCrownBuffCard(PlayingLevel* level, int buffType, const std::string& car
     RunePawn* player = level->CurrentPawn();
     if (player == nullptr) return;
     const int team = player->Team();
-    if (RaiseAura(level, level->unitDrawer->General(team), buffType) == nullptr) {
+    if (RaiseAura(level, level->board().General(team), buffType) == nullptr) {
         Log(LOG_WARNING, "Team %d has no general to raise the crown aura.\r\n", team);
         return;
     }
@@ -93,7 +93,7 @@ void PlayCrownBuffCard(PlayingLevel* level, int buffType, const std::string& car
 // The peer's machine showed the action with its sound and the aura's effects, and the card
 // without either: this side shows the same.
 bool ApplyPeerCrownBuff(PlayingLevel* level, int team, int buffType, CrownForm form) {
-    RunePawn* general = level->unitDrawer ? level->unitDrawer->General(team) : nullptr;
+    RunePawn* general = level->unitDrawer ? level->board().General(team) : nullptr;
     const std::string tag = CrownTagOf(buffType);
     if (general == nullptr || tag.empty() || !level->buffs) return false;
     RunePawn* cardPlayer = form == CrownForm::Card ? PeerCardPlayer(level, team) : nullptr;

@@ -66,7 +66,7 @@ void PlayingLevel_DragonAttackState::OnFireLanded(PlayingLevel* level, uint32_t 
     fireKey = 0;
     if (level->unitDrawer == nullptr) return;
     // Looked up before it is read: a target that has fallen may have been freed.
-    const std::vector<RunePawn*>& onBoard = level->unitDrawer->pawns;
+    const std::vector<RunePawn*>& onBoard = level->board().pawns;
     const bool standing = std::find(onBoard.begin(), onBoard.end(), struck) != onBoard.end() &&
                           struck->stats.health.value > 0;
     if (standing && struck->animation.currentAnimation != kHitClip) level->PlayAnimation(*struck, kHitClip);

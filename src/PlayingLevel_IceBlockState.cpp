@@ -12,7 +12,7 @@ constexpr float kLength = 1.0f;
 float PlayingLevel_IceBlockState::DisplayTime() const { return kLength; }
 
 void PlayingLevel_IceBlockState::Perform(PlayingLevel* level, RunePawn& caster) {
-    raised = level->unitDrawer->SpawnPawn("RuneIceBlock", caster.Team(), tile.x, tile.y);
+    raised = level->board().SpawnPawn("RuneIceBlock", caster.Team(), tile.x, tile.y);
     if (raised == nullptr) {
         Log(LOG_ERROR, "Error: no ice block could be raised on %d, %d.\r\n", tile.x, tile.y);
         return;

@@ -16,7 +16,7 @@ State<PlayingLevel>& CardWindowOrTurn(PlayingLevel* level) {
 }
 
 void PlayingLevel_MeteorStrikeState::enter(PlayingLevel* level) {
-    const UnitRoster& board = *level->unitDrawer;
+    const UnitRoster& board = level->board();
     targets = PawnsOn(TilesWithinDistance(targetTile, 0, kMeteorStrikeRadius, board.width, board.height), board, 0,
                       Side::Anyone);
     PlayingLevel_AbilityStateBase::enter(level);

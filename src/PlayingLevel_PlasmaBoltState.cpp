@@ -30,7 +30,7 @@ void PlayingLevel_PlasmaBoltState::Perform(PlayingLevel* level, RunePawn& caster
 
 void PlayingLevel_PlasmaBoltState::OnMortarLanded(PlayingLevel* level) {
     if (level->unitDrawer == nullptr) return;
-    const std::vector<RunePawn*>& onBoard = level->unitDrawer->pawns;
+    const std::vector<RunePawn*>& onBoard = level->board().pawns;
     for (RunePawn* target : targets) {
         // Looked up before it is read: a target that has fallen may have been freed.
         if (std::find(onBoard.begin(), onBoard.end(), target) == onBoard.end()) continue;

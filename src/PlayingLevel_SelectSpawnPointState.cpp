@@ -27,7 +27,7 @@ void PlayingLevel_SelectSpawnPointState::update(PlayingLevel* level) {
         return;
     }
     TileCoord tile;
-    if (!level->Clicked() || !level->HoveredTile(tile) || level->unitDrawer->PawnAt(tile) != nullptr) return;
+    if (!level->Clicked() || !level->HoveredTile(tile) || level->board().PawnAt(tile) != nullptr) return;
     if (std::find(spawnTiles.begin(), spawnTiles.end(), tile) != spawnTiles.end()) Choose(level, tile);
     else Cancel(level);
 }

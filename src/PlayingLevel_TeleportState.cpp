@@ -11,7 +11,7 @@ constexpr float kLength = 3.0f;
 float PlayingLevel_TeleportState::DisplayTime() const { return kLength; }
 
 void PlayingLevel_TeleportState::Perform(PlayingLevel* level, RunePawn& caster) {
-    UnitDrawer& board = *level->unitDrawer;
+    UnitRoster& board = level->board();
     if (pawn == nullptr || !InsideBoard(destination, board.width, board.height) || board.PawnAt(destination)) {
         Log(LOG_ERROR, "Error: no teleport to %d, %d.\r\n", destination.x, destination.y);
         return;

@@ -26,7 +26,7 @@ std::string SummonCardOf(const std::string& className) {
 void PlayingLevel_UnitBeingSpawnedState::enter(PlayingLevel* level) {
     level->StopTurnTimer();
     elapsed = 0;
-    spawned = level->unitDrawer->SpawnPawn(spawnClassName, team, column, row);
+    spawned = level->board().SpawnPawn(spawnClassName, team, column, row);
     if (spawned == nullptr) {
         Log(LOG_ERROR, "Error: no %s could be placed on %d, %d.\r\n", spawnClassName.c_str(), column, row);
         return;

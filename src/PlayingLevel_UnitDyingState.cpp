@@ -66,7 +66,7 @@ void PlayingLevel_UnitDyingState::Fall(PlayingLevel* level, RunePawn& pawn) {
 
 void PlayingLevel_UnitDyingState::ShatterCrystal(PlayingLevel* level, RunePawn& crystal) {
     int team = crystal.Team();
-    if (team == 1 || team == 2) --level->unitDrawer->crystalCounts[team - 1];
+    if (team == 1 || team == 2) --level->board().crystalCounts[team - 1];
     level->PlaySound(30);
     Vec3 at = crystal.position;
     at.y += 0.7f;
@@ -85,7 +85,7 @@ void PlayingLevel_UnitDyingState::KillUnit(PlayingLevel* level, RunePawn& pawn) 
 void PlayingLevel_UnitDyingState::update(PlayingLevel* level) {
     elapsed += level->frameTime;
     if (elapsed <= kLength) return;
-    int winner = MatchWinner(dyingPawns, level->unitDrawer->crystalCounts);
+    int winner = MatchWinner(dyingPawns, level->board().crystalCounts);
     if (winner == kMatchGoesOn) {
         level->SetState(level->currentTurnState);
         return;
@@ -103,7 +103,7 @@ void PlayingLevel_UnitDyingState::DespawnAll(PlayingLevel* level) {
     for (RunePawn* p : dyingPawns) {
         if (level->currentTurnState.currentPawn == p) level->currentTurnState.currentPawn = nullptr;
         level->stack.RemovePawn(p->name.ToString());
-        level->unitDrawer->DespawnPawn(p);
+        level->board().DespawnPawn(p);
     }
 }
 

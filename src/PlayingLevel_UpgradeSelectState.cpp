@@ -8,7 +8,7 @@
 
 std::vector<TileCoord> PlayingLevel_UpgradeSelectState::ReachedTiles(PlayingLevel* level, const RunePawn& caster) const {
     std::vector<TileCoord> tiles;
-    for (RunePawn* p : UpgradeCandidates(level->unitDrawer->pawns, caster.Team())) tiles.push_back(level->TileOf(*p));
+    for (RunePawn* p : UpgradeCandidates(level->board().pawns, caster.Team())) tiles.push_back(level->TileOf(*p));
     return tiles;
 }
 

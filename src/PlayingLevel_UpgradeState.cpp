@@ -32,7 +32,7 @@ void PlayingLevel_UpgradeState::enter(PlayingLevel* level) {
 }
 
 RunePawn* PlayingLevel_UpgradeState::Replace(PlayingLevel* level, RunePawn& old, const std::string& newClass) {
-    UnitDrawer& units = *level->unitDrawer;
+    UnitRoster& units = level->board();
     const TileCoord tile = level->TileOf(old);
     // The new unit takes the old one's cell; the old one leaves the lists afterwards.
     RunePawn* pawn = units.SpawnPawn(newClass, old.Team(), tile.x, tile.y);

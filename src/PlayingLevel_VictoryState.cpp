@@ -76,7 +76,7 @@ void PlayingLevel_VictoryState::update(PlayingLevel* level) {
 }
 
 void PlayingLevel_VictoryState::Celebrate(PlayingLevel* level) {
-    for (RunePawn* pawn : level->unitDrawer->pawns) {
+    for (RunePawn* pawn : level->board().pawns) {
         if (!Bedrock::Cast<RunePlayerCharacter>(pawn) || Celebrating(*pawn)) continue;
         if (std::rand() % 32 != 0) continue;
         level->PlayAnimation(*pawn, pawn->Team() == winner ? kCheerClip : kSulkClip);

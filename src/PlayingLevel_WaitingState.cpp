@@ -42,7 +42,7 @@ std::unique_ptr<NetworkMessage> CopyOf(const NetworkMessage& message) {
     return copy;
 }
 
-UnitRoster& Board(PlayingLevel* level) { return *level->unitDrawer; }
+UnitRoster& Board(PlayingLevel* level) { return level->board(); }
 
 // The found pawns of a list of keys, in message order; unknown keys are left out.
 template <size_t N>
@@ -80,7 +80,7 @@ bool ReplayMove(PlayingLevel* level, const NetworkMessage& message, const char* 
     RunePawn* pawn = level->CurrentPawn();
     if (pawn == nullptr || !CheckPeerMessage(move, Board(level), what)) return false;
     const TileCoord from = level->TileOf(*pawn);
-    level->pathfinder.SetWeights(level->unitDrawer->BlockingMap(pawn->Team()));
+    level->pathfinder.SetWeights(level->board().BlockingMapFor(pawn->Team()));
     std::vector<TileCoord> cells = PathCells(level->pathfinder.FindPath(from.x, from.y, move.column, move.row));
     if (cells.empty()) {
         WarnIgnoredMessage(what, "no path leads there");
@@ -181,7 +181,7 @@ bool ReplaySyncPawn(PlayingLevel* level, const NetworkMessage& message, const ch
     RunePawn* pawn = PawnWithKey(Board(level), sync.pawnKey);
     pawn->stats.actionPoints.value = sync.actionPoints;
     pawn->stats.health.value = sync.health;
-    if (level->TileOf(*pawn) != TileCoord{sync.column, sync.row}) level->unitDrawer->PlacePawn(pawn, {sync.column, sync.row});
+    if (level->TileOf(*pawn) != TileCoord{sync.column, sync.row}) level->board().PlacePawn(pawn, {sync.column, sync.row});
     if (sync.health == 0) {
         level->unitDyingState.dyingPawns.push_back(pawn);
         level->SetState(level->unitDyingState);

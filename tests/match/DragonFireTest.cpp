@@ -13,7 +13,7 @@ namespace {
 
 class DragonFireTest : public MatchTest {
 protected:
-    RunePawn* Spawn(const char* cls, int team, TileCoord at) { return level->unitDrawer->SpawnPawn(cls, team, at.x, at.y); }
+    RunePawn* Spawn(const char* cls, int team, TileCoord at) { return level->board().SpawnPawn(cls, team, at.x, at.y); }
     void GiveTurnTo(RunePawn* pawn) {
         pawn->stats.actionPoints.value = pawn->stats.maxActionPoints.value;
         level->currentTurnState.currentPawn = pawn;
@@ -96,7 +96,7 @@ TEST_F(DragonFireTest, TheFireFindsThePawnItWasBreathedAtEvenWhenTheKeysMoveUp) 
     ASSERT_TRUE(In(level->dragonAttackState));
     const uint32_t flownAt = record.launchedOwners.back();
     ASSERT_EQ(flownAt, target->pawnID.key);
-    level->unitDrawer->DespawnPawn(ahead);
+    level->board().DespawnPawn(ahead);
     ASSERT_EQ(behind->pawnID.key, flownAt) << "the pawn behind took the target's key";
     target->animation.currentAnimation = behind->animation.currentAnimation = 1;
     record.landingReaction("FireBall", flownAt);

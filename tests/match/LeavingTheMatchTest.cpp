@@ -112,7 +112,7 @@ protected:
                 ClickView(CardButton(level->ui, slot));
                 if (In(target)) return true;
                 for (TileCoord t : level->selectSpawnPointState.spawnTiles)
-                    if (level->unitDrawer->PawnAt(t) == nullptr) {
+                    if (level->board().PawnAt(t) == nullptr) {
                         ClickTile(t);
                         break;
                     }
@@ -126,9 +126,9 @@ protected:
 
     // The middle of the board cleared; a caster's turn with an ally and an enemy next to it.
     void SetTheScene() {
-        for (RunePawn* p : std::vector<RunePawn*>(level->unitDrawer->pawns)) {
+        for (RunePawn* p : std::vector<RunePawn*>(level->board().pawns)) {
             TileCoord at = level->TileOf(*p);
-            if (at.y >= 3 && at.y <= 9 && p != level->CurrentPawn()) level->unitDrawer->DespawnPawn(p);
+            if (at.y >= 3 && at.y <= 9 && p != level->CurrentPawn()) level->board().DespawnPawn(p);
         }
         caster = Spawn("RuneSorcerer", 1, {6, 6});
         ally = Spawn("RuneWarrior", 1, {5, 6});
@@ -141,7 +141,7 @@ protected:
     }
 
     RunePawn* Spawn(const char* cls, int team, TileCoord at) {
-        RunePawn* p = level->unitDrawer->SpawnPawn(cls, team, at.x, at.y);
+        RunePawn* p = level->board().SpawnPawn(cls, team, at.x, at.y);
         if (p) p->stats.health.value = p->stats.maxHealth = kSturdy;
         return p;
     }

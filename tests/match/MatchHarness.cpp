@@ -201,7 +201,7 @@ void MatchTest::DeployTeam(int units) {
         ASSERT_TRUE(In(level->selectSpawnPointState)) << card;
         TileCoord free{-1, -1};
         for (TileCoord t : level->selectSpawnPointState.spawnTiles)
-            if (level->unitDrawer->PawnAt(t) == nullptr) {
+            if (level->board().PawnAt(t) == nullptr) {
                 free = t;
                 break;
             }

@@ -61,13 +61,13 @@ TEST_F(MatchTest, TheOptionsMenuShowsHidesAndConfirms) {
 
 TEST_F(MatchTest, ARestartAfterFallenPawnsLeavesNoPawnBehind) {
     PlayOpening();
-    level->unitDyingState.dyingPawns.push_back(level->unitDrawer->General(2));
+    level->unitDyingState.dyingPawns.push_back(level->board().General(2));
     level->SetState(level->unitDyingState);
     Frames(10);
     ClickTag("options_btn");
     ClickTag("reset_btn");
     ClickTag("confirm_yes");
-    ASSERT_NE(level->unitDrawer->General(2), nullptr);
+    ASSERT_NE(level->board().General(2), nullptr);
     EXPECT_TRUE(level->unitDyingState.dyingPawns.empty());
     PlayOpening();
 }

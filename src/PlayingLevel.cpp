@@ -15,6 +15,7 @@
 #include "Graphics/PolarCam.h"
 #include "MatchHudWidgets.h"
 #include "MatchRoles.h"
+#include "MatchSoundsAndClips.h"
 #include "Network/EngineMessages.h"
 #include "Network/Session.h"
 #include "PlayingLevel_CrownBuffs.h"

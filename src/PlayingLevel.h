@@ -43,7 +43,6 @@ struct PawnStats;
 
 // Music tracks by number.
 enum MatchTrack : int { kMatchMusic = 0, kVictoryMusic = 1, kDefeatMusic = 2, kTrackCount = 3 };
-constexpr int kMatchSoundCount = 32;
 
 class PlayingLevel : public Bedrock::GameState, public Bedrock::DrawObserver, public UIButton::Delegate {
 public:

@@ -1,6 +1,7 @@
 #include "PlayingLevel_AoEHealState.h"
 
 #include "AttackRules.h"
+#include "MatchSoundsAndClips.h"
 #include "PlayingLevel.h"
 #include "RunePawn.h"
 
@@ -20,5 +21,5 @@ void PlayingLevel_AoEHealState::Perform(PlayingLevel* level, RunePawn& caster) {
     AnimateHealthBars();
     RefreshHealthBars(level->board(), level->hudBars.get());
     level->RecordEvent(caster.Team(), "Heal Shower");
-    level->PlaySound(17);
+    level->PlaySound(kAreaHealSound);
 }

@@ -8,6 +8,7 @@
 #include "Engine/Log.h"
 #include "GameObjects/GameObjectManager.h"
 #include "MatchRoles.h"
+#include "MatchSoundsAndClips.h"
 #include "PlayingLevel.h"
 #include "PlayingLevel_DetermineNextTurnState.h"
 #include "UI/UIRoot.h"
@@ -66,7 +67,7 @@ void PlayingLevel_CoinTossState::enter(PlayingLevel* level) {
     } else if (NetworkRole == ROLE_CLIENT) {
         awaitingCoinToss = true;
     }
-    level->PlaySound(0);
+    level->PlaySound(kCoinTossSound);
     elapsed = 0;
 }
 

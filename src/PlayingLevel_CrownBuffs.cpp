@@ -4,6 +4,7 @@
 
 #include "Buffs.h"
 #include "Engine/Log.h"
+#include "MatchSoundsAndClips.h"
 #include "MessageChecks.h"
 #include "PlayingLevel.h"
 #include "PlayingLevel_CardTargetSelectStateBase.h"
@@ -69,7 +70,7 @@ void UseCrownBuffAction(PlayingLevel* level, int buffType, const std::string& ac
     auto action = level->data.actions.find(actionTag);
     const int init = action != level->data.actions.end() ? action->second.init : 0;
     level->PayForAction(*general, actionTag);
-    level->PlaySound(4);
+    level->PlaySound(kCrownBuffSound);
     std::printf("initiative %d\n", init);
     SendBuffMessage(level, general->Team(), buffType, CrownForm::Action);
     ShowAuraEffects(level, *buff);
@@ -107,7 +108,7 @@ bool ApplyPeerCrownBuff(PlayingLevel* level, int team, int buffType, CrownForm f
         PayForCard(level, *cardPlayer, tag);
     } else {
         level->PayForAction(*general, tag);
-        level->PlaySound(4);
+        level->PlaySound(kCrownBuffSound);
     }
     level->buffs->AddBuff(buff);
     level->RefreshBuffOverlay();

@@ -2,6 +2,7 @@
 
 #include "AbilityRules.h"
 #include "AttackRules.h"
+#include "MatchSoundsAndClips.h"
 #include "PlayingLevel.h"
 #include "RunePawn.h"
 
@@ -23,5 +24,5 @@ void PlayingLevel_HealState::Perform(PlayingLevel* level, RunePawn& caster) {
         RefreshHealthBars(level->board(), level->hudBars.get());
     }
     level->RecordEvent(caster.Team(), "Heal");
-    level->PlaySound(16);
+    level->PlaySound(kHealSound);
 }

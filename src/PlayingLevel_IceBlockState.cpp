@@ -1,6 +1,7 @@
 #include "PlayingLevel_IceBlockState.h"
 
 #include "Engine/Log.h"
+#include "MatchSoundsAndClips.h"
 #include "PlayingLevel.h"
 #include "RuneIceBlock.h"
 #include "RuneSorcerer.h"
@@ -22,5 +23,5 @@ void PlayingLevel_IceBlockState::Perform(PlayingLevel* level, RunePawn& caster) 
     if (sorcerer && block) sorcerer->iceBlocks.push_back(block);
     level->PayForAction(caster, "iceblock");
     level->RecordEvent(caster.Team(), "Ice Block");
-    level->PlaySound(21);
+    level->PlaySound(kIceBlockSound);
 }

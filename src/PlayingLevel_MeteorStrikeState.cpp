@@ -2,6 +2,7 @@
 
 #include "AbilityRules.h"
 #include "MatchRoles.h"
+#include "MatchSoundsAndClips.h"
 #include "PlayingLevel.h"
 #include "PlayingLevel_CurrentTurnState.h"
 #include "RunePawn.h"
@@ -37,5 +38,5 @@ void PlayingLevel_MeteorStrikeState::Perform(PlayingLevel* level, RunePawn& cast
     level->presentation->StartEffect("MeteorExplosion", at, 1.5f);
     Strike(level, kMeteorStrikeAttack);
     level->RecordEvent(caster.Team(), "Meteor Strike");
-    level->PlaySound(2);
+    level->PlaySound(kMeteorStrikeSound);
 }

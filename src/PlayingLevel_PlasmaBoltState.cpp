@@ -3,22 +3,20 @@
 #include <algorithm>
 
 #include "AbilityRules.h"
+#include "MatchSoundsAndClips.h"
 #include "PlayingLevel.h"
 #include "RunePawn.h"
 
 namespace {
 constexpr float kLength = 1.5f;
 constexpr float kLaunchAngle = 60.0f;
-constexpr int kCastClip = 2;
-constexpr int kHitClip = 4;
-constexpr int kMortarBlastSound = 15;
 }  // namespace
 
 float PlayingLevel_PlasmaBoltState::DisplayTime() const { return kLength; }
 
 void PlayingLevel_PlasmaBoltState::Perform(PlayingLevel* level, RunePawn& caster) {
     level->PayForAction(caster, "plasma_bolt");
-    level->PlaySound(9);
+    level->PlaySound(kArcaneBlastSound);
     level->PlayAnimation(caster, kCastClip);
     for (RunePawn* target : targets) {
         level->presentation->LaunchEffect("PurpleMortar", Above(caster, 0.5f), Above(*target, 0.5f), kLaunchAngle,
@@ -38,5 +36,5 @@ void PlayingLevel_PlasmaBoltState::OnMortarLanded(PlayingLevel* level) {
         if (target->stats.health.value <= 0 || target->animation.currentAnimation == kHitClip) continue;
         level->PlayAnimation(*target, kHitClip);
     }
-    level->PlaySound(kMortarBlastSound);
+    level->PlaySound(kMortarBurstSound);
 }

@@ -1,6 +1,7 @@
 #include "PlayingLevel_TeleportState.h"
 
 #include "Engine/Log.h"
+#include "MatchSoundsAndClips.h"
 #include "PlayingLevel.h"
 #include "RunePawn.h"
 
@@ -21,5 +22,5 @@ void PlayingLevel_TeleportState::Perform(PlayingLevel* level, RunePawn& caster) 
     board.PlacePawn(pawn, destination);
     level->presentation->StartEffect("teleport", pawn->position, 0.5f);
     level->RecordEvent(caster.Team(), "Teleport");
-    level->PlaySound(22);
+    level->PlaySound(kTeleportSound);
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "Engine/Log.h"
+#include "MatchSoundsAndClips.h"
 #include "PlayingLevel.h"
 #include "PlayingLevel_CurrentTurnState.h"
 #include "PlayingLevel_SelectSpawnPointState.h"
@@ -34,7 +35,7 @@ void PlayingLevel_UnitBeingSpawnedState::enter(PlayingLevel* level) {
     spawned->stats.actionPoints.value = 0;
     level->presentation->StartEffect("summon", spawned->position, 2.0f);
     ShowBirthMessage(level, *spawned);
-    level->PlaySound(1);
+    level->PlaySound(kSummonSound);
     CountSummon(level);
 }
 

@@ -2,6 +2,7 @@
 
 #include "Engine/Log.h"
 #include "MatchRules.h"
+#include "MatchSoundsAndClips.h"
 #include "PlayingLevel.h"
 #include "PlayingLevel_CardTargetSelectStateBase.h"
 #include "PlayingLevel_CurrentTurnState.h"
@@ -26,7 +27,7 @@ void PlayingLevel_UpgradeState::enter(PlayingLevel* level) {
     if (upgraded == nullptr) return;
     level->RecordEvent(team, UpgradeCounterOf(newClass));
     if (RunePawn* payer = level->CurrentPawn()) PayForCard(level, *payer, "upgrade_unit");
-    level->PlaySound(7);
+    level->PlaySound(kUpgradeSound);
     level->presentation->StartEffect("upgrade", upgraded->position, 2.0f);
     level->presentation->StartEffect("summon", upgraded->position, 2.0f);
 }

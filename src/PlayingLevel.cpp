@@ -40,6 +40,9 @@
 
 namespace {
 
+// The turn order the pawn stack shows: its entries, and the size it is computed for.
+constexpr int kTurnOrderEntries = 20, kTurnOrderSize = 120;
+
 const char* const kTrackFiles[kTrackCount] = {"Prospectus.mp3", "29 - Critical Mass.mp3",
                                               "45 - Blueprint To Concrete.mp3"};
 
@@ -602,6 +605,10 @@ void PlayingLevel::PrintStackOnKey() {
         Log(LOG_STANDARD, "%d\t%s\t%s\t%d\n", entry.round, team, label.c_str(), entry.value);
     }
     std::printf("\n");
+}
+
+void PlayingLevel::ComputeTurnOrder(RunePawn* acting, bool justActed) {
+    stack.Compute(kTurnOrderEntries, kTurnOrderSize, acting, justActed, board().pawns);
 }
 
 void PlayingLevel::RefreshPawnStack() {

@@ -109,6 +109,9 @@ public:
     void ShowCurrentIndicator(RunePawn& pawn);
     void ShowHoverProfile(RunePawn* pawn);
     void PrintStackOnKey();
+    // The turn order from the board's pawns, as long as the pawn stack shows it; acting is
+    // the pawn whose turn it is (null at a round's start), justActed once it has acted.
+    void ComputeTurnOrder(RunePawn* acting, bool justActed);
     void RefreshPawnStack();
     // The auras with the icons over the units they cover, and the units' status widgets.
     void RefreshBuffOverlay();

@@ -26,7 +26,7 @@ void PlayingLevel_CurrentTurnState::enter(PlayingLevel* level) {
         return;
     }
     SendSync(level);
-    level->stack.Compute(20, 120, pawn, false, level->board().pawns);
+    level->ComputeTurnOrder(pawn, false);
     level->RefreshPawnStack();
     if (level->pawnStack) level->pawnStack->Show();
     if (!pawn->stats.HasActionPointsLeft()) {

@@ -50,7 +50,7 @@ void PlayingLevel_DetermineNextTurnState::enter(PlayingLevel* level) {
 void PlayingLevel_DetermineNextTurnState::ChooseNextPawn(PlayingLevel* level) {
     RunePawn*& current = level->currentTurnState.currentPawn;
     if (current == nullptr) level->stack.Reset();
-    level->stack.Compute(20, 120, current, current != nullptr, level->board().pawns);
+    level->ComputeTurnOrder(current, current != nullptr);
     current = level->stack.order.empty() ? nullptr : PawnNamed(level, level->stack.order.front().name);
 }
 

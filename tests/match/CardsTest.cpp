@@ -390,7 +390,7 @@ TEST_F(CardsTest, AnUpgradedUnitKeepsItsPointsFacingAndPlaceInTheTurnOrder) {
         RunePawn* caster = c.self ? unit : player;
         // A new round that holds the unit.
         level->stack.roundList.clear();
-        level->stack.Compute(20, 120, nullptr, false, level->board().pawns);
+        level->ComputeTurnOrder(nullptr, false);
         GiveTurnTo(caster, 5);
         unit->stats.actionPoints.value = c.self ? 5 : 1;
         unit->stats.health.value = 3;

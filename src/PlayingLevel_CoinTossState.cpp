@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "Engine/Config.h"
-#include "Engine/Engine.h"
+#include "Graphics/InterfaceTransform.h"
 #include "Engine/Log.h"
 #include "GameObjects/GameObjectManager.h"
 #include "MatchRoles.h"
@@ -47,7 +47,7 @@ void RemoveCoin(UI::View*& coin) {
 
 void PlayingLevel_CoinTossState::enter(PlayingLevel* level) {
     Log(LOG_STANDARD, "Entering PlayingLevel::CoinTossState.\r\n");
-    const float width = engine.windowSettings.width, height = engine.windowSettings.height;
+    const float width = kInterfaceCanvas.width, height = kInterfaceCanvas.height;
     restX = (width - kCoinSize) / 2;
     restY = (height - kCoinSize) / 2;
     redCoin = MakeCoin(level, "CG_Coin_Red.png", restX, restY);

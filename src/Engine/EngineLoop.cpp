@@ -197,7 +197,7 @@ bool EngineInit() {
     engine.renderer = &renderer;
     renderer.antialias = ReadAntialiasSetting();
     renderer.Init();
-    UI::CreateRoot(engine.windowSettings.width, engine.windowSettings.height);
+    UI::CreateRoot(int(kInterfaceCanvas.width), int(kInterfaceCanvas.height));
     NetworkInit();
     session.port = engine.windowSettings.port;
     float timeout = ReadFloat(engineIni, "network", "timeout", 15);

@@ -10,6 +10,7 @@
 
 #include "Engine/Engine.h"
 #include "Engine/Log.h"
+#include "Graphics/InterfaceTransform.h"
 
 std::map<std::string, std::string> pathMap;
 std::map<std::string, std::unique_ptr<Font>> FontCache;
@@ -253,7 +254,10 @@ void BeginText() {
     glLoadIdentity();
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    glOrtho(0, 800, 0, 600, -1, 1);
+    // The 800 x 600 canvas fitted into the window and centred, y upwards.
+    const CanvasRect seen = CurrentConsoleTransform().VisibleCanvas();
+    const float top = kConsoleCanvas.height;
+    glOrtho(seen.x, seen.Right(), top - seen.Bottom(), top - seen.y, -1, 1);
     glMatrixMode(GL_MODELVIEW);
     printCursor = {0, 0};
 }

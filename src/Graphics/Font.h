@@ -86,7 +86,8 @@ void ReloadFontTextures();
 // Frees every cached font (engine shutdown and tests).
 void ClearFontCache();
 
-// 2D text state on an 800 x 600 canvas, y upwards; resets the print cursor.
+// 2D text state on an 800 x 600 canvas, y upwards, fitted into the window and centred;
+// resets the print cursor.
 void BeginText();
 // printf-style text with the default font at (x, y); longer than 511 bytes is truncated.
 void Print(float x, float y, const char* format, ...) __attribute__((format(printf, 3, 4)));

@@ -132,19 +132,23 @@ View* BuildView(const tinyxml2::XMLElement* element, View* parent) {
     return view;
 }
 
+// The whole window, in the root's units: a view at y units below the canvas's top is
+// drawn at GL y = -y.
 void BeginInterfacePass() {
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     glEnable(GL_TEXTURE_2D);
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glViewport(0, 0, GLsizei(root->width), GLsizei(root->height));
+    const InterfaceTransform transform = CurrentTransform();
+    glViewport(0, 0, GLsizei(transform.windowWidth), GLsizei(transform.windowHeight));
     if (glUseProgram) glUseProgram(0);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    glOrtho(0, root->width, -root->height, 0, -1, 1);
+    const CanvasRect seen = transform.VisibleCanvas();
+    glOrtho(seen.x, seen.Right(), -seen.Bottom(), -seen.y, -1, 1);
     glMatrixMode(GL_TEXTURE);
     glLoadIdentity();
     glMatrixMode(GL_MODELVIEW);
@@ -228,7 +232,8 @@ void UpdateUserInterface() {
     if (root == nullptr) return;
     int mouseX = 0, mouseY = 0;
     int buttons = SDL_GetMouseState(&mouseX, &mouseY);
-    root->Update(float(mouseX), float(mouseY), buttons);
+    const InterfaceTransform transform = CurrentTransform();
+    root->Update(transform.ToCanvasX(float(mouseX)), transform.ToCanvasY(float(mouseY)), buttons);
 }
 
 void DrawUserInterface() {
@@ -248,6 +253,18 @@ void ReloadFont() {
 }
 
 View* GetRoot() { return root; }
+
+InterfaceTransform CurrentTransform() {
+    if (root == nullptr) return CurrentInterfaceTransform();
+    return CurrentCanvasTransform({root->width, root->height});
+}
+
+bool FillsTheWindow(const View& view) {
+    if (root == nullptr || &view == root) return false;
+    float ax, ay;
+    view.AbsolutePosition(ax, ay);
+    return ax <= 0 && ay <= 0 && ax + view.width >= root->width && ay + view.height >= root->height;
+}
 
 const Font* GetUIFont() { return uiFontLoaded ? &uiFont : nullptr; }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Graphics/Font.h"
+#include "Graphics/InterfaceTransform.h"
 
 class Texture;
 
@@ -11,6 +12,8 @@ namespace UI {
 class View;
 
 // Clears the interface and makes a new, invisible root of the given size; loads the UI font.
+// The root's frame is the canvas the layouts are made for (the screens use
+// kInterfaceCanvas): it is drawn fitted into the window, whatever the window's size.
 void CreateUserInterface(int width, int height);
 // Deletes the tree, empties the tag table, frees the UI font and releases every cached image.
 void ClearUserInterface();
@@ -28,6 +31,11 @@ void DrawUserInterface();
 void ReloadFont();
 
 View* GetRoot();
+// The root's canvas fitted into the window as it is now; the mouse goes back through it.
+InterfaceTransform CurrentTransform();
+// A view that covers the root's whole frame (a background, a full-screen picture, a fade)
+// is drawn over the whole window, its picture cut to the window's shape.
+bool FillsTheWindow(const View& view);
 // The UI font, or null when it could not be loaded.
 const Font* GetUIFont();
 // The font a label of a view this high is drawn with: a label font baked at exactly that

@@ -68,24 +68,33 @@ void View::DrawQuad(float ax, float ay) {
         texture->Bind();
     else
         glBindTexture(GL_TEXTURE_2D, 0);
+    // A background or full-screen picture covers the whole window, cut to its shape.
+    CanvasRect place{ax, ay, width, height};
+    TextureCrop crop;
+    if (FillsTheWindow(*this)) {
+        place = CurrentTransform().VisibleCanvas();
+        crop = CoverCrop(width, height, place.width, place.height);
+    }
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     if (!preTransformIsIdentity) glMultMatrixf(preTransform.m);
-    glTranslatef(ax + width / 2, -ay - height / 2, 0);
-    glScalef(width, height, 0);
+    glTranslatef(place.x + place.width / 2, -place.y - place.height / 2, 0);
+    glScalef(place.width, place.height, 0);
     if (!postTransformIsIdentity) glMultMatrixf(postTransform.m);
     glColor4f(color.r, color.g, color.b, color.a);
     // An opaque quad replaces what is under it: blending would read every pixel for nothing.
     const bool skipBlend = drawShortcuts && glIsEnabled(GL_BLEND) && QuadIsOpaque(*this);
     if (skipBlend) glDisable(GL_BLEND);
+    const float u0 = crop.u0 * texExtentU, u1 = crop.u1 * texExtentU;
+    const float v0 = crop.v0 * texExtentV, v1 = crop.v1 * texExtentV;
     glBegin(GL_QUADS);
-    glTexCoord2f(0, 0);
+    glTexCoord2f(u0, v0);
     glVertex2f(-0.5f, 0.5f);
-    glTexCoord2f(0, texExtentV);
+    glTexCoord2f(u0, v1);
     glVertex2f(-0.5f, -0.5f);
-    glTexCoord2f(texExtentU, texExtentV);
+    glTexCoord2f(u1, v1);
     glVertex2f(0.5f, -0.5f);
-    glTexCoord2f(texExtentU, 0);
+    glTexCoord2f(u1, v0);
     glVertex2f(0.5f, 0.5f);
     glEnd();
     if (skipBlend) glEnable(GL_BLEND);

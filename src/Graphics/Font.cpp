@@ -144,6 +144,14 @@ bool Font::Create(const std::string& path, uint32_t glTexture) {
     return true;
 }
 
+bool Font::Bake(const std::string& facePath, int cellHeight, uint32_t glTexture) {
+    std::vector<uint8_t> pixels;
+    if (!BakeFontPixels(facePath, cellHeight, *this, pixels)) return false;
+    texture = glTexture;
+    UploadLuminanceAlpha(texture, textureWidth, textureHeight, pixels.data());
+    return true;
+}
+
 void Font::Release() {
     glyphs.clear();
     if (texture != 0) glDeleteTextures(1, &texture);

@@ -7,6 +7,7 @@
 #include <tinyxml2.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -49,6 +50,33 @@ void LoadLabelFonts() {
                 TexturePath(file).c_str(), kUIFontFile);
         }
     }
+}
+
+// Labels drawn at the window's scale: the label face baked for each cell height in window
+// pixels that a label needs, kept across screens. Smaller cells are drawn from the glf fonts.
+const char* const kLabelFace = "DejaVuSans.ttf";
+constexpr int kSmallestBakedCell = 6;
+constexpr size_t kMostBakedFonts = 32;
+std::map<int, Font> bakedFonts;
+std::string unreadableFace;
+
+const Font* BakedLabelFont(int cellHeight) {
+    auto found = bakedFonts.find(cellHeight);
+    if (found != bakedFonts.end()) return &found->second;
+    const std::string path = TexturePath(kLabelFace);
+    if (path == unreadableFace) return nullptr;
+    if (bakedFonts.size() >= kMostBakedFonts) ReleaseBakedFonts();
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    Font font;
+    if (!font.Bake(path, cellHeight, name)) {
+        glDeleteTextures(1, &name);
+        unreadableFace = path;
+        Log(LOG_WARNING, "Labels are drawn from %s scaled: %s cannot be baked %d pixels tall.\n", kUIFontFile,
+            path.c_str(), cellHeight);
+        return nullptr;
+    }
+    return &bakedFonts.emplace(cellHeight, font).first->second;
 }
 
 void FreeLabelFonts(bool deleteTextures) {
@@ -243,7 +271,15 @@ void DrawUserInterface() {
     glPopAttrib();
 }
 
+void ReleaseBakedFonts() {
+    for (auto& entry : bakedFonts) entry.second.Release();
+    bakedFonts.clear();
+}
+
 void ReloadFont() {
+    // The baked fonts' textures went with the old context; they are baked again when used.
+    for (auto& entry : bakedFonts) entry.second.Forget();
+    bakedFonts.clear();
     if (!uiFontLoaded) return;
     uiFont.Forget();  // its texture went with the old context
     uiFontLoaded = false;
@@ -268,8 +304,13 @@ bool FillsTheWindow(const View& view) {
 
 const Font* GetUIFont() { return uiFontLoaded ? &uiFont : nullptr; }
 
+int LabelCellPixels(float viewHeight) { return int(std::lround((viewHeight - 4) * CurrentTransform().scale)); }
+
 const Font* GetLabelFont(float viewHeight) {
     if (!uiFontLoaded) return nullptr;
+    const int cell = LabelCellPixels(viewHeight);
+    if (cell >= kSmallestBakedCell && cell <= kMaxBakedCellHeight)
+        if (const Font* baked = BakedLabelFont(cell)) return baked;
     for (const Font& font : labelFonts)
         if (font.GlyphAHeight() > 0 && font.GlyphAHeight() == viewHeight - 4) return &font;
     return &uiFont;

@@ -2,6 +2,8 @@
 
 #include <GL/glew.h>
 
+#include <cmath>
+
 #include "GameObjects/GameObjectManager.h"
 #include "Graphics/Texture.h"
 #include "UI/InterfaceLook.h"
@@ -104,11 +106,20 @@ void View::DrawQuad(float ax, float ay) {
 }
 
 void View::DrawLabel(float ax, float ay) {
+    if (label.empty()) return;
     const Font* font = GetLabelFont(height);
-    if (label.empty() || font == nullptr) return;
+    if (font == nullptr) return;
     glBindTexture(GL_TEXTURE_2D, font->texture);
     const float colour[4] = {textColor.r, textColor.g, textColor.b, textColor.a};
-    DrawScaledText(label, *font, LabelScale(*font, height), ax + 2, -(ay + 2), colour, colour);
+    const InterfaceTransform transform = CurrentTransform();
+    float scale = LabelScale(*font, height), x = ax + 2, y = ay + 2;
+    // A font baked for the drawn size is drawn one texel a window pixel, from a whole pixel.
+    if (font->GlyphAHeight() == float(LabelCellPixels(height)) && transform.scale > 0) {
+        scale = 1 / transform.scale;
+        x = transform.ToCanvasX(std::round(transform.ToWindowX(x)));
+        y = transform.ToCanvasY(std::round(transform.ToWindowY(y)));
+    }
+    DrawScaledText(label, *font, scale, x, -y, colour, colour);
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 

@@ -55,7 +55,7 @@ void LoadLabelFonts() {
 // Labels drawn at the window's scale: the label face baked for each cell height in window
 // pixels that a label needs, kept across screens. Smaller cells are drawn from the glf fonts.
 const char* const kLabelFace = "DejaVuSans.ttf";
-constexpr int kSmallestBakedCell = 6;
+constexpr int kSmallestBakedCell = 8;
 constexpr size_t kMostBakedFonts = 32;
 std::map<int, Font> bakedFonts;
 std::string unreadableFace;

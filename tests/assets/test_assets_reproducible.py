@@ -21,7 +21,7 @@ GENERATORS = [
                                    "Textures/tile_default_side.png", "XML/default_tiles.xml"]),
     ("tools/gen_font.py", "Textures", ["Textures/font22.glf", "Textures/font33.glf",
                                        "Textures/DejaVuSans.ttf", "Textures/DejaVuSansMono.ttf"]),
-    ("tools/gen_frontend_art.py", "Textures", ["Textures/credits.png",
+    ("tools/gen_frontend_art.py", "Textures", ["Textures/page_backdrop.png", "Textures/credits_page.png",
                                                "Textures/instructions_frame.png",
                                                "Textures/instructions_tab_selected.png"]),
     ("tools/gen_lobby_art.py", "Textures", ["Textures/lobby_page.png"]),

@@ -17,6 +17,7 @@ from PIL import Image, ImageChops, ImageStat
 
 sys.path.insert(0, os.path.dirname(__file__))
 from harness import Xvfb, frames_of  # noqa: E402
+from test_install import fullscreen_window, renderer_builds  # noqa: E402
 from test_match import (BANNER, CHECK, COIN_TOSS, DEPLOY_BANNER, OBJECTIVE, PHASE, REACTION_FRAMES,  # noqa: E402
                         SPAWN, TURN, board_view, prepare_resources, running_game, settled, world_screen)
 
@@ -126,15 +127,45 @@ class SizedRun:
         self.check(min(corners) > 6, "the menu's background covers the window to its corners %s" % corners)
         # Each button turns white under the pointer exactly where it is drawn.
         for tag in MENU_BUTTONS:
-            rect = self.canvas.rect(boxes[tag])
-            self.point(*self.canvas.centre(boxes[tag]))
-            shown = self.picture()
-            x, y, w, h = rect
-            inner = brightness(shown, inset(rect, 0.12))
-            beside = brightness(shown, (int(x - 14), int(y + h / 4), int(x - 6), int(y + 3 * h / 4)))
-            self.check(inner > 170 and beside < 140,
-                       "'%s' lights up where it is drawn (inside %.0f, beside %.0f)" % (tag, inner, beside))
+            ok, inner, beside = self.lights_up(boxes[tag])
+            self.check(ok, "'%s' lights up where it is drawn (inside %.0f, beside %.0f)" % (tag, inner, beside))
         self.match.player.rest()
+
+    def lights_up(self, box):
+        """The button under the pointer turns white where the layout draws it."""
+        rect = self.canvas.rect(box)
+        self.point(*self.canvas.centre(box))
+        shown = self.picture()
+        x, y, w, h = rect
+        inner = brightness(shown, inset(rect, 0.12))
+        beside = brightness(shown, (int(x - 14), int(y + h / 4), int(x - 6), int(y + 3 * h / 4)))
+        return inner > 170 and beside < 140, inner, beside
+
+    def alt_enter_keeps_the_layout(self, boxes):
+        """Alt+Enter to a window of the same size and back: the menu stays where it was."""
+        game = self.match.game
+        for mode, expected in (("windowed", None), ("full screen", (self.width, self.height))):
+            builds = renderer_builds(game)
+            self.match.player.xdotool("key", "--window", self.match.player.window, "alt+Return")
+            switched = self._wait(
+                lambda: fullscreen_window(game.xvfb) == expected and renderer_builds(game) > builds)
+            game.wait_still(3)
+            self.match.player.find_window(10)
+            ok, inner, beside = self.lights_up(boxes["LAN"])
+            self.shot("alt_enter_%s" % mode.replace(" ", "_"))
+            self.check(switched and ok, "Alt+Enter to %s keeps the layout: 'LAN' lights up where it is drawn "
+                       "(inside %.0f, beside %.0f)" % (mode, inner, beside))
+        self.match.player.rest()
+
+    @staticmethod
+    def _wait(predicate, timeout=20):
+        import time
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            if predicate():
+                return True
+            time.sleep(0.05)
+        return predicate()
 
     def instructions(self, boxes):
         page = Image.open(os.path.join(self.resources, "Textures", "instructions_controls.png")).convert("RGB")
@@ -289,7 +320,7 @@ def set_window(resources, settings):
     open(ini, "w").write(text)
 
 
-def full_screen_run(checks, binary, artifacts, width, height, to_first_turn=False):
+def full_screen_run(checks, binary, artifacts, width, height, to_first_turn=False, alt_enter=False):
     """One screen of this size: the game full screen without a size in its settings."""
     xvfb = Xvfb(width, height)
     root = tempfile.mkdtemp(prefix="clangambit-sizes-")
@@ -307,6 +338,8 @@ def full_screen_run(checks, binary, artifacts, width, height, to_first_turn=Fals
                       "the game says it took the desktop's size")
             boxes = layout_boxes(resources, "MainMenu.xml")
             run.menu()
+            if alt_enter:
+                run.alt_enter_keeps_the_layout(boxes)
             run.instructions(boxes)
             run.credits(boxes, 1)
             run.lobby(boxes, 2)

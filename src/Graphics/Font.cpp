@@ -76,6 +76,43 @@ void EmitQuads(const std::vector<TextQuad>& quads, const float* top, const float
     glEnd();
 }
 
+// The console's text at the size the window shows its canvas: the monospaced face beside
+// the console's font file, baked for the glyph height in window pixels.
+const char* const kConsoleFace = "DejaVuSansMono.ttf";
+constexpr int kSmallestBakedConsoleCell = 8;
+std::map<int, Font> bakedConsoleFonts;
+std::string unreadableConsoleFace;
+
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// The font to draw the console's text with and its scale on the canvas: baked at the
+// window's size when the face can be, else the font itself, scaled with the canvas.
+const Font& ConsoleFontAtWindowSize(const Font& font, const std::string& fontPath, float& scale) {
+    scale = 1;
+    const float canvasScale = CurrentConsoleTransform().scale;
+    const int cell = int(std::lround(font.GlyphAHeight() * canvasScale));
+    if (cell < kSmallestBakedConsoleCell || cell > kMaxBakedCellHeight || canvasScale <= 0) return font;
+    auto found = bakedConsoleFonts.find(cell);
+    if (found == bakedConsoleFonts.end()) {
+        const std::string face = FolderOf(fontPath) + kConsoleFace;
+        if (face == unreadableConsoleFace) return font;
+        GLuint name = 0;
+        glGenTextures(1, &name);
+        Font baked;
+        if (!baked.Bake(face, cell, name)) {
+            glDeleteTextures(1, &name);
+            unreadableConsoleFace = face;
+            return font;
+        }
+        found = bakedConsoleFonts.emplace(cell, baked).first;
+    }
+    scale = 1 / canvasScale;
+    return found->second;
+}
+
 void StopForMissingFont(const char* what) {
     Log(LOG_ERROR, "Error: the default font could not be loaded (%s); the game stops.\n", what);
     engine.quitRequested = 1;
@@ -235,6 +272,8 @@ Font* GetDefaultFont() {
 }
 
 void ReloadFonts() {
+    for (auto& entry : bakedConsoleFonts) entry.second.Forget();
+    bakedConsoleFonts.clear();
     for (auto& [path, font] : FontCache) {
         font->Forget();
         GLuint name = 0;
@@ -248,6 +287,8 @@ void ReloadFontTextures() { ReloadFonts(); }
 void ClearFontCache() {
     for (auto& entry : FontCache) entry.second->Release();
     FontCache.clear();
+    for (auto& entry : bakedConsoleFonts) entry.second.Release();
+    bakedConsoleFonts.clear();
 }
 
 void BeginText() {
@@ -278,9 +319,11 @@ void Print(float x, float y, const char* format, ...) {
     va_end(args);
     Font* font = GetDefaultFont();
     if (font == nullptr) return;
-    glBindTexture(GL_TEXTURE_2D, font->texture);
+    float scale = 1;
+    const Font& drawn = ConsoleFontAtWindowSize(*font, pathMap["Default"], scale);
+    glBindTexture(GL_TEXTURE_2D, drawn.texture);
     for (const TextLinePlacement& line : PlaceLines(buffer, font->LineHeight(), x, y, printCursor))
-        DrawTextLine(line.text, *font, line.x, line.y);
+        EmitQuads(LayoutTextLine(line.text, drawn, scale, line.x, line.y), nullptr, nullptr);
 }
 
 void DrawTextLine(const std::string& text, const Font& font, float x, float y) {

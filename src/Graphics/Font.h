@@ -100,6 +100,8 @@ void ClearFontCache();
 // resets the print cursor.
 void BeginText();
 // printf-style text with the default font at (x, y); longer than 511 bytes is truncated.
+// Lines are spaced by the default font; their letters come from the monospaced face beside
+// it ("DejaVuSansMono.ttf") baked for the size the window shows them, when it can be read.
 void Print(float x, float y, const char* format, ...) __attribute__((format(printf, 3, 4)));
 // One line with the font's texture already bound.
 void DrawTextLine(const std::string& text, const Font& font, float x, float y);

@@ -1,4 +1,8 @@
 // The glf reader, the font cache and the two ways of drawing text.
+#include <GL/glew.h>
+#include <SDL.h>
+
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -281,6 +285,44 @@ TEST_F(FontTest, AFaceThatCannotBeReadIsRefusedWithALogLine) {
     std::vector<uint8_t> pixels;
     EXPECT_FALSE(BakeFontPixels(kLabelFace, 0, font, pixels));
     EXPECT_FALSE(BakeFontPixels(kLabelFace, kMaxBakedCellHeight + 1, font, pixels));
+}
+
+// The console's 800 x 600 canvas in a wide window: scaled by one factor to its height and
+// centred, so a line at the canvas's left edge starts a third of the way across.
+TEST_F(FontTest, ConsoleTextIsDrawnOnItsCanvasFittedIntoTheWindowAndCentred) {
+    constexpr int kWidth = 1200, kHeight = 300;  // canvas scale 0.5: 400 pixels wide, 400 each side
+    ASSERT_NE(SDL_SetVideoMode(kWidth, kHeight, 0, SDL_OPENGL), nullptr);
+    SDL_GL_SwapBuffers();  // the driver takes the window's new size at a swap
+    SetDefaultFontPath(std::string(CLANGAMBIT_SOURCE_DIR) + "/Resources/Textures/console.glf");
+    glViewport(0, 0, kWidth, kHeight);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    BeginText();
+    glColor4f(1, 1, 1, 1);
+    Print(0, 300, "%s", "MMMMMMMMMM");
+    glFinish();
+    std::vector<unsigned char> rgb(size_t(kWidth) * kHeight * 3);
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    int left = kWidth, right = -1, top = kHeight, bottom = -1;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            if (rgb[(size_t(y) * kWidth + size_t(x)) * 3] > 128) {
+                const int fromTop = kHeight - 1 - y;
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, fromTop), bottom = std::max(bottom, fromTop);
+            }
+    ClearFontCache();
+    ASSERT_NE(SDL_SetVideoMode(frontend_test::kWindowSize, frontend_test::kWindowSize, 0, SDL_OPENGL), nullptr);
+    SDL_GL_SwapBuffers();
+    ASSERT_GE(right, 0) << "no text drawn";
+    // Canvas (0, 300) is window (400, 150); the line hangs below it, ten letters of about
+    // half their canvas width.
+    EXPECT_GE(left, 399);
+    EXPECT_LE(left, 404);
+    EXPECT_GE(top, 150);
+    EXPECT_LE(bottom, 150 + 10);
+    EXPECT_GT(right - left, 30);
+    EXPECT_LT(right, 400 + 60);
 }
 
 }  // namespace

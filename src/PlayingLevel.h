@@ -14,6 +14,7 @@
 #include "GameData.h"
 #include "GuardianRings.h"
 #include "Graphics/DrawObserver.h"
+#include "Graphics/InterfaceTransform.h"
 #include "LevelData.h"
 #include "MatchLayout.h"
 #include "MatchPresentation.h"

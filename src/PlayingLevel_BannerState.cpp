@@ -1,7 +1,7 @@
 #include "PlayingLevel_BannerState.h"
 
 #include "Engine/Config.h"
-#include "Graphics/InterfaceTransform.h"
+#include "Engine/Engine.h"
 #include "GameObjects/GameObjectManager.h"
 #include "MatchRules.h"
 #include "PlayingLevel.h"

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "Engine/Config.h"
-#include "Graphics/InterfaceTransform.h"
+#include "Engine/Engine.h"
 #include "Engine/Log.h"
 #include "GameObjects/GameObjectManager.h"
 #include "MatchRoles.h"

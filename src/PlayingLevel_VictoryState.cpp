@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "Engine/Config.h"
-#include "Graphics/InterfaceTransform.h"
+#include "Engine/Engine.h"
 #include "Engine/Log.h"
 #include "EventLogger.h"
 #include "MatchHudWidgets.h"

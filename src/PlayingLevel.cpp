@@ -568,9 +568,9 @@ Vec3 PlayingLevel::ScreenPoint(const Vec3& world) const {
 }
 
 void PlayingLevel::FitBoardToWindow() {
-    const InterfaceTransform transform = UI::CurrentTransform();
     if (!camera || level.width == 0 || level.height == 0) return;
-    if ((transform.windowWidth == boardFittedWidth && transform.windowHeight == boardFittedHeight)) return;
+    const InterfaceTransform transform = UI::CurrentTransform();
+    if (transform.windowWidth == boardFittedWidth && transform.windowHeight == boardFittedHeight) return;
     boardFittedWidth = transform.windowWidth;
     boardFittedHeight = transform.windowHeight;
     std::vector<CanvasRect> hud = BoardKeepsClearOf(pawnStack, profileViews[0]);

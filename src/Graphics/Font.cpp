@@ -80,6 +80,7 @@ void EmitQuads(const std::vector<TextQuad>& quads, const float* top, const float
 // the console's font file, baked for the glyph height in window pixels.
 const char* const kConsoleFace = "DejaVuSansMono.ttf";
 constexpr int kSmallestBakedConsoleCell = 8;
+constexpr size_t kMostBakedConsoleFonts = 8;
 std::map<int, Font> bakedConsoleFonts;
 std::string unreadableConsoleFace;
 
@@ -99,6 +100,11 @@ const Font& ConsoleFontAtWindowSize(const Font& font, const std::string& fontPat
     if (found == bakedConsoleFonts.end()) {
         const std::string face = FolderOf(fontPath) + kConsoleFace;
         if (face == unreadableConsoleFace) return font;
+        // A window resized again and again would otherwise keep a font for every size it passed.
+        if (bakedConsoleFonts.size() >= kMostBakedConsoleFonts) {
+            for (auto& entry : bakedConsoleFonts) entry.second.Release();
+            bakedConsoleFonts.clear();
+        }
         GLuint name = 0;
         glGenTextures(1, &name);
         Font baked;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,10 @@
 
 using namespace BenchBoard;
 
-int main() {
+// Usage: bench_board_reference [WIDTH HEIGHT]; 1024 x 768 unless told.
+int main(int argc, char** argv) {
+    const int kWidth = argc > 2 ? std::atoi(argv[1]) : BenchBoard::kWidth;
+    const int kHeight = argc > 2 ? std::atoi(argv[2]) : BenchBoard::kHeight;
     char cwd[4096];
     folders.resourceDirectory = std::string(getcwd(cwd, sizeof cwd) ? cwd : ".") + "/Resources/";
     if (SDL_Init(SDL_INIT_VIDEO) != 0 || SDL_SetVideoMode(kWidth, kHeight, 0, SDL_OPENGL) == nullptr) {
@@ -38,6 +42,10 @@ int main() {
     PolarCam camera;
     camera.SetYaw(PolarCam::kBoardYaw);
     camera.SetPitch(PolarCam::kBoardPitch);
+    // Square pixels: the board as tall as at 1024 x 768, the view widened to the window's shape.
+    camera.SetViewport(uint32_t(kWidth), uint32_t(kHeight));
+    camera.right = camera.top * kWidth / kHeight;
+    camera.left = -camera.right;
     camera.Update(0.016f);
 
     Figures figures = Measure([&](int frame) {

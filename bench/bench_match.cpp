@@ -52,6 +52,9 @@
 #include "UnitDefinition.h"
 #include "UnitDrawer.h"
 #include "Graphics/ModelPreview.h"
+#include "BoardView.h"
+#include "Graphics/InterfaceTransform.h"
+#include "Graphics/Renderer.h"
 #include "bench_board_scene.h"
 
 namespace {
@@ -67,14 +70,14 @@ public:
     BenchMatchScene() { BEDROCK_SET_CLASS(BenchMatchScene); }
 
     void enter() override {
-        UI::CreateUserInterface(engine.windowSettings.width, engine.windowSettings.height);
+        UI::CreateUserInterface(int(kInterfaceCanvas.width), int(kInterfaceCanvas.height));
         UI::LoadLayout(XMLPath("playinglevel_ui.xml"));
         LoadAllUnitDefinitions();
         LoadLevelXMLData(XMLPath("level_13x13.xml"), level);
-        camera.SetViewport(engine.windowSettings.width, engine.windowSettings.height);
         camera.SetYaw(PolarCam::kBoardYaw);
         camera.SetPitch(PolarCam::kBoardPitch);
         camera.Update(0.016f);
+        FitCameraLikeTheMatch();
         tiles.LoadTiles(XMLPath("default_tiles.xml"));
         tiles.ReadLevelXMLData(&level);
         tiles.SetCamera(&camera);
@@ -89,6 +92,17 @@ public:
         tiles.HighlightTiles(ReachOf(walkers.empty() ? TileCoord{6, 6} : units.TileOf(*walkers[0]), 3), 0, 0, 1, 0.5f);
         tiles.AddRangeOutline(2, 6, 6, 1, 1, 0, 1);
         AddDrawObserver(this);
+    }
+
+    // The board as the match shows it in this window: clear of the HUD, as large as that allows.
+    void FitCameraLikeTheMatch() {
+        const InterfaceTransform t = UI::CurrentTransform();
+        std::vector<CanvasRect> hud = BoardKeepsClearOf(nullptr, nullptr);
+        for (CanvasRect& r : hud) r = t.ToWindow(r);
+        const BoardView view = FitBoardView(camera, int(level.width), int(level.height), t.windowWidth,
+                                            t.windowHeight, hud);
+        ApplyBoardView(camera, view, t.windowWidth, t.windowHeight);
+        camera.Update(0.016f);
     }
 
     void update(float dt) override {
@@ -247,13 +261,23 @@ void MeasureCapped() {
 
 }  // namespace
 
+// Usage: bench_match [capped|uncapped] [WIDTH HEIGHT]; the window is 1024 x 768 unless told.
 int main(int argc, char** argv) {
     const bool capped = argc > 1 && std::strcmp(argv[1], "capped") == 0;
+    const int width = argc > 3 ? std::atoi(argv[2]) : 1024, height = argc > 3 ? std::atoi(argv[3]) : 768;
     RegisterClasses();
     if (!EngineInit()) {
         std::fprintf(stderr, "bench_match: the engine did not start\n");
         return 1;
     }
+    if ((width != engine.windowSettings.width || height != engine.windowSettings.height) &&
+        !SetVideoMode(width, height)) {
+        std::fprintf(stderr, "bench_match: no %d x %d window\n", width, height);
+        return 1;
+    }
+    renderer.width = float(width);
+    renderer.height = float(height);
+    renderer.ResizeTarget();
     engine.windowSettings.frameRate = capped ? 60 : 0;
     engine.windowSettings.framePeriod = capped ? 1.0f / 60.0f : 0.0f;
     SetState("BenchMatchScene");
@@ -264,7 +288,7 @@ int main(int argc, char** argv) {
     }
     if (const char* shot = std::getenv("BENCH_MATCH_SCREENSHOT")) {
         EngineRunFrame();
-        WritePng(shot, ReadWindowPixels(1024, 768), 1024, 768);
+        WritePng(shot, ReadWindowPixels(width, height), width, height);
     }
     EngineShutdown();
     return 0;

@@ -29,7 +29,7 @@ target_link_libraries(rune_rules PUBLIC bedrock_net bedrock_core PkgConfig::TINY
 file(GLOB GFX_SOURCES CONFIGURE_DEPENDS ${SRC}/Graphics/*.cpp)
 add_library(bedrock_gfx STATIC ${GFX_SOURCES})
 target_link_libraries(bedrock_gfx PUBLIC bedrock_core PkgConfig::GLEW PkgConfig::GLU OpenGL::GL
-  PkgConfig::DEVIL PkgConfig::TINYXML2)
+  PkgConfig::DEVIL PkgConfig::TINYXML2 PkgConfig::FREETYPE)
 
 file(GLOB UI_SOURCES CONFIGURE_DEPENDS ${SRC}/UI/*.cpp)
 add_library(bedrock_ui STATIC ${UI_SOURCES})

@@ -6,7 +6,7 @@
 #include "UI/UIRoot.h"
 
 void CreditsScreen::enter() {
-    UI::CreateUserInterface(engine.windowSettings.width, engine.windowSettings.height);
+    UI::CreateUserInterface(int(kInterfaceCanvas.width), int(kInterfaceCanvas.height));
     if (UI::LoadLayout(XMLPath("CreditsScreen.xml")) == nullptr) {
         // Without its layout the screen has no way back: it goes back at once.
         Log(LOG_ERROR, "Error: the credits cannot be shown: their layout %s cannot be loaded.\n",

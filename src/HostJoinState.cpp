@@ -77,7 +77,7 @@ void HostJoinState::enter() {
 }
 
 bool HostJoinState::ShowLobby() {
-    UI::CreateUserInterface(engine.windowSettings.width, engine.windowSettings.height);
+    UI::CreateUserInterface(int(kInterfaceCanvas.width), int(kInterfaceCanvas.height));
     if (UI::LoadLayout(XMLPath(kLayout)) == nullptr) {
         Log(LOG_ERROR, "Error: the network lobby cannot be shown: its layout %s cannot be loaded.\n",
             XMLPath(kLayout).c_str());

@@ -64,7 +64,7 @@ void SetMenuButtonColors(UIButton* button) {
 
 void MainMenu::enter() {
     SDL_ShowCursor(1);
-    UI::CreateUserInterface(engine.windowSettings.width, engine.windowSettings.height);
+    UI::CreateUserInterface(int(kInterfaceCanvas.width), int(kInterfaceCanvas.height));
     if (UI::LoadLayout(XMLPath("MainMenu.xml")) == nullptr) {
         EndGameWithError("Error: the main menu cannot be shown: its layout %s cannot be loaded.\n",
                          XMLPath("MainMenu.xml").c_str());

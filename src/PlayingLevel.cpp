@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "AttackRules.h"
+#include "BoardView.h"
 #include "Engine/Config.h"
 #include "Engine/Engine.h"
 #include "Engine/Input.h"
@@ -100,10 +101,9 @@ PlayingLevel::~PlayingLevel() {
 
 bool PlayingLevel::Enter() {
     if (!presentation) presentation = MakeLiveMatchPresentation();
-    const int width = engine.windowSettings.width;
-    const int height = engine.windowSettings.height;
     presentation->RegisterDrawObserver(this);
-    presentation->StartInterface(width, height, XMLPath("playinglevel_ui.xml"));
+    presentation->StartInterface(int(kInterfaceCanvas.width), int(kInterfaceCanvas.height),
+                                 XMLPath("playinglevel_ui.xml"));
     ui.LookUp();
     const bool unitsLoaded = LoadAllUnitDefinitions();
     LoadLevelXMLData(XMLPath("level_13x13.xml"), level);
@@ -133,6 +133,8 @@ bool PlayingLevel::Enter() {
         UI::AddChild(ui.main, pawnStack);
         pawnStack->Hide();
     }
+    boardFittedWidth = boardFittedHeight = 0;
+    FitBoardToWindow();
     waitingState.Reset();
     guardianRings.Clear();
     sessionWasConnected = false;
@@ -154,10 +156,8 @@ void PlayingLevel::OnProjectileLanded(const std::string& name, uint32_t owner) {
 }
 
 void PlayingLevel::CreateBoard() {
-    const int width = engine.windowSettings.width;
-    const int height = engine.windowSettings.height;
     camera = std::make_unique<PolarCam>();
-    camera->SetViewport(uint32_t(width), uint32_t(height));
+    camera->SetViewport(uint32_t(kInterfaceCanvas.width), uint32_t(kInterfaceCanvas.height));
     camera->SetYaw(PolarCam::kBoardYaw);
     camera->SetPitch(PolarCam::kBoardPitch);
     camera->Update(0);
@@ -280,6 +280,7 @@ void PlayingLevel::update(float dt) {
     HandleConsoleCommand();
     HandleMatchMessages();
     UpdateTurnTimer();
+    FitBoardToWindow();
     camera->Update(0.016f);
     buffOverlay.Place();
     machine->Update();
@@ -473,8 +474,28 @@ TileCoord PlayingLevel::TileOf(const RunePawn& pawn) const { return board().Tile
 
 Vec3 PlayingLevel::ScreenPoint(const Vec3& world) const {
     Vec3 screen;
-    if (camera) camera->WorldToScreen(world.x, world.y, world.z, screen.x, screen.y);
-    return screen;
+    if (!camera) return screen;
+    camera->WorldToScreen(world.x, world.y, world.z, screen.x, screen.y);
+    const InterfaceTransform transform = UI::CurrentTransform();
+    return {transform.ToCanvasX(screen.x), transform.ToCanvasY(screen.y), 0};
+}
+
+void PlayingLevel::FitBoardToWindow() {
+    if (!camera || level.width == 0 || level.height == 0) return;
+    const InterfaceTransform transform = UI::CurrentTransform();
+    if (transform.windowWidth == boardFittedWidth && transform.windowHeight == boardFittedHeight) return;
+    boardFittedWidth = transform.windowWidth;
+    boardFittedHeight = transform.windowHeight;
+    std::vector<CanvasRect> hud = BoardKeepsClearOf(pawnStack, profileViews[0]);
+    for (CanvasRect& r : hud) r = transform.ToWindow(r);
+    camera->Update(0);
+    const BoardView view = FitBoardView(*camera, int(level.width), int(level.height), boardFittedWidth,
+                                        boardFittedHeight, hud);
+    ApplyBoardView(*camera, view, boardFittedWidth, boardFittedHeight);
+    camera->Update(0);
+    Log(LOG_GRAPHICS, "The board fits the %d x %d window at %.4f pixels a unit, its middle at (%.2f, %.2f).\n",
+        int(boardFittedWidth), int(boardFittedHeight), double(view.pixelsPerUnit), double(view.middleX),
+        double(view.middleY));
 }
 
 PawnStats PlayingLevel::StatsAfterBuffs(const RunePawn& pawn) const {
@@ -582,8 +603,8 @@ void PlayingLevel::ShowHoverProfile(RunePawn* pawn) {
     Vec3 at = ScreenPoint(top);
     float x = at.x + 20;
     float y = at.y - view->height;
-    if (at.x > float(engine.windowSettings.width) / 2) x = at.x - 20 - view->width;
-    if (at.y < float(engine.windowSettings.height) / 2) y = at.y;
+    if (at.x > kInterfaceCanvas.width / 2) x = at.x - 20 - view->width;
+    if (at.y < kInterfaceCanvas.height / 2) y = at.y;
     float px = 0, py = 0;
     if (view->parent) view->parent->AbsolutePosition(px, py);
     view->SetFrame(x - px, y - py, view->width, view->height);

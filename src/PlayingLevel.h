@@ -15,6 +15,7 @@
 #include "GameData.h"
 #include "GuardianRings.h"
 #include "Graphics/DrawObserver.h"
+#include "Graphics/InterfaceTransform.h"
 #include "LevelData.h"
 #include "MatchLayout.h"
 #include "MatchPresentation.h"
@@ -81,6 +82,7 @@ public:
     bool HoveredTile(TileCoord& tile) const;
     RunePawn* HoveredPawn() const;
     TileCoord TileOf(const RunePawn& pawn) const;
+    // A world point's place on the interface's canvas (where HUD views over units go).
     Vec3 ScreenPoint(const Vec3& world) const;
     PawnStats StatsAfterBuffs(const RunePawn& pawn) const;
     // Initiative and action points of an action or a card by tag (0 when unknown).
@@ -205,6 +207,10 @@ private:
     void ShowConfirm(bool shown);
     void SetMainInput(bool on);
     void TearDownBoard();
+    // Shows the board as large as the window allows, clear of the HUD; again whenever the
+    // window's size changes.
+    void FitBoardToWindow();
+    float boardFittedWidth = 0, boardFittedHeight = 0;
     std::vector<std::pair<const char*, State<PlayingLevel>*>> StateTable();
 };
 

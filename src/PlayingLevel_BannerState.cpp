@@ -28,7 +28,7 @@ void PlayingLevel_BannerState::ShowBanner(PlayingLevel* level, const std::string
 
 void PlayingLevel_BannerState::ShowCentredBanner(PlayingLevel* level, const std::string& texture, float width,
                                                  float height) {
-    float y = (float(engine.windowSettings.height) - height) / 2;
+    float y = (kInterfaceCanvas.height - height) / 2;
     ShowBanner(level, texture, 0, y, width, height);
 }
 

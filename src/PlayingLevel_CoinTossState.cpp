@@ -49,7 +49,7 @@ void RemoveCoin(UI::View*& coin) {
 
 void PlayingLevel_CoinTossState::enter(PlayingLevel* level) {
     Log(LOG_STANDARD, "Entering PlayingLevel::CoinTossState.\r\n");
-    const float width = engine.windowSettings.width, height = engine.windowSettings.height;
+    const float width = kInterfaceCanvas.width, height = kInterfaceCanvas.height;
     restX = (width - kCoinSize) / 2;
     restY = (height - kCoinSize) / 2;
     redCoin = MakeCoin(level, "CG_Coin_Red.png", restX, restY);

@@ -23,8 +23,8 @@ bool Celebrating(const RunePawn& pawn) {
 void PlayingLevel_VictoryState::enter(PlayingLevel* level) {
     Log(LOG_STANDARD, "Entering PlayingLevel::VictoryState.\r\n");
     if (UI::View* message = level->ui.victoryMessage) {
-        message->x = (float(engine.windowSettings.width) - message->width) / 2;
-        message->y = (float(engine.windowSettings.height) - message->height) / 2;
+        message->x = (kInterfaceCanvas.width - message->width) / 2;
+        message->y = (kInterfaceCanvas.height - message->height) / 2;
         message->Show();
     }
     if (winner == 1 || winner == 2) {
@@ -43,7 +43,7 @@ void PlayingLevel_VictoryState::SaveEventLog(PlayingLevel* level) {
     UI::View* notice = level->ui.logUnsaved;
     if (SaveSession(level->logSession) || notice == nullptr) return;
     const UI::View* picture = level->ui.victoryMessage;
-    notice->x = (float(engine.windowSettings.width) - notice->width) / 2;
+    notice->x = (kInterfaceCanvas.width - notice->width) / 2;
     if (picture) notice->y = picture->y + picture->height + kNoticeGap;
     notice->Show();
 }

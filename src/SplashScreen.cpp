@@ -40,7 +40,7 @@ SplashLook SplashLookAt(float t) {
 void SplashScreen::enter() {
     SDL_ShowCursor(0);
     AddDrawObserver(this);
-    UI::CreateUserInterface(engine.windowSettings.width, engine.windowSettings.height);
+    UI::CreateUserInterface(int(kInterfaceCanvas.width), int(kInterfaceCanvas.height));
     if (UI::LoadLayout(XMLPath("SplashScreen.xml")) == nullptr) {
         EndGameWithError("Error: the splash screen cannot be shown: its layout %s cannot be loaded.\n",
                          XMLPath("SplashScreen.xml").c_str());

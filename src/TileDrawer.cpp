@@ -13,6 +13,7 @@
 #include "Engine/Log.h"
 #include "GameObjects/GameObjectManager.h"
 #include "Graphics/GLContext.h"
+#include "Graphics/InterfaceTransform.h"
 #include "Graphics/PolarCam.h"
 #include "Graphics/Renderer.h"
 #include "Graphics/ResourceManager.h"
@@ -336,12 +337,14 @@ void TileDrawer::DrawBackground() {
     glEnable(GL_TEXTURE_2D);
     background->Bind();
     glColor4f(1, 1, 1, 1);
-    // 1024 x 768 pixels whatever the window size.
+    // The whole window, the picture cut to the window's shape.
+    const float w = renderer.width, h = renderer.height;
+    const TextureCrop crop = CoverCrop(float(background->GetWidth()), float(background->GetHeight()), w, h);
     glBegin(GL_QUADS);
-    glTexCoord2f(0, 0), glVertex3f(0, 0, -1);
-    glTexCoord2f(0, 1), glVertex3f(0, 768, -1);
-    glTexCoord2f(1, 1), glVertex3f(1024, 768, -1);
-    glTexCoord2f(1, 0), glVertex3f(1024, 0, -1);
+    glTexCoord2f(crop.u0, crop.v0), glVertex3f(0, 0, -1);
+    glTexCoord2f(crop.u0, crop.v1), glVertex3f(0, h, -1);
+    glTexCoord2f(crop.u1, crop.v1), glVertex3f(w, h, -1);
+    glTexCoord2f(crop.u1, crop.v0), glVertex3f(w, 0, -1);
     glEnd();
 }
 

@@ -353,13 +353,15 @@ const AnimationSet* UnitDrawer::AnimationOf(const RunePawn* pawn) const {
 
 void UnitDrawer::PlaceConditions() {
     if (camera == nullptr) return;
+    // The icons are views: their places are on the interface's canvas.
+    const InterfaceTransform transform = UI::CurrentTransform();
     for (size_t i = 0; i < conditions.size(); ++i) {
         if (!ViewAlive(conditions[i].second, conditionNames[i])) continue;
         const Vec3& p = conditions[i].first->position;
         float sx = 0, sy = 0;
         camera->WorldToScreen(p.x, p.y + kConditionHeight, p.z, sx, sy);
-        conditions[i].second->x = sx;
-        conditions[i].second->y = sy;
+        conditions[i].second->x = transform.ToCanvasX(sx);
+        conditions[i].second->y = transform.ToCanvasY(sy);
     }
 }
 

@@ -9,9 +9,13 @@ luminance-alpha byte pairs, top row first.
 Every glyph cell is as tall as the face's line (ascent + descent), so the glyph "a" gives
 the font's line height. Output is the same bit for bit on every run.
 
+The game also bakes the interface's labels itself at the size they are drawn in the window
+(any window size): the two faces it bakes from are copied beside the fonts.
+
 Usage: /usr/bin/python3 tools/gen_font.py [output-directory]
 """
 import os
+import shutil
 import struct
 import sys
 
@@ -29,6 +33,10 @@ FONTS = [
     # as the view less 4 pixels, so 40-pixel cells are drawn 1:1.
     ("font33.glf", "DejaVuSans.ttf", 33, 1024, 40),
 ]
+
+
+# Faces the game draws its labels and its console from at the size a window shows them.
+FACES_BAKED_BY_THE_GAME = ["DejaVuSans.ttf", "DejaVuSansMono.ttf"]
 
 
 def cell_sizes(face, cell_height=None):
@@ -101,6 +109,9 @@ def main():
         with open(os.path.join(out_dir, name), "wb") as f:
             f.write(data)
         print("%s: %d bytes" % (name, len(data)))
+    for face_file in FACES_BAKED_BY_THE_GAME:
+        shutil.copyfile(os.path.join(DEJAVU, face_file), os.path.join(out_dir, face_file))
+        print("%s copied" % face_file)
 
 
 if __name__ == "__main__":

@@ -1501,16 +1501,25 @@ def page_cards():
 # Credits page
 # ----------------------------------------------------------------------------------------
 
-def credits_page(backdrop, title):
-    w, h = 1024, 768
+def page_backdrop(backdrop):
+    """The menu backdrop blurred and darkened, behind the lobby's and the credits' pages. It
+    covers the whole window, cut to the window's shape, so it holds nothing that must line up
+    with the layout."""
     bg = np.asarray(backdrop.filter(ImageFilter.GaussianBlur(6)), np.float32)
     bg = bg * 0.35 + np.asarray(NAVY_DEEP, np.float32) * 0.4
-    img = to_image(bg).convert("RGBA")
-    # Central parchment-dark panel.
-    panel = Image.new("RGBA", (w, h), (0, 0, 0, 0))
-    pd = ImageDraw.Draw(panel)
-    pd.rounded_rectangle((162, 40, 862, 736), radius=16, fill=NAVY_DEEP + (215,))
-    img = Image.alpha_composite(img, panel)
+    return to_image(bg)
+
+
+# The credits panel's place on the 1024 x 768 canvas (its view in CreditsScreen.xml).
+CREDITS_PANEL = (162, 40, 862, 736)
+
+
+def credits_page(title):
+    """The credits panel alone, see-through around it, the size of its view."""
+    w, h = 1024, 768
+    img = Image.new("RGBA", (w, h), (0, 0, 0, 0))
+    pd = ImageDraw.Draw(img)
+    pd.rounded_rectangle(CREDITS_PANEL, radius=16, fill=NAVY_DEEP + (215,))
     d = ImageDraw.Draw(img)
     gold_border(d, (162, 40, 862, 736), width=2, inset=7, corner=24)
     t = title.resize((560, 140), Image.LANCZOS)
@@ -1551,7 +1560,8 @@ def credits_page(backdrop, title):
     # "Back" keeps at least 20 pixels of plain panel around it.
     bx, by, bw, bh = layout_box("CreditsScreen.xml", "Back")
     d.text((512, by - 34), "Thank you for playing!", font=font(SERIF, 17), fill=GOLD, anchor="mm")
-    return img.convert("RGB")
+    x0, y0, x1, y1 = CREDITS_PANEL
+    return img.crop((x0, y0, x1 + 1, y1 + 1))
 
 
 # ----------------------------------------------------------------------------------------
@@ -1577,7 +1587,8 @@ def main():
     put("instructions_AP.png", page_ap())
     put("instructions_turns.png", page_turns())
     put("instructions_cards.png", page_cards())
-    put("credits.png", credits_page(backdrop, title_image(720, 180)))
+    put("page_backdrop.png", page_backdrop(backdrop))
+    put("credits_page.png", credits_page(title_image(720, 180)))
 
 
 if __name__ == "__main__":

@@ -1,6 +1,6 @@
 #!/usr/bin/python3
-"""Paints the network lobby's page in the style of the main menu: the menu backdrop
-blurred and darkened, a navy panel with a gold border, the title "LAN Game", and the
+"""Paints the network lobby's page in the style of the main menu: (over the menu backdrop
+blurred and darkened, which the front-end generator paints) a navy panel with a gold border, the title "LAN Game", and the
 frame of the list of waiting games with one slot per game button of the layout.
 
 Deterministic like every generator here; run with Debian's /usr/bin/python3:
@@ -12,8 +12,7 @@ The default output directory is Resources/Textures of this repository.
 import os
 import sys
 
-import numpy as np
-from PIL import Image, ImageDraw, ImageFilter
+from PIL import Image, ImageDraw
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import gen_frontend_art as art  # noqa: E402
@@ -35,14 +34,16 @@ def list_frame(d, rows):
     return y0
 
 
-def lobby_page(backdrop, title):
+# The page's place on the 1024 x 768 canvas (its view in the layout).
+PANEL = (152, 8, 872, 760)
+
+
+def lobby_page(title):
+    """The page alone, see-through around it, the size of its view: it is drawn over the
+    backdrop of tools/gen_frontend_art.py, which covers the whole window."""
     w, h = 1024, 768
-    bg = np.asarray(backdrop.filter(ImageFilter.GaussianBlur(6)), np.float32)
-    bg = bg * 0.35 + np.asarray(art.NAVY_DEEP, np.float32) * 0.4
-    img = art.to_image(bg).convert("RGBA")
-    panel = Image.new("RGBA", (w, h), (0, 0, 0, 0))
-    ImageDraw.Draw(panel).rounded_rectangle((152, 8, 872, 760), radius=16, fill=art.NAVY_DEEP + (215,))
-    img = Image.alpha_composite(img, panel)
+    img = Image.new("RGBA", (w, h), (0, 0, 0, 0))
+    ImageDraw.Draw(img).rounded_rectangle(PANEL, radius=16, fill=art.NAVY_DEEP + (215,))
     d = ImageDraw.Draw(img)
     art.gold_border(d, (152, 8, 872, 760), width=2, inset=7, corner=24)
     img.alpha_composite(title.resize((440, 110), Image.LANCZOS), (292, 28))
@@ -57,13 +58,14 @@ def lobby_page(backdrop, title):
     for tag in ("Host", "Back"):
         x, y, bw, bh = art.layout_box(LAYOUT, tag)
         d.rectangle((x, y, x + bw, y + bh), outline=art.GOLD_DARK, width=2)
-    return img.convert("RGB")
+    x0, y0, x1, y1 = PANEL
+    return img.crop((x0, y0, x1 + 1, y1 + 1))
 
 
 def main():
     out_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.join(art.REPO, "Resources", "Textures")
     os.makedirs(out_dir, exist_ok=True)
-    page = lobby_page(art.menu_background(), art.title_image(720, 180, "LAN Game", 110))
+    page = lobby_page(art.title_image(720, 180, "LAN Game", 110))
     art.save_png(page, os.path.join(out_dir, "lobby_page.png"))
     print("wrote lobby_page.png", page.size, page.mode)
 

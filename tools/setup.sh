@@ -5,7 +5,7 @@ set -eu
 
 PACKAGES="build-essential cmake pkg-config clang libclang-rt-14-dev \
 libsdl1.2-dev libsdl-net1.2-dev libsdl-mixer1.2-dev \
-libx11-dev libgl-dev libglew-dev libglu1-mesa-dev libgl1-mesa-dri libdevil-dev libtinyxml2-dev libimgui-dev \
+libx11-dev libgl-dev libfreetype-dev libglew-dev libglu1-mesa-dev libgl1-mesa-dri libdevil-dev libtinyxml2-dev libimgui-dev \
 libgtest-dev libgmock-dev \
 xvfb xauth xdotool x11-utils imagemagick \
 python3 python3-pil python3-numpy python3-xlib sox libsox-fmt-mp3 lame fonts-dejavu-core fonts-dejavu-extra \

@@ -56,16 +56,23 @@ void ReadWindowSettings(WindowSettings& s) {
     const std::string engineIni = EngineIniPath();
     const std::string gameIni = GameIniPath();
     s.port = uint16_t(ReadInt(engineIni, "network", "port", 2000));
-    const int height = ReadInt(gameIni, "window", "height", 600);
-    const int width = ReadInt(gameIni, "window", "width", 800);
+    int height = ReadInt(gameIni, "window", "height", 600);
+    int width = ReadInt(gameIni, "window", "width", 800);
     int screenWidth = 0, screenHeight = 0;
     ScreenSize(screenWidth, screenHeight);
+    const bool fullscreen = ReadBool(gameIni, "window", "fullscreen", true);
+    if (fullscreen && width == 0 && height == 0 && screenWidth > 0 && screenHeight > 0) {
+        width = screenWidth;
+        height = screenHeight;
+        Log(LOG_STANDARD, "Full screen at the desktop's size, %d x %d.\n", width, height);
+    }
     const WindowSize size = CheckedWindowSize(width, height, screenWidth, screenHeight);
     s.width = uint16_t(size.width);
     s.height = uint16_t(size.height);
     s.frameRate = CheckedFrameRate(ReadInt(gameIni, "window", "framerate", 60));
     s.framePeriod = s.frameRate > 0 ? 1.0f / float(s.frameRate) : 0.0f;
-    if (ReadBool(gameIni, "window", "fullscreen", true)) s.fullscreen = true;
+    if (fullscreen) s.fullscreen = true;
+    s.resizable = ReadInt(gameIni, "window", "resizable", 0) != 0;
     s.title = ReadString(gameIni, "window", "title", "STU300/350");
 }
 

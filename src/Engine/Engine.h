@@ -30,6 +30,11 @@ struct WindowSettings {
     std::string title;
     float framePeriod = 1.0f / 60.0f;
     bool rebuildPending = false;
+    // [window] resizable=1: the player may resize the window, and the picture follows.
+    bool resizable = false;
+    // The pending rebuild follows a resize: when the GL context survived it, only the render
+    // target needs making anew.
+    bool resizeOnly = false;
 };
 
 // The engine-wide record.
@@ -72,6 +77,7 @@ WindowSettings GetWindowSettings();
 
 // Reads [network] port and the [window] keys into the settings record. The size is checked
 // against the screen SDL reports (CheckedWindowSize), the frame rate by CheckedFrameRate.
+// Full screen without a size (width=0 height=0) is full screen at the desktop's size.
 void ReadWindowSettings(WindowSettings& settings);
 
 // Window sizes the game can show: at least 320 x 240 and no larger than the screen. Any

@@ -15,6 +15,7 @@
 #include "Engine/GameState.h"
 #include "Engine/Input.h"
 #include "Engine/Overlay.h"
+#include "Engine/OverlayContext.h"
 #include "Engine/OverlaySystemBar.h"
 #include "Engine/PerformanceCounter.h"
 #include "GameObjects/GameObjectManager.h"
@@ -33,6 +34,10 @@ constexpr uint8_t kRestartStateMessageId = 0xFB;
 volatile std::sig_atomic_t stopSignalled = 0;
 // Alt+Enter was pressed this frame: it runs where the console's commands run.
 bool fullscreenShortcutPressed = false;
+// The size the player last dragged a resizable window to in this frame's events (0 x 0: none).
+int resizedWidth = 0, resizedHeight = 0;
+// The GL context the render target was made in.
+const void* renderContext = nullptr;
 
 void OnStopSignal(int) { stopSignalled = 1; }
 
@@ -97,6 +102,18 @@ void SleepSeconds(double seconds) {
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
+// The picture follows a resized window in the frame that hears of it.
+void FollowWindowResize() {
+    const int width = resizedWidth, height = resizedHeight;
+    resizedWidth = resizedHeight = 0;
+    if (width == 0 || height == 0 || !ResizeWindow(width, height)) return;
+    Log(LOG_GRAPHICS, "The window is now %d x %d.\n", int(engine.windowSettings.width),
+        int(engine.windowSettings.height));
+    WindowSettings& s = engine.windowSettings;
+    s.resizeOnly = !s.rebuildPending;
+    s.rebuildPending = true;
+}
+
 void PumpEvents() {
     while (SDL_PollEvent(&engine.event)) {
         NoteFrameEvent(engine.event);
@@ -104,14 +121,28 @@ void PumpEvents() {
         // The close button ends the game like "quit".
         if (engine.event.type == SDL_QUIT) engine.quitRequested = 1;
         if (IsFullscreenShortcut(engine.event)) fullscreenShortcutPressed = true;
+        if (engine.event.type == SDL_VIDEORESIZE) {
+            resizedWidth = engine.event.resize.w;
+            resizedHeight = engine.event.resize.h;
+        }
         if (console.visible) OverlayHandleEvent(engine.event);
     }
     if (stopSignalled) engine.quitRequested = 1;
+    FollowWindowResize();
 }
 
 void RebuildAfterVideoModeChange() {
     renderer.width = engine.windowSettings.width;
     renderer.height = engine.windowSettings.height;
+    const bool sameContext = CurrentGLContext() == renderContext;
+    if (engine.windowSettings.resizeOnly && sameContext) {
+        engine.windowSettings.resizeOnly = false;
+        renderer.ResizeTarget();
+        OverlayWindowSize(renderer.width, renderer.height);
+        return;
+    }
+    engine.windowSettings.resizeOnly = false;
+    renderContext = CurrentGLContext();
     renderer.Rebuild();
     ReloadFontTextures();
     UI::ReloadFont();
@@ -197,7 +228,8 @@ bool EngineInit() {
     engine.renderer = &renderer;
     renderer.antialias = ReadAntialiasSetting();
     renderer.Init();
-    UI::CreateRoot(engine.windowSettings.width, engine.windowSettings.height);
+    renderContext = CurrentGLContext();
+    UI::CreateRoot(int(kInterfaceCanvas.width), int(kInterfaceCanvas.height));
     NetworkInit();
     session.port = engine.windowSettings.port;
     float timeout = ReadFloat(engineIni, "network", "timeout", 15);

@@ -10,6 +10,7 @@
 
 #include "Engine/Engine.h"
 #include "Engine/Log.h"
+#include "Graphics/InterfaceTransform.h"
 
 std::map<std::string, std::string> pathMap;
 std::map<std::string, std::unique_ptr<Font>> FontCache;
@@ -75,6 +76,49 @@ void EmitQuads(const std::vector<TextQuad>& quads, const float* top, const float
     glEnd();
 }
 
+// The console's text at the size the window shows its canvas: the monospaced face beside
+// the console's font file, baked for the glyph height in window pixels.
+const char* const kConsoleFace = "DejaVuSansMono.ttf";
+constexpr int kSmallestBakedConsoleCell = 8;
+constexpr size_t kMostBakedConsoleFonts = 8;
+std::map<int, Font> bakedConsoleFonts;
+std::string unreadableConsoleFace;
+
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// The font to draw the console's text with and its scale on the canvas: baked at the
+// window's size when the face can be, else the font itself, scaled with the canvas.
+const Font& ConsoleFontAtWindowSize(const Font& font, const std::string& fontPath, float& scale) {
+    scale = 1;
+    const float canvasScale = CurrentConsoleTransform().scale;
+    const int cell = int(std::lround(font.GlyphAHeight() * canvasScale));
+    if (cell < kSmallestBakedConsoleCell || cell > kMaxBakedCellHeight || canvasScale <= 0) return font;
+    auto found = bakedConsoleFonts.find(cell);
+    if (found == bakedConsoleFonts.end()) {
+        const std::string face = FolderOf(fontPath) + kConsoleFace;
+        if (face == unreadableConsoleFace) return font;
+        // A window resized again and again would otherwise keep a font for every size it passed.
+        if (bakedConsoleFonts.size() >= kMostBakedConsoleFonts) {
+            for (auto& entry : bakedConsoleFonts) entry.second.Release();
+            bakedConsoleFonts.clear();
+        }
+        GLuint name = 0;
+        glGenTextures(1, &name);
+        Font baked;
+        if (!baked.Bake(face, cell, name)) {
+            glDeleteTextures(1, &name);
+            unreadableConsoleFace = face;
+            return font;
+        }
+        found = bakedConsoleFonts.emplace(cell, baked).first;
+    }
+    scale = 1 / canvasScale;
+    return found->second;
+}
+
 void StopForMissingFont(const char* what) {
     Log(LOG_ERROR, "Error: the default font could not be loaded (%s); the game stops.\n", what);
     engine.quitRequested = 1;
@@ -138,6 +182,14 @@ bool Font::Create(const std::string& path, uint32_t glTexture) {
     }
     std::vector<uint8_t> pixels;
     if (!Parse(bytes.data(), bytes.size(), pixels, path)) return false;
+    texture = glTexture;
+    UploadLuminanceAlpha(texture, textureWidth, textureHeight, pixels.data());
+    return true;
+}
+
+bool Font::Bake(const std::string& facePath, int cellHeight, uint32_t glTexture) {
+    std::vector<uint8_t> pixels;
+    if (!BakeFontPixels(facePath, cellHeight, *this, pixels)) return false;
     texture = glTexture;
     UploadLuminanceAlpha(texture, textureWidth, textureHeight, pixels.data());
     return true;
@@ -226,6 +278,8 @@ Font* GetDefaultFont() {
 }
 
 void ReloadFonts() {
+    for (auto& entry : bakedConsoleFonts) entry.second.Forget();
+    bakedConsoleFonts.clear();
     for (auto& [path, font] : FontCache) {
         font->Forget();
         GLuint name = 0;
@@ -239,6 +293,8 @@ void ReloadFontTextures() { ReloadFonts(); }
 void ClearFontCache() {
     for (auto& entry : FontCache) entry.second->Release();
     FontCache.clear();
+    for (auto& entry : bakedConsoleFonts) entry.second.Release();
+    bakedConsoleFonts.clear();
 }
 
 void BeginText() {
@@ -253,7 +309,10 @@ void BeginText() {
     glLoadIdentity();
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    glOrtho(0, 800, 0, 600, -1, 1);
+    // The 800 x 600 canvas fitted into the window and centred, y upwards.
+    const CanvasRect seen = CurrentConsoleTransform().VisibleCanvas();
+    const float top = kConsoleCanvas.height;
+    glOrtho(seen.x, seen.Right(), top - seen.Bottom(), top - seen.y, -1, 1);
     glMatrixMode(GL_MODELVIEW);
     printCursor = {0, 0};
 }
@@ -266,9 +325,11 @@ void Print(float x, float y, const char* format, ...) {
     va_end(args);
     Font* font = GetDefaultFont();
     if (font == nullptr) return;
-    glBindTexture(GL_TEXTURE_2D, font->texture);
+    float scale = 1;
+    const Font& drawn = ConsoleFontAtWindowSize(*font, pathMap["Default"], scale);
+    glBindTexture(GL_TEXTURE_2D, drawn.texture);
     for (const TextLinePlacement& line : PlaceLines(buffer, font->LineHeight(), x, y, printCursor))
-        DrawTextLine(line.text, *font, line.x, line.y);
+        EmitQuads(LayoutTextLine(line.text, drawn, scale, line.x, line.y), nullptr, nullptr);
 }
 
 void DrawTextLine(const std::string& text, const Font& font, float x, float y) {

@@ -22,6 +22,9 @@ public:
     // texel). Needs no GL; a file whose sizes do not fit its bytes is refused.
     bool Parse(const uint8_t* data, size_t size, std::vector<uint8_t>& pixels,
                const std::string& sourceName);
+    // Draws a TrueType face into the glyph table and the given GL texture at a cell height
+    // (see BakeFontPixels).
+    bool Bake(const std::string& facePath, int cellHeight, uint32_t glTexture);
     // Frees the glyph table and deletes the GL texture.
     void Release();
     // Frees the glyph table and forgets the GL texture without deleting it: after a video
@@ -47,6 +50,13 @@ constexpr int32_t kMaxFontTextureSide = 4096;
 constexpr int32_t kMaxFontGlyphs = 65536;
 constexpr size_t kGlfHeaderSize = 24;
 constexpr size_t kGlfGlyphSize = 24;
+
+// Draws a TrueType face into a font laid out as the glf fonts are: characters 32 to 126,
+// every cell `cellHeight` texels tall (so the glyph "a" is that tall) at the largest pixel
+// size whose line fits it, each as wide as its advance. Needs no GL; false (with a log
+// line) when the face cannot be read or drawn so.
+bool BakeFontPixels(const std::string& facePath, int cellHeight, Font& font, std::vector<uint8_t>& pixels);
+constexpr int kMaxBakedCellHeight = 512;
 
 // One drawn glyph quad: top-left (x, y), size (w, h) growing right and down.
 struct TextQuad {
@@ -86,9 +96,12 @@ void ReloadFontTextures();
 // Frees every cached font (engine shutdown and tests).
 void ClearFontCache();
 
-// 2D text state on an 800 x 600 canvas, y upwards; resets the print cursor.
+// 2D text state on an 800 x 600 canvas, y upwards, fitted into the window and centred;
+// resets the print cursor.
 void BeginText();
 // printf-style text with the default font at (x, y); longer than 511 bytes is truncated.
+// Lines are spaced by the default font; their letters come from the monospaced face beside
+// it ("DejaVuSansMono.ttf") baked for the size the window shows them, when it can be read.
 void Print(float x, float y, const char* format, ...) __attribute__((format(printf, 3, 4)));
 // One line with the font's texture already bound.
 void DrawTextLine(const std::string& text, const Font& font, float x, float y);

@@ -50,8 +50,10 @@ void PolarCam::Update(float) {
 Vec3 PolarCam::GetRayOrigin(float x, float y) const {
     const double nx = x / (viewportWidth * 0.5) - 1.0;
     const double ny = y / (viewportHeight * -0.5) + 1.0;
-    const float px = float((right - left) * 0.5 * nx);
-    const float py = float((top - bottom) * 0.5 * ny);
+    // The point of the view volume's image plane under the pixel (the volume need not be
+    // centred on the line of sight).
+    const float px = float((right + left) * 0.5 + (right - left) * 0.5 * nx);
+    const float py = float((top + bottom) * 0.5 + (top - bottom) * 0.5 * ny);
     const Mat4 v = LookAtMatrix(eye, centre, Vec3(0, 1, 0));
     // V = R then T: V⁻¹ p = Rᵀ (p - t).
     const Vec3 t(v.m[12], v.m[13], v.m[14]);

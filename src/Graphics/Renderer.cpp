@@ -188,6 +188,11 @@ void Renderer::Rebuild() {
     ReloadEveryResource();
 }
 
+void Renderer::ResizeTarget() {
+    DeleteRenderTarget();
+    CreateRenderTarget();
+}
+
 void Renderer::BeginScene() {
     if (samples > 0)
         glBindFramebuffer(GL_FRAMEBUFFER, multisampleFramebuffer);

@@ -14,6 +14,8 @@ public:
     void Init();
     // After the video mode changed: a new render target and every resource's GPU objects again.
     void Rebuild();
+    // After the window was resized in the same GL context: a render target of the new size.
+    void ResizeTarget();
     // Binds the target, pushes the viewport attribute (the frame loop pops it) and clears.
     void BeginScene();
     // Copies the target to the window with the final program.
@@ -56,6 +58,9 @@ extern Renderer renderer;
 bool CreateWindow();
 // Opens or re-opens the window surface; the settings keep the size only when it opened.
 bool SetVideoMode(int width, int height);
+// A resizable window the player gave another size (at least 320 x 240): true when the
+// window has the new size; the old size is kept when the new one cannot be set.
+bool ResizeWindow(int width, int height);
 // Toggles between windowed and full screen. When the new mode cannot be set the old one
 // is restored (false); when neither can, the game ends with the reason.
 bool SwitchFullscreen();

@@ -41,7 +41,8 @@ int DisplayBitsPerPixel() {
 }  // namespace
 
 bool SetVideoMode(int width, int height) {
-    Uint32 flags = SDL_OPENGL | (engine.windowSettings.fullscreen ? SDL_FULLSCREEN : 0);
+    const WindowSettings& s = engine.windowSettings;
+    Uint32 flags = SDL_OPENGL | (s.fullscreen ? SDL_FULLSCREEN : 0) | (s.resizable && !s.fullscreen ? SDL_RESIZABLE : 0);
     const int bpp = DisplayBitsPerPixel();
     if (SDL_SetVideoMode(width, height, bpp, flags) == nullptr) {
         Log(LOG_GRAPHICS, "Unable to set the video mode %dx%d: %s\r\n", width, height, SDL_GetError());
@@ -71,6 +72,21 @@ bool CreateWindow() {
         s.nativeWindow.display = info.info.x11.display;
     }
     return true;
+}
+
+bool ResizeWindow(int width, int height) {
+    WindowSettings& s = engine.windowSettings;
+    if (s.fullscreen) return false;
+    width = width < kMinWindowWidth ? kMinWindowWidth : width;
+    height = height < kMinWindowHeight ? kMinWindowHeight : height;
+    if (width == s.width && height == s.height) return false;
+    const int oldWidth = s.width, oldHeight = s.height;
+    if (SetVideoMode(width, height)) return true;
+    Log(LOG_WARNING, "Warning: the window cannot be resized to %d x %d (%s); it stays %d x %d.\n", width, height,
+        SDL_GetError(), oldWidth, oldHeight);
+    if (SetVideoMode(oldWidth, oldHeight)) return false;
+    EndGameWithError("Error: the window was lost when resizing it and cannot be opened again: %s\n", SDL_GetError());
+    return false;
 }
 
 bool SwitchFullscreen() {

@@ -162,11 +162,16 @@ void DrawWithVeilFolded(View* root, View* cover, const Veil& veil) {
     glDisable(GL_SCISSOR_TEST);
     glClearColor(veiled.r, veiled.g, veiled.b, 1);
     glClear(GL_COLOR_BUFFER_BIT);
-    const int x0 = std::max(0, int(std::floor(veil.left))), x1 = std::min(int(root->width), int(std::ceil(veil.right)));
-    const int y0 = std::max(0, int(std::floor(veil.top))), y1 = std::min(int(root->height), int(std::ceil(veil.bottom)));
+    // The rectangle in window pixels.
+    const InterfaceTransform t = CurrentTransform();
+    const int windowWidth = int(t.windowWidth), windowHeight = int(t.windowHeight);
+    const int x0 = std::max(0, int(std::floor(t.ToWindowX(veil.left))));
+    const int x1 = std::min(windowWidth, int(std::ceil(t.ToWindowX(veil.right))));
+    const int y0 = std::max(0, int(std::floor(t.ToWindowY(veil.top))));
+    const int y1 = std::min(windowHeight, int(std::ceil(t.ToWindowY(veil.bottom))));
     if (x1 > x0 && y1 > y0) {
         glEnable(GL_SCISSOR_TEST);
-        glScissor(x0, int(root->height) - y1, x1 - x0, y1 - y0);
+        glScissor(x0, windowHeight - y1, x1 - x0, y1 - y0);
         DrawFromCover(root, cover);
     }
     glPopAttrib();
@@ -228,6 +233,10 @@ uint64_t InterfaceLook() {
     const View* root = GetRoot();
     print.Add(root);
     if (root != nullptr) AddView(print, *root);
+    // The same tree drawn into a window of another size is another picture.
+    const InterfaceTransform t = CurrentTransform();
+    print.Add(t.windowWidth);
+    print.Add(t.windowHeight);
     const Font* font = GetUIFont();
     print.Add(font);
     if (font != nullptr) print.Add(font->texture);

@@ -7,6 +7,7 @@
 #include <tinyxml2.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -49,6 +50,33 @@ void LoadLabelFonts() {
                 TexturePath(file).c_str(), kUIFontFile);
         }
     }
+}
+
+// Labels drawn at the window's scale: the label face baked for each cell height in window
+// pixels that a label needs, kept across screens. Smaller cells are drawn from the glf fonts.
+const char* const kLabelFace = "DejaVuSans.ttf";
+constexpr int kSmallestBakedCell = 8;
+constexpr size_t kMostBakedFonts = 32;
+std::map<int, Font> bakedFonts;
+std::string unreadableFace;
+
+const Font* BakedLabelFont(int cellHeight) {
+    auto found = bakedFonts.find(cellHeight);
+    if (found != bakedFonts.end()) return &found->second;
+    const std::string path = TexturePath(kLabelFace);
+    if (path == unreadableFace) return nullptr;
+    if (bakedFonts.size() >= kMostBakedFonts) ReleaseBakedFonts();
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    Font font;
+    if (!font.Bake(path, cellHeight, name)) {
+        glDeleteTextures(1, &name);
+        unreadableFace = path;
+        Log(LOG_WARNING, "Labels are drawn from %s scaled: %s cannot be baked %d pixels tall.\n", kUIFontFile,
+            path.c_str(), cellHeight);
+        return nullptr;
+    }
+    return &bakedFonts.emplace(cellHeight, font).first->second;
 }
 
 void FreeLabelFonts(bool deleteTextures) {
@@ -132,19 +160,23 @@ View* BuildView(const tinyxml2::XMLElement* element, View* parent) {
     return view;
 }
 
+// The whole window, in the root's units: a view at y units below the canvas's top is
+// drawn at GL y = -y.
 void BeginInterfacePass() {
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     glEnable(GL_TEXTURE_2D);
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glViewport(0, 0, GLsizei(root->width), GLsizei(root->height));
+    const InterfaceTransform transform = CurrentTransform();
+    glViewport(0, 0, GLsizei(transform.windowWidth), GLsizei(transform.windowHeight));
     if (glUseProgram) glUseProgram(0);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    glOrtho(0, root->width, -root->height, 0, -1, 1);
+    const CanvasRect seen = transform.VisibleCanvas();
+    glOrtho(seen.x, seen.Right(), -seen.Bottom(), -seen.y, -1, 1);
     glMatrixMode(GL_TEXTURE);
     glLoadIdentity();
     glMatrixMode(GL_MODELVIEW);
@@ -228,7 +260,8 @@ void UpdateUserInterface() {
     if (root == nullptr) return;
     int mouseX = 0, mouseY = 0;
     int buttons = SDL_GetMouseState(&mouseX, &mouseY);
-    root->Update(float(mouseX), float(mouseY), buttons);
+    const InterfaceTransform transform = CurrentTransform();
+    root->Update(transform.ToCanvasX(float(mouseX)), transform.ToCanvasY(float(mouseY)), buttons);
 }
 
 void DrawUserInterface() {
@@ -238,7 +271,15 @@ void DrawUserInterface() {
     glPopAttrib();
 }
 
+void ReleaseBakedFonts() {
+    for (auto& entry : bakedFonts) entry.second.Release();
+    bakedFonts.clear();
+}
+
 void ReloadFont() {
+    // The baked fonts' textures went with the old context; they are baked again when used.
+    for (auto& entry : bakedFonts) entry.second.Forget();
+    bakedFonts.clear();
     if (!uiFontLoaded) return;
     uiFont.Forget();  // its texture went with the old context
     uiFontLoaded = false;
@@ -249,10 +290,27 @@ void ReloadFont() {
 
 View* GetRoot() { return root; }
 
+InterfaceTransform CurrentTransform() {
+    if (root == nullptr) return CurrentInterfaceTransform();
+    return CurrentCanvasTransform({root->width, root->height});
+}
+
+bool FillsTheWindow(const View& view) {
+    if (root == nullptr || &view == root) return false;
+    float ax, ay;
+    view.AbsolutePosition(ax, ay);
+    return ax <= 0 && ay <= 0 && ax + view.width >= root->width && ay + view.height >= root->height;
+}
+
 const Font* GetUIFont() { return uiFontLoaded ? &uiFont : nullptr; }
+
+int LabelCellPixels(float viewHeight) { return int(std::lround((viewHeight - 4) * CurrentTransform().scale)); }
 
 const Font* GetLabelFont(float viewHeight) {
     if (!uiFontLoaded) return nullptr;
+    const int cell = LabelCellPixels(viewHeight);
+    if (cell >= kSmallestBakedCell && cell <= kMaxBakedCellHeight)
+        if (const Font* baked = BakedLabelFont(cell)) return baked;
     for (const Font& font : labelFonts)
         if (font.GlyphAHeight() > 0 && font.GlyphAHeight() == viewHeight - 4) return &font;
     return &uiFont;

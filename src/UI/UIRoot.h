@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Graphics/Font.h"
+#include "Graphics/InterfaceTransform.h"
 
 class Texture;
 
@@ -11,6 +12,8 @@ namespace UI {
 class View;
 
 // Clears the interface and makes a new, invisible root of the given size; loads the UI font.
+// The root's frame is the canvas the layouts are made for (the screens use
+// kInterfaceCanvas): it is drawn fitted into the window, whatever the window's size.
 void CreateUserInterface(int width, int height);
 // Deletes the tree, empties the tag table, frees the UI font and releases every cached image.
 void ClearUserInterface();
@@ -28,11 +31,22 @@ void DrawUserInterface();
 void ReloadFont();
 
 View* GetRoot();
+// The root's canvas fitted into the window as it is now; the mouse goes back through it.
+InterfaceTransform CurrentTransform();
+// A view that covers the root's whole frame (a background, a full-screen picture, a fade)
+// is drawn over the whole window, its picture cut to the window's shape.
+bool FillsTheWindow(const View& view);
 // The UI font, or null when it could not be loaded.
 const Font* GetUIFont();
-// The font a label of a view this high is drawn with: a label font baked at exactly that
-// size when one is loaded (drawn at scale 1), else the UI font. Null without a UI font.
+// The font a label of a view this high is drawn with: the label face baked for the label's
+// height in window pixels (drawn one texel a pixel); for labels too small for that, or
+// without the face, a glf label font baked at exactly that size when one is loaded (drawn
+// at scale 1), else the UI font. Null without a UI font.
 const Font* GetLabelFont(float viewHeight);
+// The height in window pixels of the glyph "a" of a label in a view this high.
+int LabelCellPixels(float viewHeight);
+// Frees the fonts baked for labels (engine shutdown; a window resize bakes new ones).
+void ReleaseBakedFonts();
 // The scale that makes the glyph "a" (height - 4) pixels high; 0 without an "a".
 float LabelScale(const Font& font, float viewHeight);
 // Where a view's label goes: its glyph quads in the interface's GL space (y = -pixels).
@@ -49,5 +63,8 @@ void ForgetView(View* view);
 // Names the frame loop uses.
 inline void CreateRoot(int width, int height) { CreateUserInterface(width, height); }
 inline void DrawRoot() { UpdateAndDrawUserInterface(); }
-inline void Teardown() { ClearUserInterface(); }
+inline void Teardown() {
+    ClearUserInterface();
+    ReleaseBakedFonts();
+}
 }  // namespace UI

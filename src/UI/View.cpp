@@ -2,6 +2,8 @@
 
 #include <GL/glew.h>
 
+#include <cmath>
+
 #include "GameObjects/GameObjectManager.h"
 #include "Graphics/Texture.h"
 #include "UI/InterfaceLook.h"
@@ -68,24 +70,33 @@ void View::DrawQuad(float ax, float ay) {
         texture->Bind();
     else
         glBindTexture(GL_TEXTURE_2D, 0);
+    // A background or full-screen picture covers the whole window, cut to its shape.
+    CanvasRect place{ax, ay, width, height};
+    TextureCrop crop;
+    if (FillsTheWindow(*this)) {
+        place = CurrentTransform().VisibleCanvas();
+        crop = CoverCrop(width, height, place.width, place.height);
+    }
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     if (!preTransformIsIdentity) glMultMatrixf(preTransform.m);
-    glTranslatef(ax + width / 2, -ay - height / 2, 0);
-    glScalef(width, height, 0);
+    glTranslatef(place.x + place.width / 2, -place.y - place.height / 2, 0);
+    glScalef(place.width, place.height, 0);
     if (!postTransformIsIdentity) glMultMatrixf(postTransform.m);
     glColor4f(color.r, color.g, color.b, color.a);
     // An opaque quad replaces what is under it: blending would read every pixel for nothing.
     const bool skipBlend = drawShortcuts && glIsEnabled(GL_BLEND) && QuadIsOpaque(*this);
     if (skipBlend) glDisable(GL_BLEND);
+    const float u0 = crop.u0 * texExtentU, u1 = crop.u1 * texExtentU;
+    const float v0 = crop.v0 * texExtentV, v1 = crop.v1 * texExtentV;
     glBegin(GL_QUADS);
-    glTexCoord2f(0, 0);
+    glTexCoord2f(u0, v0);
     glVertex2f(-0.5f, 0.5f);
-    glTexCoord2f(0, texExtentV);
+    glTexCoord2f(u0, v1);
     glVertex2f(-0.5f, -0.5f);
-    glTexCoord2f(texExtentU, texExtentV);
+    glTexCoord2f(u1, v1);
     glVertex2f(0.5f, -0.5f);
-    glTexCoord2f(texExtentU, 0);
+    glTexCoord2f(u1, v0);
     glVertex2f(0.5f, 0.5f);
     glEnd();
     if (skipBlend) glEnable(GL_BLEND);
@@ -95,11 +106,20 @@ void View::DrawQuad(float ax, float ay) {
 }
 
 void View::DrawLabel(float ax, float ay) {
+    if (label.empty()) return;
     const Font* font = GetLabelFont(height);
-    if (label.empty() || font == nullptr) return;
+    if (font == nullptr) return;
     glBindTexture(GL_TEXTURE_2D, font->texture);
     const float colour[4] = {textColor.r, textColor.g, textColor.b, textColor.a};
-    DrawScaledText(label, *font, LabelScale(*font, height), ax + 2, -(ay + 2), colour, colour);
+    const InterfaceTransform transform = CurrentTransform();
+    float scale = LabelScale(*font, height), x = ax + 2, y = ay + 2;
+    // A font baked for the drawn size is drawn one texel a window pixel, from a whole pixel.
+    if (font->GlyphAHeight() == float(LabelCellPixels(height)) && transform.scale > 0) {
+        scale = 1 / transform.scale;
+        x = transform.ToCanvasX(std::round(transform.ToWindowX(x)));
+        y = transform.ToCanvasY(std::round(transform.ToWindowY(y)));
+    }
+    DrawScaledText(label, *font, scale, x, -y, colour, colour);
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 

@@ -110,8 +110,19 @@ def tab_marker(checks, menu):
                  "it is drawn under the tab buttons")
 
 
+def composed_page(layout, backdrop_tag, page_tag):
+    """A page as the 1024 x 768 canvas shows it: its panel over the backdrop, where the
+    layout puts them."""
+    found = views(layout)
+    backdrop = Image.open(os.path.join(RES, "Textures", found[backdrop_tag][0].get("image"))).convert("RGBA")
+    element, x, y, _w, _h = found[page_tag]
+    panel = Image.open(os.path.join(RES, "Textures", element.get("image"))).convert("RGBA")
+    backdrop.alpha_composite(panel, (int(x), int(y)))
+    return backdrop.convert("RGB")
+
+
 def back_room(checks, credits):
-    page = Image.open(os.path.join(RES, "Textures", "credits.png")).convert("RGB")
+    page = composed_page("CreditsScreen.xml", "credits", "credits_page")
     _e, x, y, w, h = credits["Back"]
     box = (int(x), int(y), int(x + w), int(y + h))
     busy = []

@@ -260,7 +260,10 @@ def credits(checks, player, game):
     checks.check(game.wait_for_output("Creating object CreditsScreen_1\n", 20), "'credits' opens the credits")
     player.rest()
     shot = player.screenshot("credits")
-    page = Image.open(os.path.join(TEXTURES, "credits.png")).convert("RGB")
+    # The credits panel over the backdrop, where the layout puts it.
+    page = Image.open(os.path.join(TEXTURES, "page_backdrop.png")).convert("RGBA")
+    page.alpha_composite(Image.open(os.path.join(TEXTURES, "credits_page.png")).convert("RGBA"), (162, 40))
+    page = page.convert("RGB")
     checks.check(mean_difference(shot.crop((0, 0, 1024, 660)), page.crop((0, 0, 1024, 660))) < 8,
                  "the credits page is shown")
     player.click(*CREDITS["Back"])

@@ -35,10 +35,23 @@ BLUE_GENERAL = (6, 6)
 GENERAL_HEALTH = 60
 
 
-def tile_screen(column, row, height=0.5):
-    """Window pixel of a point above a board cell, seen by the match camera (orthographic,
-    20 x 15 world units across 1024 x 768, 45 degrees about the vertical, 31.5 below)."""
-    x, z = column + 0.5 - BOARD / 2, row + 0.5 - BOARD / 2
+# Where the game shows the board in its 1024 x 768 window (pixels a world unit, and the window
+# pixel of the middle of the board's top), as it logs it when the match starts.
+BOARD_VIEW = (47.6388, 440.0, 336.0)
+BOARD_VIEW_LINE = re.compile(r"The board fits the (\d+) x (\d+) window at ([\d.]+) pixels a unit, "
+                             r"its middle at \(([\d.]+), ([\d.]+)\)\.")
+
+
+def board_view(output, width=1024, height=768):
+    """The last board view the game logged for a window of this size, or None."""
+    views = [tuple(float(v) for v in m.groups()[2:]) for m in BOARD_VIEW_LINE.finditer(output)
+             if (int(m.group(1)), int(m.group(2))) == (width, height)]
+    return views[-1] if views else None
+
+
+def eye_point(x, y, z):
+    """Eye-space x and y of a world point seen by the match camera (45 degrees about the
+    vertical, 31.5 below)."""
     yaw, pitch = 8192 * 2 * math.pi / 65536, -0.5497787
     eye = (math.sin(yaw) * math.cos(pitch), -math.sin(pitch), math.cos(yaw) * math.cos(pitch))
     forward = [-e for e in eye]
@@ -47,10 +60,22 @@ def tile_screen(column, row, height=0.5):
     side = [v / length for v in side]
     up = (side[1] * forward[2] - side[2] * forward[1], side[2] * forward[0] - side[0] * forward[2],
           side[0] * forward[1] - side[1] * forward[0])
-    p = (x - eye[0], height - eye[1], z - eye[2])
-    vx = sum(a * b for a, b in zip(side, p))
-    vy = sum(a * b for a, b in zip(up, p))
-    return int(round(512 + 512 * vx / 10.0)), int(round(384 - 384 * vy / 7.5))
+    p = (x - eye[0], y - eye[1], z - eye[2])
+    return sum(a * b for a, b in zip(side, p)), sum(a * b for a, b in zip(up, p))
+
+
+def world_screen(x, y, z, view=BOARD_VIEW):
+    """Window pixel (floats) of a world point, the board shown as `view` says."""
+    scale, middle_x, middle_y = view
+    vx, vy = eye_point(x, y, z)
+    mx, my = eye_point(0, 0.5, 0)
+    return middle_x + scale * (vx - mx), middle_y - scale * (vy - my)
+
+
+def tile_screen(column, row, height=0.5, view=BOARD_VIEW):
+    """Window pixel of a point above a board cell."""
+    x, y = world_screen(column + 0.5 - BOARD / 2, height, row + 0.5 - BOARD / 2, view)
+    return int(round(x)), int(round(y))
 
 
 def class_actions(resources):
@@ -286,6 +311,8 @@ def open_match(match, menu, shots=True, spawns=None):
     Returns the pawns by (team, short name): [class, tile]."""
     checks = match.checks
     checks.check(match.click_until(*menu["Local"], OBJECTIVE, 1, timeout=15), "Local Game starts a match")
+    logged = board_view(match.game.output())
+    checks.check(logged == BOARD_VIEW, "the board is shown where the clicks aim (%s)" % (logged,))
     if shots:
         settled(match, OBJECTIVE_BOX, frames_of(0.6))  # faded in
         match.shot("objective")

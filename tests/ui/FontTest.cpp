@@ -1,5 +1,11 @@
 // The glf reader, the font cache and the two ways of drawing text.
+#include <GL/glew.h>
+#include <SDL.h>
+
+#include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <limits>
 
 #include "Engine/Engine.h"
@@ -217,6 +223,106 @@ TEST_F(FontTest, ReloadGivesEveryCachedFontANewTexture) {
     EXPECT_EQ(FontCache.size(), 1u);
     EXPECT_TRUE(glIsTexture(font->texture));
     EXPECT_EQ(font->LineHeight(), 20);
+}
+
+// The game bakes its label face at the size a window draws a label.
+const std::string kLabelFace = std::string(CLANGAMBIT_SOURCE_DIR) + "/Resources/Textures/DejaVuSans.ttf";
+
+TEST_F(FontTest, ABakedFaceHasTheGlyphAAsTallAsItsCellAtEverySize) {
+    for (int cell : {8, 20, 26, 40, 75, 124, 300}) {
+        SCOPED_TRACE(cell);
+        Font font;
+        std::vector<uint8_t> pixels;
+        ASSERT_TRUE(BakeFontPixels(kLabelFace, cell, font, pixels));
+        EXPECT_EQ(font.GlyphAHeight(), float(cell));
+        EXPECT_EQ(font.firstChar, 32);
+        EXPECT_EQ(font.lastChar, 126);
+        EXPECT_EQ(pixels.size(), size_t(font.textureWidth) * size_t(font.textureHeight) * 2);
+        EXPECT_LE(font.textureHeight, font.textureWidth);
+        // Every cell lies inside the texture, and the letters are drawn in it.
+        for (const FontGlyph& g : font.glyphs) {
+            EXPECT_GE(g.tx1, 0);
+            EXPECT_LE(g.tx2, 1);
+            EXPECT_LE(g.ty2, 1);
+        }
+        size_t inked = 0;
+        for (size_t i = 1; i < pixels.size(); i += 2) inked += pixels[i] > 128;
+        EXPECT_GT(inked, size_t(cell) * 20);
+    }
+}
+
+// The 44-pixel buttons' labels were laid out with the generator's font33.glf (40-pixel
+// cells): the game's own baking gives the same cells and the same advances.
+TEST_F(FontTest, AFaceBakedWithFortyPixelCellsMatchesTheGeneratedLabelFont) {
+    Font baked, generated;
+    std::vector<uint8_t> pixels;
+    ASSERT_TRUE(BakeFontPixels(kLabelFace, 40, baked, pixels));
+    std::ifstream in(std::string(CLANGAMBIT_SOURCE_DIR) + "/Resources/Textures/font33.glf", std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_TRUE(generated.Parse(bytes.data(), bytes.size(), pixels, "font33.glf"));
+    EXPECT_EQ(baked.GlyphAHeight(), generated.GlyphAHeight());
+    for (int code = 32; code <= 126; ++code) {
+        SCOPED_TRACE(char(code));
+        const FontGlyph* a = baked.Glyph(code);
+        const FontGlyph* b = generated.Glyph(code);
+        ASSERT_NE(a, nullptr);
+        ASSERT_NE(b, nullptr);
+        EXPECT_NEAR(a->dx * float(baked.textureWidth), b->dx * float(generated.textureWidth), 1.0f);
+    }
+}
+
+TEST_F(FontTest, AFaceThatCannotBeReadIsRefusedWithALogLine) {
+    const std::string notAFace = WriteTempFile("not_a_face.ttf", std::vector<uint8_t>(300, 7));
+    for (const std::string& path : {notAFace, std::string("/nonexistent/face.ttf")}) {
+        LogCapture log;
+        Font font;
+        std::vector<uint8_t> pixels;
+        EXPECT_FALSE(BakeFontPixels(path, 30, font, pixels));
+        EXPECT_TRUE(font.glyphs.empty());
+        EXPECT_NE(log.All().find(path), std::string::npos);
+    }
+    Font font;
+    std::vector<uint8_t> pixels;
+    EXPECT_FALSE(BakeFontPixels(kLabelFace, 0, font, pixels));
+    EXPECT_FALSE(BakeFontPixels(kLabelFace, kMaxBakedCellHeight + 1, font, pixels));
+}
+
+// The console's 800 x 600 canvas in a wide window: scaled by one factor to its height and
+// centred, so a line at the canvas's left edge starts a third of the way across.
+TEST_F(FontTest, ConsoleTextIsDrawnOnItsCanvasFittedIntoTheWindowAndCentred) {
+    constexpr int kWidth = 1200, kHeight = 300;  // canvas scale 0.5: 400 pixels wide, 400 each side
+    ASSERT_NE(SDL_SetVideoMode(kWidth, kHeight, 0, SDL_OPENGL), nullptr);
+    SDL_GL_SwapBuffers();  // the driver takes the window's new size at a swap
+    SetDefaultFontPath(std::string(CLANGAMBIT_SOURCE_DIR) + "/Resources/Textures/console.glf");
+    glViewport(0, 0, kWidth, kHeight);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    BeginText();
+    glColor4f(1, 1, 1, 1);
+    Print(0, 300, "%s", "MMMMMMMMMM");
+    glFinish();
+    std::vector<unsigned char> rgb(size_t(kWidth) * kHeight * 3);
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    int left = kWidth, right = -1, top = kHeight, bottom = -1;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            if (rgb[(size_t(y) * kWidth + size_t(x)) * 3] > 128) {
+                const int fromTop = kHeight - 1 - y;
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, fromTop), bottom = std::max(bottom, fromTop);
+            }
+    ClearFontCache();
+    ASSERT_NE(SDL_SetVideoMode(frontend_test::kWindowSize, frontend_test::kWindowSize, 0, SDL_OPENGL), nullptr);
+    SDL_GL_SwapBuffers();
+    ASSERT_GE(right, 0) << "no text drawn";
+    // Canvas (0, 300) is window (400, 150); the line hangs below it, ten letters of about
+    // half their canvas width.
+    EXPECT_GE(left, 399);
+    EXPECT_LE(left, 404);
+    EXPECT_GE(top, 150);
+    EXPECT_LE(bottom, 150 + 10);
+    EXPECT_GT(right - left, 30);
+    EXPECT_LT(right, 400 + 60);
 }
 
 }  // namespace

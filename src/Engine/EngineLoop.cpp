@@ -1,5 +1,6 @@
 // Start-up, the frame loop and shutdown: the order in which every subsystem runs.
 #include <GL/glew.h>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +36,10 @@ volatile std::sig_atomic_t stopSignalled = 0;
 bool fullscreenShortcutPressed = false;
 
 void OnStopSignal(int) { stopSignalled = 1; }
+
+double MonotonicSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 void InstallStopSignals() {
     std::signal(SIGINT, OnStopSignal);
@@ -121,7 +126,8 @@ void RebuildAfterVideoModeChange() {
 
 // Restarting a state may end a match, and so the session and its list of received
 // messages: the restarts are counted before any runs, never while walking the list.
-// Only the host decides a restart: the host refuses the client's.
+// Only the host decides a restart: the host refuses the client's. A frame carries out one
+// restart however many came, so a host that floods them cannot hold the frame.
 void RestartOnReceivedMessages() {
     int restarts = 0;
     for (Bedrock::NetworkMessage* message : session.receivedMessages)
@@ -132,7 +138,10 @@ void RestartOnReceivedMessages() {
             restarts);
         return;
     }
-    for (int i = 0; i < restarts; ++i) RestartCurrentState();
+    if (restarts > 1)
+        Log(LOG_WARNING, "Warning: the host sent %d restart messages in one frame; one restart is carried out, the other %d are dropped.\r\n",
+            restarts, restarts - 1);
+    RestartCurrentState();
 }
 
 }  // namespace
@@ -140,6 +149,7 @@ void RestartOnReceivedMessages() {
 void EngineRunFrame() {
     engine.frequency = QueryPerformanceFrequency();
     engine.frameStart = QueryPerformanceCounter();
+    Bedrock::WriteDueRepeatCounts();
     if (engine.logFrames) Log(LOG_STANDARD, "Frame %llu\n", (unsigned long long)engine.frameNumber);
     BeginInputFrame();
     // Opaque black: what shows where neither the scene nor the interface draws.
@@ -185,6 +195,7 @@ bool EngineInit() {
     if (!UserPath("log.txt").empty()) engine.debugWriter.Open(UserPath("log.txt"));
     Bedrock::AttachLogWriter(&engine.debugWriter);
     Bedrock::ReadLogChannelSwitches(engineIni);
+    Bedrock::SetLogClock(MonotonicSeconds);
     GameObjectManager::Init();
     ClearInput();
     engine.currentState = nullptr;
@@ -257,6 +268,7 @@ void EngineShutdown() {
     AudioShutdown();
     OverlayTerminate();
     renderer.Shutdown();
+    Bedrock::WriteHeldRepeatCounts();
     engine.debugWriter.Close();
     SDL_Quit();
 }

@@ -14,8 +14,12 @@ enum LogChannel : unsigned {
     LOG_CHANNEL_COUNT = 7
 };
 
-// printf-style; the text carries its own line ending.
+// printf-style; the text carries its own line ending. Lines of the network channel are
+// folded when they repeat (see LogFolding.h).
 void Log(unsigned channel, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// Log for a line of another channel that the other machine can make this one write for
+// each thing it sends: folded like the network channel's lines.
+void LogFolded(unsigned channel, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 namespace Bedrock {
 
@@ -64,7 +68,14 @@ bool IsLogChannelOn(unsigned channel);
 // Reads the seven switches of section "logger" of the given INI file, then writes the
 // lines held since start-up through them.
 void ReadLogChannelSwitches(const std::string& iniPath);
-// Back to the start-up state: no writers, every switch off, nothing held.
+// The clock, in seconds, by which repeated lines are folded; null (the start-up state)
+// writes every line as it comes.
+void SetLogClock(double (*seconds)());
+// Writes the counts of repeated lines whose second is over: once a frame.
+void WriteDueRepeatCounts();
+// Writes every count still held: before the writers close.
+void WriteHeldRepeatCounts();
+// Back to the start-up state: no writers, every switch off, nothing held, no clock.
 void ResetLogForTests();
 
 }  // namespace Bedrock

@@ -35,22 +35,18 @@ void WriteAll(const std::vector<Bedrock::RepeatedLineFolder::Line>& lines) {
     for (const Bedrock::RepeatedLineFolder::Line& line : lines) WriteToAll(line.channel, line.text.c_str());
 }
 
-// Counts whose second is over go out before any later line, folded or not.
-void WriteLine(unsigned channel, const char* text, bool folded) {
+using Fold = Bedrock::RepeatedLineFolder::Fold;
+
+// Every line passes the folder once it has a clock: counts that are due go out before any
+// later line, folded or not.
+void WriteLine(unsigned channel, const char* text, Fold fold) {
     if (logClock == nullptr) {
         WriteToAll(channel, text);
         return;
     }
     std::vector<Bedrock::RepeatedLineFolder::Line> out;
-    const double now = logClock();
-    if (folded) {
-        folder.Take(channel, text, now, out);
-        WriteAll(out);
-        return;
-    }
-    folder.CountsDue(now, out);
+    folder.Take(channel, text, fold, logClock(), out);
     WriteAll(out);
-    WriteToAll(channel, text);
 }
 
 const char* const kChannelKeys[LOG_CHANNEL_COUNT] = {
@@ -61,7 +57,7 @@ const char* const kChannelKeys[LOG_CHANNEL_COUNT] = {
 const char* const kChannelColours[LOG_CHANNEL_COUNT] = {
     "\x1b[0;1m", "\x1b[0;1;33m", "\x1b[0;1;31m", "\x1b[0m", "\x1b[0m", "\x1b[0m", "\x1b[0m"};
 
-void LogWithArguments(unsigned channel, bool folded, const char* format, va_list args) {
+void LogWithArguments(unsigned channel, Fold fold, const char* format, va_list args) {
     if (format == nullptr || channel >= LOG_CHANNEL_COUNT) return;
     if (switchesRead && !channelOn[channel]) return;
     char buffer[1024];
@@ -70,7 +66,7 @@ void LogWithArguments(unsigned channel, bool folded, const char* format, va_list
         heldLines.push_back({channel, buffer});
         return;
     }
-    WriteLine(channel, buffer, folded);
+    WriteLine(channel, buffer, fold);
 }
 
 }  // namespace
@@ -78,14 +74,14 @@ void LogWithArguments(unsigned channel, bool folded, const char* format, va_list
 void Log(unsigned channel, const char* format, ...) {
     va_list args;
     va_start(args, format);
-    LogWithArguments(channel, channel == LOG_NETWORK, format, args);
+    LogWithArguments(channel, channel == LOG_NETWORK ? Fold::Run : Fold::None, format, args);
     va_end(args);
 }
 
 void LogFolded(unsigned channel, const char* format, ...) {
     va_list args;
     va_start(args, format);
-    LogWithArguments(channel, true, format, args);
+    LogWithArguments(channel, Fold::Anywhere, format, args);
     va_end(args);
 }
 

@@ -14,11 +14,12 @@ enum LogChannel : unsigned {
     LOG_CHANNEL_COUNT = 7
 };
 
-// printf-style; the text carries its own line ending. Lines of the network channel are
-// folded when they repeat (see LogFolding.h).
+// printf-style; the text carries its own line ending. A run of identical lines of the
+// network channel is folded (LogFolding.h).
 void Log(unsigned channel, const char* format, ...) __attribute__((format(printf, 2, 3)));
-// Log for a line of another channel that the other machine can make this one write for
-// each thing it sends: folded like the network channel's lines.
+// Log for a line written for each message or packet the other machine sends, which it can
+// make this one write at any rate: identical lines within a second are folded wherever
+// they fall (LogFolding.h).
 void LogFolded(unsigned channel, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 namespace Bedrock {

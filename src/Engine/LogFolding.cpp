@@ -4,20 +4,36 @@
 
 namespace Bedrock {
 
-RepeatedLineFolder::Followed* RepeatedLineFolder::Find(unsigned channel, const std::string& text) {
+RepeatedLineFolder::Followed* RepeatedLineFolder::Find(unsigned channel, const std::string& text, Fold fold) {
     for (Followed& line : followed)
-        if (line.channel == channel && line.text == text) return &line;
+        if (line.channel == channel && line.fold == fold && line.text == text) return &line;
     return nullptr;
 }
 
-void RepeatedLineFolder::Take(unsigned channel, const std::string& text, double now, std::vector<Line>& out) {
+// Every line but the repeat of a run ends that run: its count goes out before the line.
+void RepeatedLineFolder::EndRunsOtherThan(const Line* repeat, std::vector<Line>& out) {
+    const auto endsHere = [repeat](const Followed& line) {
+        return line.fold == Fold::Run && !(repeat && line.channel == repeat->channel && line.text == repeat->text);
+    };
+    for (const Followed& line : followed)
+        if (endsHere(line) && line.repeats > 0) out.push_back({line.channel, RepeatCountLine(line.text, line.repeats)});
+    followed.erase(std::remove_if(followed.begin(), followed.end(), endsHere), followed.end());
+}
+
+void RepeatedLineFolder::Take(unsigned channel, const std::string& text, Fold fold, double now,
+                              std::vector<Line>& out) {
     CountsDue(now, out);
-    if (Followed* line = Find(channel, text)) {
-        ++line->repeats;
-        return;
+    const Line line{channel, text};
+    const bool runGoesOn = fold == Fold::Run && Find(channel, text, fold) != nullptr;
+    EndRunsOtherThan(runGoesOn ? &line : nullptr, out);
+    if (fold != Fold::None) {
+        if (Followed* repeated = Find(channel, text, fold)) {
+            ++repeated->repeats;
+            return;
+        }
     }
-    out.push_back({channel, text});
-    if (followed.size() < kMaxFollowed) followed.push_back({channel, text, now, 0});
+    out.push_back(line);
+    if (fold != Fold::None && followed.size() < kMaxFollowed) followed.push_back({channel, text, fold, now, 0});
 }
 
 // A second with repeats writes their count and begins the line's next second; a second

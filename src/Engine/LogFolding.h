@@ -8,11 +8,21 @@ namespace Bedrock {
 
 // The other machine can make this one log a line for every byte it sends. Such lines are
 // folded: the first of them in a second is written, the identical ones after it within that
-// second are only counted, and once the second is over the count is written as the line
-// followed by "... 2,314 more". A flood leaves one count a second; a line that is not
-// repeated within its second leaves no count, and the next one is written in full.
+// second are only counted, and the count is written as the line followed by
+// "... 2,314 more" once the second is over, so a flood leaves one count a second. A line
+// that is not repeated within its second leaves no count, and its next one is written in
+// full.
+//
+// Two kinds of folding:
+// - Run: only repeats that follow each other are folded; any other line ends the run, and
+//   its count is written before that line. Two events that happen to log the same words
+//   with something else between them stay two lines.
+// - Anywhere: identical lines within the second are folded whatever comes between them.
+//   For the lines written for each message a peer sends, which interleave (a message and
+//   its refusal, two kinds of message in turn).
 class RepeatedLineFolder {
 public:
+    enum class Fold { None, Run, Anywhere };
     struct Line {
         unsigned channel;
         std::string text;
@@ -24,8 +34,9 @@ public:
     static constexpr size_t kMaxFollowed = 64;
 
     // What to write, appended to out, for one line logged at now (seconds): the counts whose
-    // second is over, then the line itself unless it repeats within its second.
-    void Take(unsigned channel, const std::string& text, double now, std::vector<Line>& out);
+    // second is over, the count of a run this line ends, then the line itself unless it is
+    // a repeat to fold.
+    void Take(unsigned channel, const std::string& text, Fold fold, double now, std::vector<Line>& out);
     // The counts whose second is over at now.
     void CountsDue(double now, std::vector<Line>& out);
     // Every count still held, its second over or not (the log is closing).
@@ -37,10 +48,12 @@ private:
     struct Followed {
         unsigned channel;
         std::string text;
+        Fold fold;
         double secondStart;
         uint64_t repeats;
     };
-    Followed* Find(unsigned channel, const std::string& text);
+    Followed* Find(unsigned channel, const std::string& text, Fold fold);
+    void EndRunsOtherThan(const Line* repeat, std::vector<Line>& out);
 
     std::vector<Followed> followed;
 };

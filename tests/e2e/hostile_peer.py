@@ -145,23 +145,3 @@ class Peer:
             if self.talking.is_set() and not self.send(message("keep_alive"), timeout=1):
                 return
 
-
-def flood_datagrams(port, datagrams, seconds, host="127.0.0.1"):
-    """Sends the list of datagrams round and round to the port for `seconds`, evenly spread;
-    the number sent."""
-    sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-    sent = 0
-    start = time.time()
-    per_burst = max(1, len(datagrams) // 10)
-    try:
-        while time.time() - start < seconds:
-            for _ in range(per_burst):
-                try:
-                    sock.sendto(datagrams[sent % len(datagrams)], (host, port))
-                except OSError:
-                    pass
-                sent += 1
-            time.sleep(0.005)
-    finally:
-        sock.close()
-    return sent

@@ -201,6 +201,12 @@ class Host:
         self.checks.check(0 < rss < RSS_BOUND_KB, "%s: %s: memory stays bounded (%d kB)" % (self.name, row, rss))
         self.checks.check(self.console_opens(), "%s: %s: the console key opens the console" % (self.name, row))
 
+    def baseline(self, row, figures, seconds=1.5):
+        """The same figures with no attack under way, to set those of the rows against."""
+        frames, rate, longest, rss = self.watch(seconds)
+        figures.add(row + " (no attack)", "%d frames, %.1f frames/s, longest gap %.2f s, RSS %.0f MB" %
+                    (frames, rate, longest, rss / 1024.0))
+
     def picture(self):
         return self.game.picture(self.player.geometry())
 
@@ -345,6 +351,7 @@ def lobby_and_opening(checks, xvfb, binary, artifacts, figures):
     try:
         if not host.ok or not checks.check(host.to_lobby_and_host(), "lobby: the host hosts a game"):
             return
+        host.baseline("hosting lobby", figures)
         # A real host's announcement among the strays, once a second.
         listed = "Received waiting game at 127.0.0.5\r\n"
         sent = []
@@ -381,17 +388,25 @@ def class_index(output, name):
     return int(found.group(1)) if found else None
 
 
-def bad_deployment(output, red_general_key):
+BLUE_SPAWN = (4, 2)
+
+
+def bad_deployment(output):
     """A Deployed message none of whose units may be placed: a red Dragon on the red
-    General's tile, a blue Dragon no card of the deck summons, a blue Mage on the red
-    General's tile, and a class that does not exist."""
+    General's tile (no card of the client's summons one), a red Mage on the client's spawn
+    tile (not the client's team), a blue Mage on the red General's tile (not a free spawn
+    tile of the client's) and a class that does not exist."""
     dragon = class_index(output, "RuneDragon") or 1
     mage = class_index(output, "RuneMage") or 2
-    keys = [hp.pawn_key(1, dragon, 90), hp.pawn_key(2, dragon, 91), hp.pawn_key(2, mage, 92),
+    keys = [hp.pawn_key(1, dragon, 90), hp.pawn_key(1, mage, 91), hp.pawn_key(2, mage, 92),
             hp.pawn_key(2, 0x7FFE, 93)]
-    columns = [RED_GENERAL[0], 4, RED_GENERAL[0], 5]
-    rows = [RED_GENERAL[1], 2, RED_GENERAL[1], 2]
-    return hp.message("deployed", *(keys + columns + rows)), red_general_key
+    columns = [RED_GENERAL[0], BLUE_SPAWN[0], RED_GENERAL[0], BLUE_SPAWN[0]]
+    rows = [RED_GENERAL[1], BLUE_SPAWN[1], RED_GENERAL[1], BLUE_SPAWN[1]]
+    return hp.message("deployed", *(keys + columns + rows))
+
+
+DEPLOYMENT_REFUSALS = ("no summon card of team 2 raises the class index", "not the sender's",
+                       "is not a free spawn tile of team 2", "raises the class index 32766")
 
 
 def board_of(digest):
@@ -485,8 +500,7 @@ def match_rows(checks, xvfb, binary, artifacts, figures):
         peer = hp.Peer(GAME_PORT)
         if not checks.check(host.wait_for(INIT, 1, 20), "match: the client's connection opens the match"):
             return
-        deployed, _ = bad_deployment(host.output(), 0)
-        peer.send(deployed)
+        checks.check(peer.send(bad_deployment(host.output())), "match: the client sends its deployment")
 
         # The host's opening: the objective, its deployment, then the client's is applied.
         match = host.match
@@ -501,15 +515,18 @@ def match_rows(checks, xvfb, binary, artifacts, figures):
         first, _ = latest_digest(host)
 
         # Row: the Deployed message is checked.
-        ignored = host.count("Warning: ignored a deployed unit with key ")
-        checks.check(ignored == 4, "match: each of the four deployed units the client may not place is refused (%d)"
-                     % ignored)
+        ignored = [line for line in host.output().splitlines() if "Warning: ignored a deployed unit with key " in line]
+        checks.check(len(ignored) == 4 and all(any(why in line for line in ignored) for why in DEPLOYMENT_REFUSALS),
+                     "match: each of the four deployed units the client may not place is refused, each for its "
+                     "reason (%s)" % ignored)
         blue = [p for p in first[2].values() if p[1] == 2 and p[0] not in ("RuneGeneral", "RuneCrystal")]
         checks.check(not blue, "match: the client placed no unit (%s)" % blue)
         at_red_general = [p[0] for p in first[2].values() if p[2] == RED_GENERAL]
         checks.check(at_red_general == ["RuneGeneral"], "match: the red General's tile holds the red General only (%s)"
                      % at_red_general)
         host.responsive("bad Deployed message", figures, seconds=1.0)
+
+        host.baseline("first turn", figures)
 
         # Row: restarts from the client.
         inits = host.count(INIT)
@@ -525,6 +542,7 @@ def match_rows(checks, xvfb, binary, artifacts, figures):
         own_turn = play_until_turn_of(host, peer, actions, 1)
         if not checks.check(own_turn is not None, "match: a turn of the host's comes"):
             return
+        host.baseline("host's own turn", figures)
         digest_count = host.count("Board digest ")
         determined = host.count(DETERMINE)
         flood, messages = outside_turn_flood(own_turn, 120 * 1024)

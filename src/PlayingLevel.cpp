@@ -308,7 +308,7 @@ void PlayingLevel::HandleMatchMessages() {
     waitingState.BeginFrame();
     for (Bedrock::NetworkMessage* message : session.receivedMessages) {
         if (message == nullptr) continue;
-        Log(LOG_STANDARD, "Received message %d.\r\n", message->id);
+        LogFolded(LOG_STANDARD, "Received message %d.\r\n", message->id);
         waitingState.Receive(this, *message);
         if (auto* deployed = dynamic_cast<RuneDeployedMessage*>(message)) {
             Log(LOG_STANDARD, "Received deployed message.\n");

@@ -308,11 +308,11 @@ bool PlayingLevel_WaitingState::InPeerTurn(const PlayingLevel* level) const {
 
 void PlayingLevel_WaitingState::RefuseOutsidePeerTurn(const PlayingLevel* level, const Bedrock::NetworkMessage& message) {
     if (IsSyncOfEndedTurn(level, message)) {
-        Log(LOG_STANDARD, "The sync pawn message of a turn that has ended is left out.\r\n");
+        LogFolded(LOG_STANDARD, "The sync pawn message of a turn that has ended is left out.\r\n");
         return;
     }
     const ReplayRule* rule = RuleFor(message.id);
-    Log(LOG_WARNING, "Warning: the peer sent %s outside its turn; it is refused.\r\n", rule ? rule->what : "a message");
+    LogFolded(LOG_WARNING, "Warning: the peer sent %s outside its turn; it is refused.\r\n", rule ? rule->what : "a message");
 }
 
 // A peer that sends far more than play can take in is not playing: it is cut off before it

@@ -1,5 +1,6 @@
 // Start-up, the frame loop and shutdown: the order in which every subsystem runs.
 #include <GL/glew.h>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -40,6 +41,10 @@ int resizedWidth = 0, resizedHeight = 0;
 const void* renderContext = nullptr;
 
 void OnStopSignal(int) { stopSignalled = 1; }
+
+double MonotonicSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 void InstallStopSignals() {
     std::signal(SIGINT, OnStopSignal);
@@ -152,7 +157,8 @@ void RebuildAfterVideoModeChange() {
 
 // Restarting a state may end a match, and so the session and its list of received
 // messages: the restarts are counted before any runs, never while walking the list.
-// Only the host decides a restart: the host refuses the client's.
+// Only the host decides a restart: the host refuses the client's. A frame carries out one
+// restart however many came, so a host that floods them cannot hold the frame.
 void RestartOnReceivedMessages() {
     int restarts = 0;
     for (Bedrock::NetworkMessage* message : session.receivedMessages)
@@ -163,7 +169,10 @@ void RestartOnReceivedMessages() {
             restarts);
         return;
     }
-    for (int i = 0; i < restarts; ++i) RestartCurrentState();
+    if (restarts > 1)
+        Log(LOG_WARNING, "Warning: the host sent %d restart messages in one frame; one restart is carried out, the other %d are dropped.\r\n",
+            restarts, restarts - 1);
+    RestartCurrentState();
 }
 
 }  // namespace
@@ -171,6 +180,7 @@ void RestartOnReceivedMessages() {
 void EngineRunFrame() {
     engine.frequency = QueryPerformanceFrequency();
     engine.frameStart = QueryPerformanceCounter();
+    Bedrock::WriteDueRepeatCounts();
     if (engine.logFrames) Log(LOG_STANDARD, "Frame %llu\n", (unsigned long long)engine.frameNumber);
     BeginInputFrame();
     // Opaque black: what shows where neither the scene nor the interface draws.
@@ -216,6 +226,7 @@ bool EngineInit() {
     if (!UserPath("log.txt").empty()) engine.debugWriter.Open(UserPath("log.txt"));
     Bedrock::AttachLogWriter(&engine.debugWriter);
     Bedrock::ReadLogChannelSwitches(engineIni);
+    Bedrock::SetLogClock(MonotonicSeconds);
     GameObjectManager::Init();
     ClearInput();
     engine.currentState = nullptr;
@@ -289,6 +300,7 @@ void EngineShutdown() {
     AudioShutdown();
     OverlayTerminate();
     renderer.Shutdown();
+    Bedrock::WriteHeldRepeatCounts();
     engine.debugWriter.Close();
     SDL_Quit();
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Engine/Config.h"
+#include "Engine/LogFolding.h"
 
 namespace {
 
@@ -27,6 +28,27 @@ void WriteToAll(unsigned channel, const char* text) {
         if (writer) writer->Write(channel, text);
 }
 
+double (*logClock)() = nullptr;
+Bedrock::RepeatedLineFolder folder;
+
+void WriteAll(const std::vector<Bedrock::RepeatedLineFolder::Line>& lines) {
+    for (const Bedrock::RepeatedLineFolder::Line& line : lines) WriteToAll(line.channel, line.text.c_str());
+}
+
+using Fold = Bedrock::RepeatedLineFolder::Fold;
+
+// Every line passes the folder once it has a clock: counts that are due go out before any
+// later line, folded or not.
+void WriteLine(unsigned channel, const char* text, Fold fold) {
+    if (logClock == nullptr) {
+        WriteToAll(channel, text);
+        return;
+    }
+    std::vector<Bedrock::RepeatedLineFolder::Line> out;
+    folder.Take(channel, text, fold, logClock(), out);
+    WriteAll(out);
+}
+
 const char* const kChannelKeys[LOG_CHANNEL_COUNT] = {
     "standard", "warning", "error", "objectManager", "network", "graphics", "states"};
 
@@ -35,21 +57,32 @@ const char* const kChannelKeys[LOG_CHANNEL_COUNT] = {
 const char* const kChannelColours[LOG_CHANNEL_COUNT] = {
     "\x1b[0;1m", "\x1b[0;1;33m", "\x1b[0;1;31m", "\x1b[0m", "\x1b[0m", "\x1b[0m", "\x1b[0m"};
 
-}  // namespace
-
-void Log(unsigned channel, const char* format, ...) {
+void LogWithArguments(unsigned channel, Fold fold, const char* format, va_list args) {
     if (format == nullptr || channel >= LOG_CHANNEL_COUNT) return;
     if (switchesRead && !channelOn[channel]) return;
     char buffer[1024];
-    va_list args;
-    va_start(args, format);
     vsnprintf(buffer, sizeof buffer, format, args);
-    va_end(args);
     if (!switchesRead) {
         heldLines.push_back({channel, buffer});
         return;
     }
-    WriteToAll(channel, buffer);
+    WriteLine(channel, buffer, fold);
+}
+
+}  // namespace
+
+void Log(unsigned channel, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    LogWithArguments(channel, channel == LOG_NETWORK ? Fold::Run : Fold::None, format, args);
+    va_end(args);
+}
+
+void LogFolded(unsigned channel, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    LogWithArguments(channel, Fold::Anywhere, format, args);
+    va_end(args);
 }
 
 namespace Bedrock {
@@ -118,11 +151,31 @@ void ReadLogChannelSwitches(const std::string& iniPath) {
     heldLines.clear();
 }
 
+void SetLogClock(double (*seconds)()) {
+    if (seconds == nullptr) WriteHeldRepeatCounts();
+    logClock = seconds;
+}
+
+void WriteDueRepeatCounts() {
+    if (logClock == nullptr) return;
+    std::vector<RepeatedLineFolder::Line> out;
+    folder.CountsDue(logClock(), out);
+    WriteAll(out);
+}
+
+void WriteHeldRepeatCounts() {
+    std::vector<RepeatedLineFolder::Line> out;
+    folder.AllCounts(out);
+    WriteAll(out);
+}
+
 void ResetLogForTests() {
     for (bool& on : channelOn) on = false;
     switchesRead = false;
     heldLines.clear();
     writers.clear();
+    logClock = nullptr;
+    folder.Clear();
 }
 
 }  // namespace Bedrock

@@ -14,8 +14,13 @@ enum LogChannel : unsigned {
     LOG_CHANNEL_COUNT = 7
 };
 
-// printf-style; the text carries its own line ending.
+// printf-style; the text carries its own line ending. A run of identical lines of the
+// network channel is folded (LogFolding.h).
 void Log(unsigned channel, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// Log for a line written for each message or packet the other machine sends, which it can
+// make this one write at any rate: identical lines within a second are folded wherever
+// they fall (LogFolding.h).
+void LogFolded(unsigned channel, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 namespace Bedrock {
 
@@ -64,7 +69,14 @@ bool IsLogChannelOn(unsigned channel);
 // Reads the seven switches of section "logger" of the given INI file, then writes the
 // lines held since start-up through them.
 void ReadLogChannelSwitches(const std::string& iniPath);
-// Back to the start-up state: no writers, every switch off, nothing held.
+// The clock, in seconds, by which repeated lines are folded; null (the start-up state)
+// writes every line as it comes.
+void SetLogClock(double (*seconds)());
+// Writes the counts of repeated lines whose second is over: once a frame.
+void WriteDueRepeatCounts();
+// Writes every count still held: before the writers close.
+void WriteHeldRepeatCounts();
+// Back to the start-up state: no writers, every switch off, nothing held, no clock.
 void ResetLogForTests();
 
 }  // namespace Bedrock

@@ -11,7 +11,7 @@ bool VariableData::Read(const uint8_t*& cursor, const uint8_t* end) {
     uint16_t announced = Wire::Take<uint16_t>(at);
     if (!Wire::Has(at, end, announced)) return false;
     if (announced > kCapacity)
-        Log(LOG_WARNING, "Network message announces %u data bytes; keeping the first %u.\r\n",
+        LogFolded(LOG_WARNING, "Network message announces %u data bytes; keeping the first %u.\r\n",
             unsigned(announced), unsigned(kCapacity));
     length = std::min<uint16_t>(announced, kCapacity);
     std::memset(data, 0, sizeof(data));

@@ -269,7 +269,7 @@ void NetworkSession::Receive(double dt) {
         timeSinceReceive += dt;
         return;
     }
-    Log(LOG_NETWORK, "Receiving %d bytes.\n", count);
+    LogFolded(LOG_NETWORK, "Receiving %d bytes.\n", count);
     const size_t before = receivedMessages.size();
     const auto result = decoder.Feed(buffer, size_t(count), receivedMessages);
     for (size_t i = before; i < receivedMessages.size(); ++i) {

@@ -114,12 +114,12 @@ TEST_F(FrameLoop, TwoRequestsInOneFrameLeaveTheLast) {
     EXPECT_EQ(calls, (std::vector<std::string>{"A.update", "A.exit", "A.destroy", "C.enter"}));
 }
 
+// Two restarts in the frame's list are carried out as one, before the replacement.
 TEST_F(FrameLoop, RestartComesBeforeReplacement) {
     Current()->requests = {"ProbeB"};
     Current()->restartsToReceive = 2;
     EngineRunFrame();
-    EXPECT_EQ(calls, (std::vector<std::string>{"A.update", "A.exit", "A.enter", "A.exit", "A.enter",
-                                               "A.exit", "A.destroy", "B.enter"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"A.update", "A.exit", "A.enter", "A.exit", "A.destroy", "B.enter"}));
 }
 
 TEST_F(FrameLoop, AnUnknownStateLeavesNoState) {

@@ -3,6 +3,7 @@
 // the other, joined over loopback.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -155,7 +156,7 @@ TEST_F(RestartOverTheNetwork, RestartTypedOnTheClientDoesNothing) {
     }
 }
 
-// Two restarts arrive in one read and the first one's exit ends the session, as a match
+// Two restarts arrive in one read and the restart's exit ends the session, as a match
 // does; the list being walked must survive that.
 TEST_F(RestartOverTheNetwork, RestartsThatEndTheSessionDoNotFreeTheListUnderTheLoop) {
     ASSERT_TRUE(ProgramJoins());
@@ -164,10 +165,51 @@ TEST_F(RestartOverTheNetwork, RestartsThatEndTheSessionDoNotFreeTheListUnderTheL
     peer.CreateMessage(Bedrock::RestartStateMessage::kId);
     peer.CreateMessage(Bedrock::RestartStateMessage::kId);
     peer.SendNow();
-    ASSERT_GT(FramesUntilRestarted(2), 0);
-    EXPECT_EQ(enters, 2);
+    ASSERT_GT(FramesUntilRestarted(1), 0);
+    EXPECT_EQ(enters, 1);
     EXPECT_EQ(session.sessionState, Disconnected);
     EXPECT_TRUE(session.receivedMessages.empty());
+}
+
+// A host that sends restarts by the thousand cannot hold the client's frame: the frame that
+// takes them restarts once and says how many it dropped; the frames after it run as usual.
+TEST_F(RestartOverTheNetwork, AFrameCarriesOutOneRestartHoweverManyTheHostSent) {
+    struct FloodCase {
+        int sent;
+        const char* dropped;  // the one line of the frame, or null
+    };
+    const FloodCase cases[] = {
+        {1, nullptr},
+        {2, "Warning: the host sent 2 restart messages in one frame; one restart is carried out, the other 1 are dropped.\r\n"},
+        {1000, "Warning: the host sent 1000 restart messages in one frame; one restart is carried out, the other 999 are dropped.\r\n"},
+    };
+    for (const FloodCase& c : cases) {
+        ASSERT_TRUE(ProgramJoins()) << c.sent;
+        LogCapture log;
+        enters = exits = 0;
+        for (int i = 0; i < c.sent; ++i) peer.CreateMessage(Bedrock::RestartStateMessage::kId);
+        peer.SendNow();
+        int listed = 0;
+        for (int frame = 0; frame < 300 && listed == 0; ++frame) {
+            EngineRunFrame();
+            for (Bedrock::NetworkMessage* m : session.receivedMessages)
+                listed += m->id == Bedrock::RestartStateMessage::kId;
+        }
+        ASSERT_EQ(listed, c.sent) << "one read carries them all";
+        EXPECT_EQ(enters, 1) << c.sent;
+        EXPECT_EQ(exits, 1) << c.sent;
+        for (int frame = 0; frame < 10; ++frame) EngineRunFrame();
+        EXPECT_EQ(enters, 1) << c.sent << ": nothing is carried over to later frames";
+        int droppedLines = 0;
+        for (const std::string& line : log.lines) droppedLines += line.find("restart messages in one frame") != std::string::npos;
+        EXPECT_EQ(droppedLines, c.dropped ? 1 : 0) << c.sent;
+        if (c.dropped) {
+            EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), c.dropped), 1) << c.sent;
+        }
+        EXPECT_EQ(session.sessionState, ClientConnected) << c.sent;
+        session.CloseAll();
+        peer.CloseAll();
+    }
 }
 
 // The host decides restarts: the client's restart messages, however many, change nothing.

@@ -30,6 +30,9 @@ set(RULES_FILES
   RuneMessages.cpp
   MessageChecks.cpp
   BoardDigest.cpp
+  MatchModel.cpp
+  MatchAction.cpp
+  MatchSnapshot.cpp
 )
 set(RULES_SOURCES)
 foreach(f ${RULES_FILES})

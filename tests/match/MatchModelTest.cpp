@@ -652,6 +652,118 @@ TEST_P(MatchModelWindowTest, TheRulesListWhatTheWindowOffersAndApplyDoesWhatItDo
     std::printf("%s: %d actions carried out, %zu listed\n", GetParam().name, carriedOut, LegalActions(before).size());
 }
 
+// ---- The deployment ----------------------------------------------------------------------
+
+class MatchModelDeploymentTest : public CardMatchTest {
+protected:
+    // A fresh match at the deployment of the given team (team 1 deploys first; for team 2,
+    // team 1 deploys the units of its first `redUnits` summon cards and ends).
+    void ToDeployment(int team, int redUnits = 1) {
+        Restart();
+        StartMatch();
+        Frame();
+        ASSERT_TRUE(In(level->objectiveState));
+        ClickAt(512, 100);
+        ASSERT_TRUE(RunUntil(level->preDeploymentDisplayState));
+        ClickAt(512, 100);
+        ASSERT_TRUE(RunUntil(level->preDeploymentPhase));
+        if (team == 2) {
+            DeployTeam(redUnits);
+            ASSERT_TRUE(RunUntil(level->preDeploymentDisplayState));
+            ClickAt(512, 100);
+            ASSERT_TRUE(RunUntil(level->preDeploymentPhase));
+        }
+        mouseX = mouseY = 2000;
+        Frame();
+        ASSERT_TRUE(BuildMatchTables(level->data, level->level, tables));
+        ASSERT_TRUE(SnapshotOf(*level, tables, before));
+        ASSERT_EQ(before.phase, MatchPhase::Deployment);
+        ASSERT_EQ(before.deployingTeam, team);
+    }
+
+    void ExpectWindowMatches(const MatchModel& applied, const std::string& how) {
+        MatchModel window;
+        ASSERT_TRUE(SnapshotOf(*level, tables, window)) << how;
+        EXPECT_EQ(BoardDigestText(applied), BoardDigestText(*level->unitDrawer)) << how;
+        EXPECT_EQ(ModelText(applied), ModelText(window)) << how;
+        EXPECT_EQ(applied.phase, window.phase) << how;
+        EXPECT_EQ(applied.deployingTeam, window.deployingTeam) << how;
+    }
+
+    MatchTables tables;
+    MatchModel before;
+};
+
+TEST_F(MatchModelDeploymentTest, EachSideDeploysWhatItsSummonCardsPlaceOnItsFreeSpawnTilesAndEnds) {
+    for (int team = 1; team <= 2; ++team) {
+        ToDeployment(team);
+        if (HasFatalFailure()) return;
+        std::set<std::string> listed, windowed;
+        for (const Action& a : LegalActions(before)) listed.insert(EffectOf(before, a));
+        const ModelHand hand = before.hands[size_t(team - 1)];
+        for (int slot = 0; slot < kHandSize; ++slot) {
+            if (hand.slots[size_t(slot)] == CardId::None) continue;
+            const std::vector<TileCoord> spawns = AimTiles(before, ActionKind::Deploy, {0, 0});
+            for (TileCoord tile : spawns) {
+                ToDeployment(team);
+                ClickCard(slot);
+                if (!In(level->selectSpawnPointState)) break;  // not a summon: the click does nothing
+                mouseX = mouseY = 2000;
+                Frame();
+                std::set<std::pair<int, int>> highlighted;
+                for (TileDrawer::TileInstance* t : level->tileDrawer->Tiles())
+                    if (t && t->highlighted) {
+                        TileCoord c = level->tileDrawer->WorldToTile(t->position.x, t->position.z);
+                        highlighted.insert({c.x, c.y});
+                    }
+                std::set<std::pair<int, int>> expected;
+                for (TileCoord t : spawns) expected.insert({t.x, t.y});
+                EXPECT_EQ(highlighted, expected);
+                const int pawnsBefore = int(level->unitDrawer->pawns.size());
+                ClickTile(tile);
+                if (!In(level->unitBeingSpawnedState)) continue;
+                ASSERT_EQ(int(level->unitDrawer->pawns.size()), pawnsBefore + 1);
+                Action a;
+                a.kind = ActionKind::Deploy;
+                a.team = uint8_t(team);
+                a.cardSlot = int8_t(slot);
+                a.summonClass = *UnitClassNamed(level->unitDrawer->pawns.back()->ClassName());
+                a.column = int8_t(tile.x);
+                a.row = int8_t(tile.y);
+                windowed.insert(EffectOf(before, a));
+                ASSERT_TRUE(RunUntil(level->preDeploymentPhase));
+                MatchModel applied = before;
+                EXPECT_TRUE(Apply(applied, a).applied) << WhyIllegal(before, a);
+                ExpectWindowMatches(applied, EffectOf(before, a));
+            }
+        }
+        // "End".
+        ToDeployment(team);
+        ClickView(level->ui.closeCards);
+        Action end;
+        end.kind = ActionKind::EndDeployment;
+        end.team = uint8_t(team);
+        windowed.insert(EffectOf(before, end));
+        MatchModel applied = before;
+        EXPECT_TRUE(Apply(applied, end).applied);
+        if (team == 1) {
+            ASSERT_TRUE(RunUntil(level->preDeploymentPhase));
+            ExpectWindowMatches(applied, "End of team 1");
+        } else {
+            ASSERT_EQ(applied.phase, MatchPhase::CoinToss);
+            ASSERT_TRUE(RunUntil(level->coinTossState));
+            EXPECT_TRUE(LegalActions(applied).empty());
+            ASSERT_TRUE(RunUntil(level->currentTurnState));
+            // The coin toss is drawn by the window; the model is told who starts.
+            ActionOutcome first = BeginTurns(applied, startingTeam);
+            EXPECT_TRUE(first.applied);
+            EXPECT_EQ(first.nextPawnKey, level->CurrentPawn()->pawnID.key);
+            ExpectWindowMatches(applied, "the first turn");
+        }
+        EXPECT_EQ(listed, windowed) << "team " << team;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(SeededPositions, MatchModelWindowTest, ::testing::ValuesIn(Positions()),
                          [](const ::testing::TestParamInfo<Position>& info) { return "Position" + std::to_string(info.index); });
 

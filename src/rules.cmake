@@ -31,7 +31,9 @@ set(RULES_FILES
   MessageChecks.cpp
   BoardDigest.cpp
   MatchModel.cpp
-  MatchAction.cpp
+  MatchAbilityTable.cpp
+  MatchLegal.cpp
+  MatchApply.cpp
   MatchSnapshot.cpp
   MatchModelEdit.cpp
   MatchWire.cpp

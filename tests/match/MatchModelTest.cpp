@@ -603,14 +603,14 @@ protected:
 TEST_P(MatchModelWindowTest, TheRulesListWhatTheWindowOffersAndApplyDoesWhatItDoes) {
     Build();
     if (HasFatalFailure()) return;
-    const ModelPawn& actor = *before.CurrentPawn();
-    const MatchTables::ClassRules& rules = tables.Of(actor.unitClass);
-    UISelectionList* list = level->ui.commandWindow;
-    ASSERT_EQ(level->currentTurnState.GetCount(list), rules.commandCount + 1) << "command rows";
-    const int points = before.Stat(actor, StatId::ActionPoints);
-    for (int row = 0; row < rules.commandCount; ++row) {
-        const MatchTables::CommandRow command = tables.Of(actor.unitClass).commands[size_t(row)];
-        const bool enabled = level->currentTurnState.CanHover(list, row);
+    const UnitClass actorClass = before.CurrentPawn()->unitClass;
+    const int points = before.Stat(*before.CurrentPawn(), StatId::ActionPoints);
+    const int rows = tables.Of(actorClass).commandCount;
+    ASSERT_EQ(level->currentTurnState.GetCount(level->ui.commandWindow), rows + 1) << "command rows";
+    for (int row = 0; row < rows; ++row) {
+        Build();
+        const MatchTables::CommandRow command = tables.Of(actorClass).commands[size_t(row)];
+        const bool enabled = level->currentTurnState.CanHover(level->ui.commandWindow, row);
         EXPECT_EQ(enabled, points >= command.cost.ap) << "row " << row;
         if (!enabled) continue;
         if (command.kind == ActionKind::OpenCards) {

@@ -1,10 +1,14 @@
 #include "MatchModel.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "BoardDigest.h"
 #include "Buffs.h"
 #include "MatchRules.h"
+
+// A model is copied with its bytes: no pointer of its own, no heap.
+static_assert(std::is_trivially_copyable_v<MatchModel>);
 
 namespace {
 

@@ -32,6 +32,13 @@ set(RULES_FILES
   BoardDigest.cpp
   Journal.cpp
   JournalFile.cpp
+  MatchModel.cpp
+  MatchAbilityTable.cpp
+  MatchLegal.cpp
+  MatchApply.cpp
+  MatchSnapshot.cpp
+  MatchModelEdit.cpp
+  MatchWire.cpp
 )
 set(RULES_SOURCES)
 foreach(f ${RULES_FILES})

@@ -32,6 +32,11 @@ set(RULES_FILES
   BoardDigest.cpp
   Journal.cpp
   JournalFile.cpp
+  MatchModel.cpp
+  MatchAction.cpp
+  MatchSnapshot.cpp
+  MatchModelEdit.cpp
+  MatchWire.cpp
 )
 set(RULES_SOURCES)
 foreach(f ${RULES_FILES})

@@ -1256,8 +1256,38 @@ bool RoundIsOver(const MatchModel& m) {
     return true;
 }
 
-// The first of the round's remaining player pawns in the turn order; the pawn that acted
-// goes first when it is still in the round (StackManager::Compute).
+bool TurnsBefore(const MatchModel& m, const ModelPawn& a, int valueA, const ModelPawn& b, int valueB) {
+    return TurnOrderBeforeByKey(valueA, a.key, a.team, valueB, b.key, b.team, m.startingTeam);
+}
+
+// Whether the pawn shows among the first kTurnOrderEntries entries of the turn order when it
+// is not in the round: the order lists the round's remaining pawns, then the rounds ahead
+// with every player pawn, each round in its own order.
+bool InShownOrder(const MatchModel& m, int pawn, int remaining) {
+    int shown = remaining;
+    int players = 0;
+    for (int i = 0; i < m.pawnCount; ++i) players += IsPlayerCharacter(m.pawns[size_t(i)].unitClass);
+    for (int round = 1; shown < kTurnOrderEntries && players > 0; ++round) {
+        const ModelPawn& p = m.pawns[size_t(pawn)];
+        int value = p.stats[StatId::Initiative];
+        for (int r = 0; r < round; ++r) value = SaturatingAdd(value, m.Stat(p, StatId::InitiativeRecovery));
+        int ahead = 0;
+        for (int i = 0; i < m.pawnCount; ++i) {
+            const ModelPawn& q = m.pawns[size_t(i)];
+            if (i == pawn || !IsPlayerCharacter(q.unitClass)) continue;
+            int other = q.stats[StatId::Initiative];
+            for (int r = 0; r < round; ++r) other = SaturatingAdd(other, m.Stat(q, StatId::InitiativeRecovery));
+            ahead += TurnsBefore(m, q, other, p, value);
+        }
+        if (shown + ahead < kTurnOrderEntries) return true;
+        shown += players;
+    }
+    return false;
+}
+
+// The first of the round's remaining player pawns in the turn order (StackManager::Compute
+// after a turn): the pawn that just played leaves the round; when it was not in the round
+// any more it is moved to the front of the order, and plays again if the order shows it.
 int NextInOrder(MatchModel& m, int current) {
     bool currentRemoved = false;
     if (current >= 0 && m.pawns[size_t(current)].inRound) {
@@ -1265,21 +1295,18 @@ int NextInOrder(MatchModel& m, int current) {
         currentRemoved = true;
     }
     RefillRoundIfEmpty(m);
-    if (current >= 0 && !currentRemoved && IsPlayerCharacter(m.pawns[size_t(current)].unitClass) &&
-        m.pawns[size_t(current)].inRound)
-        return current;
-    int best = -1;
+    int best = -1, remaining = 0;
     for (int i = 0; i < m.pawnCount; ++i) {
         const ModelPawn& p = m.pawns[size_t(i)];
         if (!IsPlayerCharacter(p.unitClass) || !p.inRound) continue;
-        if (best < 0) {
+        ++remaining;
+        if (best < 0 || TurnsBefore(m, p, p.stats[StatId::Initiative], m.pawns[size_t(best)],
+                                    m.pawns[size_t(best)].stats[StatId::Initiative]))
             best = i;
-            continue;
-        }
-        const ModelPawn& b = m.pawns[size_t(best)];
-        if (TurnOrderBeforeByKey(p.stats[StatId::Initiative], p.key, p.team, b.stats[StatId::Initiative], b.key, b.team,
-                                 m.startingTeam))
-            best = i;
+    }
+    if (current >= 0 && !currentRemoved && IsPlayerCharacter(m.pawns[size_t(current)].unitClass)) {
+        if (m.pawns[size_t(current)].inRound) return current;
+        if (InShownOrder(m, current, remaining)) return current;
     }
     return best;
 }

@@ -298,6 +298,7 @@ bool SnapshotMatch(const LiveMatch& live, const MatchTables& tables, MatchModel&
         out.deployingTeam = uint8_t(live.deployingTeam == 2 ? 2 : 1);
         out.deployed = {live.deployed[0], live.deployed[1]};
         out.startingTeam = uint8_t(live.startingTeam == 2 ? 2 : 1);
+        out.winner = int8_t(live.phase == MatchPhase::Over ? live.winner : kModelGoesOn);
         return true;
     }();
     if (!read) {

@@ -32,6 +32,7 @@ struct LiveMatch {
     int deployingTeam = 1;
     bool deployed[2] = {false, false};
     int startingTeam = 1;
+    int winner = -1;  // once the match is over: 0 draw, 1, 2
 };
 
 // The model of the match as it stands; tables must outlive it. False, with a log line, when

@@ -1363,8 +1363,40 @@ ActionOutcome BeginNextTurn(MatchModel& model) {
     return outcome;
 }
 
+namespace {
+
+// Every player pawn's current action points become its base action points, value and
+// modifiers (RefillActionPoints).
+void RefillActionPoints(MatchModel& m) {
+    auto ofPlayer = [&m](const ModelModifier& mod) {
+        const int index = m.IndexOfId(mod.pawnId);
+        return index >= 0 && IsPlayerCharacter(m.pawns[size_t(index)].unitClass);
+    };
+    std::array<ModelModifier, kModelMaxModifiers> kept{};
+    int count = 0;
+    for (int i = 0; i < m.modifierCount; ++i) {
+        const ModelModifier& mod = m.modifiers[size_t(i)];
+        if (!(ofPlayer(mod) && mod.stat == StatId::ActionPoints)) kept[size_t(count++)] = mod;
+    }
+    for (int i = 0; i < m.modifierCount && count < kModelMaxModifiers; ++i) {
+        ModelModifier mod = m.modifiers[size_t(i)];
+        if (!ofPlayer(mod) || mod.stat != StatId::MaxActionPoints) continue;
+        mod.stat = StatId::ActionPoints;
+        kept[size_t(count++)] = mod;
+    }
+    m.modifiers = kept;
+    m.modifierCount = uint8_t(count);
+    for (int i = 0; i < m.pawnCount; ++i) {
+        ModelPawn& p = m.pawns[size_t(i)];
+        if (IsPlayerCharacter(p.unitClass)) p.stats[StatId::ActionPoints] = p.stats[StatId::MaxActionPoints];
+    }
+}
+
+}  // namespace
+
 ActionOutcome BeginTurns(MatchModel& model, int startingTeam) {
     if (model.phase != MatchPhase::CoinToss) return {};
+    RefillActionPoints(model);
     model.startingTeam = uint8_t(startingTeam == 2 ? 2 : 1);
     model.phase = MatchPhase::Turns;
     model.currentId = kNoPawn;

@@ -181,7 +181,8 @@ struct ActionOutcome {
 ActionOutcome Apply(MatchModel& model, const Action& action);
 
 // Passes the turn from the current pawn to the next one (DetermineNextTurnState's rules);
-// Apply calls it. In the coin-toss phase, starts the first turn with startingTeam starting.
+// Apply calls it. BeginTurns, in the coin-toss phase: every player pawn's action points
+// refilled, startingTeam starting, the first turn begun.
 ActionOutcome BeginNextTurn(MatchModel& model);
 ActionOutcome BeginTurns(MatchModel& model, int startingTeam);
 

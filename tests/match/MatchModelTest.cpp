@@ -61,16 +61,18 @@ struct Position {
 
 void PrintTo(const Position& p, std::ostream* os) { *os << p.name; }
 
+// The generals stand at 6,11 (red) and 6,1 (blue); a crown covers its team's units within 4.
 std::vector<Position> Positions() {
     return {
-        {"a red mage among enemies, under the long sword",
-         {{"RuneMage", 1, {6, 6}},
-          {"RuneWarrior", 1, {6, 8}, 5, 40},
-          {"RuneWarrior", 2, {6, 3}},
-          {"RuneDragon", 2, {5, 3}},
-          {"RuneMage", 2, {8, 4}},
-          {"RuneKnight", 2, {7, 7}}},
-         0, 5, {}, {{1, 0}}, {}, {}, nullptr},
+        {"a red mage under the long sword among enemies, one of them guarded",
+         {{"RuneMage", 1, {6, 8}},
+          {"RuneWarrior", 1, {6, 9}, 5, 40},
+          {"RuneWarrior", 2, {6, 5}},
+          {"RuneDragon", 2, {5, 5}},
+          {"RuneMage", 2, {7, 4}, 5, 60},
+          {"RuneKnight", 2, {7, 7}},
+          {"RuneKnight", 2, {4, 6}}},
+         0, 5, {}, {{1, 0}}, {6}, {}, nullptr},
         {"a blue knight on guard beside a guarded ally, lines both ways",
          {{"RuneKnight", 2, {6, 5}},
           {"RuneKnight", 2, {4, 4}},
@@ -80,20 +82,20 @@ std::vector<Position> Positions() {
           {"RuneDragon", 1, {3, 5}},
           {"RuneSorcerer", 1, {9, 5}}},
          0, 5, {}, {{2, 1}}, {1}, {}, nullptr},
-        {"a red sorcerer with its ice blocks and the blue sorcerer's",
-         {{"RuneSorcerer", 1, {5, 7}},
-          {"RuneWarrior", 1, {5, 9}, 5, 20},
-          {"RuneMage", 1, {4, 8}, 5, 35},
-          {"RuneSorcerer", 2, {7, 4}},
-          {"RuneWarrior", 2, {6, 6}}},
-         0, 5, {}, {}, {}, {{0, {6, 7}}, {0, {4, 7}}, {3, {7, 5}}}, nullptr},
-        {"a blue dragon biting and breathing fire, under the shield",
-         {{"RuneDragon", 2, {6, 5}},
-          {"RuneWarrior", 1, {6, 6}, 5, 25},
-          {"RuneMage", 1, {6, 8}},
-          {"RuneKnight", 1, {8, 5}},
-          {"RuneMage", 2, {5, 4}}},
-         0, 5, {}, {{2, 1}, {1, 2}}, {3}, {}, nullptr},
+        {"a red sorcerer under the long sword with its ice blocks and the blue sorcerer's",
+         {{"RuneSorcerer", 1, {5, 8}},
+          {"RuneWarrior", 1, {5, 10}, 5, 20},
+          {"RuneMage", 1, {4, 9}, 5, 35},
+          {"RuneSorcerer", 2, {7, 5}},
+          {"RuneWarrior", 2, {6, 7}}},
+         0, 5, {}, {{1, 0}}, {}, {{0, {6, 8}}, {0, {4, 8}}, {3, {7, 6}}}, nullptr},
+        {"a blue dragon under the long sword biting and breathing fire at guarded units",
+         {{"RuneDragon", 2, {6, 3}},
+          {"RuneWarrior", 1, {6, 4}, 5, 25},
+          {"RuneMage", 1, {6, 6}},
+          {"RuneKnight", 1, {7, 5}},
+          {"RuneMage", 2, {5, 2}}},
+         0, 5, {}, {{2, 0}}, {3}, {}, nullptr},
         {"a red nova dragon in the thick of it",
          {{"RuneNovaDragon", 1, {6, 6}},
           {"RuneWarrior", 2, {6, 5}},
@@ -109,6 +111,15 @@ std::vector<Position> Positions() {
           {"RuneDragon", 1, {1, 4}},
           {"RuneWarrior", 2, {1, 5}}},
          0, 5, {}, {}, {}, {}, nullptr},
+        {"a blue warrior among red units under the shield and the sword and shield",
+         {{"RuneWarrior", 2, {6, 9}},
+          {"RuneMage", 1, {6, 10}},
+          {"RuneWarrior", 1, {5, 9}, 5, 10},
+          {"RuneDragon", 1, {7, 9}},
+          {"RuneKnight", 1, {7, 10}},
+          {"RuneWarrior", 1, {6, 8}},
+          {"RuneMage", 2, {8, 8}}},
+         0, 5, {}, {{1, 1}, {1, 2}}, {}, {}, nullptr},
         {"the red general with crowns and a hand of cards",
          {{"RuneWarrior", 1, {6, 9}},
           {"RuneMage", 1, {5, 10}},
@@ -126,12 +137,24 @@ std::vector<Position> Positions() {
           {"RuneKnight", 1, {7, 5}}},
          0, 3, {"summon_dragon", "dispel", "disdain", "crown_sword_and_shield", "upgrade_unit", "summon_warrior"},
          {{2, 0}}, {}, {}, nullptr},
-        {"a red warrior with one point left and a killing blow",
+        {"a red warrior with one point left",
+         {{"RuneWarrior", 1, {6, 2}}, {"RuneMage", 1, {10, 2}}}, 0, 1,
+         {"haste", "", "summon_warrior", "", "weaken", ""}, {}, {}, {}, nullptr},
+        {"killing blows: the blue general, a sorcerer with its ice blocks, a crystal",
          {{"RuneWarrior", 1, {6, 2}},
-          {"RuneMage", 1, {10, 2}}},
-         0, 1, {"haste", "", "summon_warrior", "", "weaken", ""}, {}, {}, {},
+          {"RuneSorcerer", 2, {5, 1}, 5, 5},
+          {"RuneMage", 2, {7, 1}, 5, 5},
+          {"RuneDragon", 1, {2, 1}}},
+         0, 5, {"meteor_strike", "", "", "", "", ""}, {}, {}, {{1, {3, 3}}, {1, {9, 3}}},
          [](PlayingLevel& level, std::vector<RunePawn*>&, std::deque<Bonus>&) {
              level.unitDrawer->General(2)->stats.health.value = 3;
+             level.unitDrawer->PawnAt(0, 0)->stats.health.value = 5;
+         }},
+        {"a red dragon next to a crystal it can break",
+         {{"RuneDragon", 1, {1, 1}}, {"RuneWarrior", 2, {2, 2}}},
+         0, 5, {}, {}, {}, {},
+         [](PlayingLevel& level, std::vector<RunePawn*>&, std::deque<Bonus>&) {
+             level.unitDrawer->PawnAt(0, 0)->stats.health.value = 5;
          }},
         {"the last pawn of the round with timed modifiers",
          {{"RuneMage", 1, {6, 7}}, {"RuneWarrior", 2, {6, 4}}, {"RuneDragon", 1, {3, 8}}}, 0, 5,
@@ -627,6 +650,118 @@ TEST_P(MatchModelWindowTest, TheRulesListWhatTheWindowOffersAndApplyDoesWhatItDo
         if (e.rfind("MeteorStrike", 0) == 0) windowMeteors.insert(e);
     ExpectSameSets(meteors, windowMeteors);
     std::printf("%s: %d actions carried out, %zu listed\n", GetParam().name, carriedOut, LegalActions(before).size());
+}
+
+// ---- The deployment ----------------------------------------------------------------------
+
+class MatchModelDeploymentTest : public CardMatchTest {
+protected:
+    // A fresh match at the deployment of the given team (team 1 deploys first; for team 2,
+    // team 1 deploys the units of its first `redUnits` summon cards and ends).
+    void ToDeployment(int team, int redUnits = 1) {
+        Restart();
+        StartMatch();
+        Frame();
+        ASSERT_TRUE(In(level->objectiveState));
+        ClickAt(512, 100);
+        ASSERT_TRUE(RunUntil(level->preDeploymentDisplayState));
+        ClickAt(512, 100);
+        ASSERT_TRUE(RunUntil(level->preDeploymentPhase));
+        if (team == 2) {
+            DeployTeam(redUnits);
+            ASSERT_TRUE(RunUntil(level->preDeploymentDisplayState));
+            ClickAt(512, 100);
+            ASSERT_TRUE(RunUntil(level->preDeploymentPhase));
+        }
+        mouseX = mouseY = 2000;
+        Frame();
+        ASSERT_TRUE(BuildMatchTables(level->data, level->level, tables));
+        ASSERT_TRUE(SnapshotOf(*level, tables, before));
+        ASSERT_EQ(before.phase, MatchPhase::Deployment);
+        ASSERT_EQ(before.deployingTeam, team);
+    }
+
+    void ExpectWindowMatches(const MatchModel& applied, const std::string& how) {
+        MatchModel window;
+        ASSERT_TRUE(SnapshotOf(*level, tables, window)) << how;
+        EXPECT_EQ(BoardDigestText(applied), BoardDigestText(*level->unitDrawer)) << how;
+        EXPECT_EQ(ModelText(applied), ModelText(window)) << how;
+        EXPECT_EQ(applied.phase, window.phase) << how;
+        EXPECT_EQ(applied.deployingTeam, window.deployingTeam) << how;
+    }
+
+    MatchTables tables;
+    MatchModel before;
+};
+
+TEST_F(MatchModelDeploymentTest, EachSideDeploysWhatItsSummonCardsPlaceOnItsFreeSpawnTilesAndEnds) {
+    for (int team = 1; team <= 2; ++team) {
+        ToDeployment(team);
+        if (HasFatalFailure()) return;
+        std::set<std::string> listed, windowed;
+        for (const Action& a : LegalActions(before)) listed.insert(EffectOf(before, a));
+        const ModelHand hand = before.hands[size_t(team - 1)];
+        for (int slot = 0; slot < kHandSize; ++slot) {
+            if (hand.slots[size_t(slot)] == CardId::None) continue;
+            const std::vector<TileCoord> spawns = AimTiles(before, ActionKind::Deploy, {0, 0});
+            for (TileCoord tile : spawns) {
+                ToDeployment(team);
+                ClickCard(slot);
+                if (!In(level->selectSpawnPointState)) break;  // not a summon: the click does nothing
+                mouseX = mouseY = 2000;
+                Frame();
+                std::set<std::pair<int, int>> highlighted;
+                for (TileDrawer::TileInstance* t : level->tileDrawer->Tiles())
+                    if (t && t->highlighted) {
+                        TileCoord c = level->tileDrawer->WorldToTile(t->position.x, t->position.z);
+                        highlighted.insert({c.x, c.y});
+                    }
+                std::set<std::pair<int, int>> expected;
+                for (TileCoord t : spawns) expected.insert({t.x, t.y});
+                EXPECT_EQ(highlighted, expected);
+                const int pawnsBefore = int(level->unitDrawer->pawns.size());
+                ClickTile(tile);
+                if (!In(level->unitBeingSpawnedState)) continue;
+                ASSERT_EQ(int(level->unitDrawer->pawns.size()), pawnsBefore + 1);
+                Action a;
+                a.kind = ActionKind::Deploy;
+                a.team = uint8_t(team);
+                a.cardSlot = int8_t(slot);
+                a.summonClass = *UnitClassNamed(level->unitDrawer->pawns.back()->ClassName());
+                a.column = int8_t(tile.x);
+                a.row = int8_t(tile.y);
+                windowed.insert(EffectOf(before, a));
+                ASSERT_TRUE(RunUntil(level->preDeploymentPhase));
+                MatchModel applied = before;
+                EXPECT_TRUE(Apply(applied, a).applied) << WhyIllegal(before, a);
+                ExpectWindowMatches(applied, EffectOf(before, a));
+            }
+        }
+        // "End".
+        ToDeployment(team);
+        ClickView(level->ui.closeCards);
+        Action end;
+        end.kind = ActionKind::EndDeployment;
+        end.team = uint8_t(team);
+        windowed.insert(EffectOf(before, end));
+        MatchModel applied = before;
+        EXPECT_TRUE(Apply(applied, end).applied);
+        if (team == 1) {
+            ASSERT_TRUE(RunUntil(level->preDeploymentPhase));
+            ExpectWindowMatches(applied, "End of team 1");
+        } else {
+            ASSERT_EQ(applied.phase, MatchPhase::CoinToss);
+            ASSERT_TRUE(RunUntil(level->coinTossState));
+            EXPECT_TRUE(LegalActions(applied).empty());
+            ASSERT_TRUE(RunUntil(level->currentTurnState));
+            // The coin toss is drawn by the window; the model is told who starts.
+            ActionOutcome first = BeginTurns(applied, startingTeam);
+            EXPECT_TRUE(first.applied);
+            EXPECT_EQ(first.nextPawnKey, level->CurrentPawn()->pawnID.key);
+            ExpectWindowMatches(applied, "the first turn");
+        }
+        EXPECT_EQ(listed, windowed) << "team " << team;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(SeededPositions, MatchModelWindowTest, ::testing::ValuesIn(Positions()),

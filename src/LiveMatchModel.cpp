@@ -2,6 +2,9 @@
 
 #include "MatchRoles.h"
 #include "PlayingLevel.h"
+#include "PlayingLevel_CoinTossState.h"
+#include "PlayingLevel_PreDeploymentPhase.h"
+#include "PlayingLevel_VictoryState.h"
 
 namespace {
 

@@ -14,8 +14,11 @@
 #include "EventLogger.h"
 #include "GameObjects/GameObjectManager.h"
 #include "Graphics/PolarCam.h"
+#include "MatchAction.h"
 #include "MatchHudWidgets.h"
+#include "PlayingLevel_Actions.h"
 #include "MatchRoles.h"
+#include "MatchSnapshot.h"
 #include "MatchSoundsAndClips.h"
 #include "Network/EngineMessages.h"
 #include "Network/Session.h"
@@ -40,9 +43,6 @@
 #include "UnitDefinition.h"
 
 namespace {
-
-// The turn order the pawn stack shows: its entries, and the size it is computed for.
-constexpr int kTurnOrderEntries = 20, kTurnOrderSize = 120;
 
 const char* const kTrackFiles[kTrackCount] = {"Prospectus.mp3", "29 - Critical Mass.mp3",
                                               "45 - Blueprint To Concrete.mp3"};
@@ -112,6 +112,8 @@ bool PlayingLevel::Enter() {
     CreateBoard();
     const bool rulesLoaded = LoadRules();
     if (!unitsLoaded || !rulesLoaded) return RefuseToStart(*this);
+    rulesTables = std::make_unique<MatchTables>();
+    if (!BuildMatchTables(data, level, *rulesTables)) rulesTables.reset();
     buffs = std::make_unique<BuffList>(unitDrawer.get());
     buffOverlay.Attach(*buffs, ui.main, [this](const Vec3& world) { return ScreenPoint(world); });
     hudBars = std::make_unique<HudHealthBars>(*this);
@@ -186,10 +188,7 @@ void PlayingLevel::BindHandlers() {
         selectSpawnPointState.returnState = &selectCardState;
         SetState(selectCardState);
     };
-    hooks.guardian = [this] {
-        QueueMessage<RuneGuardianMessage>();
-        SetState(guardianState);
-    };
+    hooks.guardian = [this] { Perform(ActionBy(CurrentPawn(), ActionKind::Guardian)); };
     hooks.crownBuffAction = [this](int type, const std::string& tag) { UseCrownBuffAction(this, type, tag); };
     hooks.crownBuffCard = [this](int type, const std::string& tag) { PlayCrownBuffCard(this, type, tag); };
     hooks.summonSetup = [this](const std::string& className, const std::string&) {
@@ -442,11 +441,6 @@ void PlayingLevel::BeginAttackTargeting(const std::string& tag) {
     if (pawn == nullptr) return;
     tileDrawer->ClearHighlights();
     HighlightTiles(AttackTargetTiles(*pawn, board(), AttackMinimumDistance(tag, *pawn)), 1, 0, 0, 0.5f);
-    switch (AttackFollowUpFor(tag, *pawn)) {
-        case AttackFollowUp::WarriorAttack: selectTargetState.nextState = &warriorAttackState; break;
-        case AttackFollowUp::DragonAttack: selectTargetState.nextState = &dragonAttackState; break;
-        case AttackFollowUp::UnitAttacking: selectTargetState.nextState = &unitAttackingState; break;
-    }
     SetState(selectTargetState);
 }
 

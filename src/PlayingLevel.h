@@ -2,6 +2,7 @@
 // turn timer, the event log and the state machine of its substates.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -33,6 +34,8 @@
 struct PlayingLevelSubstates;
 
 class PolarCam;
+struct Action;
+struct MatchTables;
 class RunePawn;
 class Session;
 class TimerDelegate;
@@ -119,6 +122,24 @@ public:
     void RefreshBuffOverlay();
     void RefreshHealthBars();
 
+    // ---- Actions ----
+    // Every action of either side goes through here: this side's (built by a selection
+    // state) is sent to the peer in a network match; the journal hook hears of it; the state
+    // that shows it is entered. The peer's comes from the waiting state, already checked.
+    void Perform(const Action& action);
+    // The action's message to the peer, in a network match (Encode's bytes).
+    void SendToPeer(const Action& action);
+    // True when this machine decides the action: a local match, or the acting side is ours.
+    bool IsLocalAction(const Action& action) const;
+    // The state that shows an attack of the attacker's class, on the side that attacks or
+    // on the side that watches the peer's attack.
+    State<PlayingLevel>& AttackStateFor(const RunePawn& attacker, bool byPeer);
+    // Told of every action Perform carries out, on both machines alike, before it is shown:
+    // where the match journal records it. Empty: nothing is told.
+    std::function<void(const Action&)> onPerformed;
+    // The match's rules tables, for models of the match (null until the rules are loaded).
+    std::unique_ptr<MatchTables> rulesTables;
+
     // A message to the peer in a network match; null in a local match.
     template <class M>
     M* QueueMessage() const {
@@ -203,6 +224,7 @@ private:
     void NoticeLostConnection();
     void HandleConsoleCommand();
     void BeginAttackTargeting(const std::string& actionTag);
+    void ShowAction(const Action& action, bool byPeer);
     void ShowOptions(bool shown);
     void ShowConfirm(bool shown);
     void SetMainInput(bool on);

@@ -1,12 +1,15 @@
 #include "PlayingLevel_AoEHealSelectState.h"
 
 #include "AbilityRules.h"
+#include "MatchAction.h"
 #include "PlayingLevel.h"
+#include "PlayingLevel_Actions.h"
 #include "PlayingLevel_AoEHealState.h"
 #include "RunePawn.h"
 
 std::vector<TileCoord> PlayingLevel_AoEHealSelectState::AimTiles(PlayingLevel* level, TileCoord casterTile) {
-    return TilesWithinDistance(casterTile, 0, 3, level->board().width, level->board().height);
+    return TilesWithinDistance(casterTile, AbilityRules(ActionKind::AoEHeal).minRange, AbilityRules(ActionKind::AoEHeal).maxRange,
+                               level->board().width, level->board().height);
 }
 
 std::vector<TileCoord> PlayingLevel_AoEHealSelectState::AreaAt(PlayingLevel* level, TileCoord tile) {
@@ -17,9 +20,5 @@ void PlayingLevel_AoEHealSelectState::OnClick(PlayingLevel* level, RunePawn& cas
     if (!Aimable(tile)) return;
     std::vector<RunePawn*> allies = PawnsOn(AreaAt(level, tile), level->board(), caster.Team(), Side::Allies);
     if (allies.empty()) return;
-    if (auto* message = level->QueueMessage<RuneAoEHealMessage>())
-        for (size_t i = 0; i < allies.size() && i < message->targetKeys.size(); ++i)
-            message->targetKeys[i] = allies[i]->pawnID.key;
-    level->aoeHealState.targets = allies;
-    level->SetState(level->aoeHealState);
+    level->Perform(ActionOn(&caster, ActionKind::AoEHeal, allies));
 }

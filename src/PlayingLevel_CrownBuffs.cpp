@@ -8,6 +8,7 @@
 #include "MessageChecks.h"
 #include "PlayingLevel.h"
 #include "PlayingLevel_CardTargetSelectStateBase.h"
+#include "PlayingLevel_Actions.h"
 #include "PlayingLevel_CurrentTurnState.h"
 #include "RunePawn.h"
 
@@ -32,14 +33,6 @@ void ShowAuraEffects(PlayingLevel* level, const Buff& buff) {
     }
 }
 
-void SendBuffMessage(PlayingLevel* level, int team, int buffType, CrownForm form) {
-    if (auto* message = level->QueueMessage<RuneBuffMessage>()) {
-        message->team = team;
-        message->buffType = buffType;
-        message->playedAsCard = form == CrownForm::Card ? 1 : 0;
-    }
-}
-
 // The unit that pays for the peer's crown card: the one whose turn it is, of the general's
 // team; null when none is.
 RunePawn* PeerCardPlayer(PlayingLevel* level, int team) {
@@ -59,59 +52,78 @@ std::string CrownTagOf(int buffType) {
     }
 }
 
-void UseCrownBuffAction(PlayingLevel* level, int buffType, const std::string& actionTag) {
-    RunePawn* general = level->CurrentPawn();
-    if (general == nullptr || general != level->board().General(general->Team())) {
+namespace {
+
+// The general raises the aura as its action: it pays, the crown's sound and the aura's
+// effects come; this side also prints the cost and returns to the command list.
+void RaiseCrownAsAction(PlayingLevel* level, const Action& action, bool byPeer) {
+    RunePawn* general = level->unitDrawer ? level->board().General(action.team) : nullptr;
+    if (!byPeer && (general == nullptr || general != level->CurrentPawn())) {
         Log(LOG_WARNING, "Only a general raises a crown aura.\r\n");
         return;
     }
-    Buff* buff = RaiseAura(level, general, buffType);
+    Buff* buff = RaiseAura(level, general, action.buffType);
     if (buff == nullptr) return;
-    auto action = level->data.actions.find(actionTag);
-    const int init = action != level->data.actions.end() ? action->second.init : 0;
-    level->PayForAction(*general, actionTag);
+    const std::string tag = CrownTagOf(action.buffType);
+    level->PayForAction(*general, tag);
     level->PlaySound(kCrownBuffSound);
-    std::printf("initiative %d\n", init);
-    SendBuffMessage(level, general->Team(), buffType, CrownForm::Action);
+    if (!byPeer) {
+        auto cost = level->data.actions.find(tag);
+        std::printf("initiative %d\n", cost != level->data.actions.end() ? cost->second.init : 0);
+    }
     ShowAuraEffects(level, *buff);
-    level->SetState(level->currentTurnState);
+    if (!byPeer) level->SetState(level->currentTurnState);
 }
 
-void PlayCrownBuffCard(PlayingLevel* level, int buffType, const std::string& cardTag) {
-    RunePawn* player = level->CurrentPawn();
-    if (player == nullptr) return;
-    const int team = player->Team();
-    if (RaiseAura(level, level->board().General(team), buffType) == nullptr) {
-        Log(LOG_WARNING, "Team %d has no general to raise the crown aura.\r\n", team);
+// A unit of the general's team plays the crown card: the aura is the general's, the unit
+// pays the card; no sound and no effects.
+void RaiseCrownAsCard(PlayingLevel* level, const Action& action, bool byPeer) {
+    RunePawn* player = byPeer ? PeerCardPlayer(level, action.team) : level->CurrentPawn();
+    if (player == nullptr) {
+        if (byPeer) WarnIgnoredMessage("a crown card", "no unit of team " + std::to_string(action.team) + " has the turn");
         return;
     }
-    PayForCard(level, *player, cardTag);
-    SpendChosenCard(level);
-    SendBuffMessage(level, team, buffType, CrownForm::Card);
-    level->SetState(level->currentTurnState);
+    RunePawn* general = level->unitDrawer ? level->board().General(action.team) : nullptr;
+    if (RaiseAura(level, general, action.buffType) == nullptr) {
+        Log(LOG_WARNING, "Team %d has no general to raise the crown aura.\r\n", int(action.team));
+        return;
+    }
+    PayForCard(level, *player, CrownTagOf(action.buffType));
+    if (!byPeer) level->SetState(level->currentTurnState);
+}
+
+Action CrownOf(const RunePawn* pawn, int buffType, CrownForm form) {
+    Action action = ActionBy(pawn, form == CrownForm::Card ? ActionKind::CrownCard : ActionKind::CrownAction);
+    action.buffType = uint8_t(buffType);
+    return action;
+}
+
+}  // namespace
+
+void RaiseCrown(PlayingLevel* level, const Action& action, bool byPeer) {
+    if (action.kind == ActionKind::CrownCard) RaiseCrownAsCard(level, action, byPeer);
+    else RaiseCrownAsAction(level, action, byPeer);
+}
+
+void UseCrownBuffAction(PlayingLevel* level, int buffType, const std::string&) {
+    level->Perform(CrownOf(level->CurrentPawn(), buffType, CrownForm::Action));
+}
+
+void PlayCrownBuffCard(PlayingLevel* level, int buffType, const std::string&) {
+    if (RunePawn* player = level->CurrentPawn()) level->Perform(CrownOf(player, buffType, CrownForm::Card));
 }
 
 // The peer's machine showed the action with its sound and the aura's effects, and the card
 // without either: this side shows the same.
 bool ApplyPeerCrownBuff(PlayingLevel* level, int team, int buffType, CrownForm form) {
     RunePawn* general = level->unitDrawer ? level->board().General(team) : nullptr;
-    const std::string tag = CrownTagOf(buffType);
-    if (general == nullptr || tag.empty() || !level->buffs) return false;
-    RunePawn* cardPlayer = form == CrownForm::Card ? PeerCardPlayer(level, team) : nullptr;
-    if (form == CrownForm::Card && cardPlayer == nullptr) {
+    if (general == nullptr || CrownTagOf(buffType).empty() || !level->buffs) return false;
+    if (form == CrownForm::Card && PeerCardPlayer(level, team) == nullptr) {
         WarnIgnoredMessage("a crown card", "no unit of team " + std::to_string(team) + " has the turn");
         return false;
     }
-    Buff* buff = MakeCrownBuff(buffType, general);
-    if (buff == nullptr) return false;
-    if (form == CrownForm::Card) {
-        PayForCard(level, *cardPlayer, tag);
-    } else {
-        level->PayForAction(*general, tag);
-        level->PlaySound(kCrownBuffSound);
-    }
-    level->buffs->AddBuff(buff);
-    level->RefreshBuffOverlay();
-    if (form == CrownForm::Action) ShowAuraEffects(level, *buff);
+    Action action = CrownOf(general, buffType, form);
+    action.actor = 0;
+    RaiseCrown(level, action, true);
     return true;
 }

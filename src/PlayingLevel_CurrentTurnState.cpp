@@ -5,6 +5,7 @@
 #include "MatchHudWidgets.h"
 #include "MatchRoles.h"
 #include "PlayingLevel.h"
+#include "PlayingLevel_Actions.h"
 #include "PlayingLevel_DetermineNextTurnState.h"
 #include "PlayingLevel_WaitingState.h"
 #include "RuneIceBlock.h"
@@ -179,10 +180,5 @@ void PlayingLevel_CurrentTurnState::OnSelect(UISelectionList* list, int index) {
 }
 
 void PlayingLevel_CurrentTurnState::EndTurn(PlayingLevel* level) {
-    currentPawn->stats.actionPoints.value = 0;
-    if (level->Networked()) {
-        Log(LOG_STANDARD, "Sending end turn message.\r\n");
-        level->QueueMessage<RuneEndTurnMessage>();
-    }
-    level->SetState(level->determineNextTurnState);
+    level->Perform(ActionBy(currentPawn, ActionKind::EndTurn));
 }

@@ -4,6 +4,7 @@
 #include "Engine/Log.h"
 #include "GameObjects/GameObjectManager.h"
 #include "PlayingLevel.h"
+#include "PlayingLevel_Actions.h"
 #include "PlayingLevel_CurrentTurnState.h"
 #include "PlayingLevel_TurnDisplayState.h"
 #include "PlayingLevel_VictoryState.h"
@@ -69,10 +70,5 @@ void PlayingLevel_DetermineNextTurnState::StartTurnOf(PlayingLevel* level, RuneP
 }
 
 void PlayingLevel_DetermineNextTurnState::OnTimerReachedZero(PlayingLevel* level) {
-    if (RunePawn* pawn = level->CurrentPawn()) pawn->stats.actionPoints.value = 0;
-    if (level->Networked()) {
-        Log(LOG_STANDARD, "Sending end turn message.\r\n");
-        level->QueueMessage<RuneEndTurnMessage>();
-    }
-    level->SetState(level->determineNextTurnState);
+    level->Perform(ActionBy(level->CurrentPawn(), ActionKind::EndTurn));
 }

@@ -2,6 +2,7 @@
 
 #include "AbilityRules.h"
 #include "PlayingLevel.h"
+#include "PlayingLevel_Actions.h"
 #include "PlayingLevel_FlameBiteState.h"
 #include "RunePawn.h"
 
@@ -13,7 +14,5 @@ void PlayingLevel_FlameBiteSelectState::OnClick(PlayingLevel* level, RunePawn& c
     if (!Aimable(tile)) return;
     std::vector<RunePawn*> enemy = PawnsOn({tile}, level->board(), caster.Team(), Side::Enemies);
     if (enemy.empty()) return;
-    if (auto* message = level->QueueMessage<RuneFlameBiteMessage>()) message->targetKey = enemy.front()->pawnID.key;
-    level->flameBiteState.targets = enemy;
-    level->SetState(level->flameBiteState);
+    level->Perform(ActionOn(&caster, ActionKind::FlameBite, enemy));
 }

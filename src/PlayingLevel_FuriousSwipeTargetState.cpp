@@ -5,6 +5,7 @@
 #include "AbilityRules.h"
 #include "MatchRules.h"
 #include "PlayingLevel.h"
+#include "PlayingLevel_Actions.h"
 #include "PlayingLevel_FuriousSwipeState.h"
 #include "RunePawn.h"
 
@@ -39,9 +40,5 @@ void PlayingLevel_FuriousSwipeTargetState::OnClick(PlayingLevel* level, RunePawn
         return;
     }
     std::printf("%d targets\n", int(enemies.size()));
-    if (auto* message = level->QueueMessage<RuneFuriousSwipeMessage>())
-        for (size_t i = 0; i < enemies.size() && i < message->targetKeys.size(); ++i)
-            message->targetKeys[i] = enemies[i]->pawnID.key;
-    level->furiousSwipeState.targets = enemies;
-    level->SetState(level->furiousSwipeState);
+    level->Perform(ActionOn(&caster, ActionKind::FuriousSwipe, enemies));
 }

@@ -5,7 +5,5 @@
 class PlayingLevel_HasteSelectState : public PlayingLevel_StatusCardSelectStateBase {
 protected:
     const char* EnterLine() const override { return "Entering PlayingLevel::HasteState.\r\n"; }
-    bool OnAlly() const override { return true; }
-    PlayingLevel_StatusCardStateBase& Execution(PlayingLevel* level) const override;
-    void SendMessage(PlayingLevel* level, const RunePawn& target) const override;
+    ActionKind Card() const override { return ActionKind::Haste; }
 };

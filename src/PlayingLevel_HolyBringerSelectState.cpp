@@ -1,7 +1,9 @@
 #include "PlayingLevel_HolyBringerSelectState.h"
 
 #include "AbilityRules.h"
+#include "MatchAction.h"
 #include "PlayingLevel.h"
+#include "PlayingLevel_Actions.h"
 #include "PlayingLevel_HolyBringerState.h"
 #include "RunePawn.h"
 
@@ -17,9 +19,8 @@ void PlayingLevel_HolyBringerSelectState::OnClick(PlayingLevel* level, RunePawn&
     if (!step) return;
     // Friend or foe: whoever stands right in front of the knight.
     std::vector<RunePawn*> struck =
-        PawnsOn(TilesAlong(from, *step, 1, board.width, board.height), board, caster.Team(), Side::Anyone);
+        PawnsOn(TilesAlong(from, *step, AbilityRules(ActionKind::HolyBringer).areaRadius, board.width, board.height),
+                board, caster.Team(), Side::Anyone);
     if (struck.empty()) return;
-    if (auto* message = level->QueueMessage<RuneHolyBringerMessage>()) message->targetKeys[0] = struck.front()->pawnID.key;
-    level->holyBringerState.targets = struck;
-    level->SetState(level->holyBringerState);
+    level->Perform(ActionOn(&caster, ActionKind::HolyBringer, struck));
 }

@@ -1,22 +1,19 @@
 #include "PlayingLevel_IceBlockSelectState.h"
 
 #include "AbilityRules.h"
+#include "MatchAction.h"
 #include "CreatableClasses.h"
 #include "PlayingLevel.h"
+#include "PlayingLevel_Actions.h"
 #include "PlayingLevel_IceBlockState.h"
 #include "RunePawn.h"
 
 std::vector<TileCoord> PlayingLevel_IceBlockSelectState::AimTiles(PlayingLevel* level, TileCoord casterTile) {
-    return TilesWithinDistance(casterTile, 0, 4, level->board().width, level->board().height);
+    return TilesWithinDistance(casterTile, AbilityRules(ActionKind::IceBlock).minRange, AbilityRules(ActionKind::IceBlock).maxRange,
+                               level->board().width, level->board().height);
 }
 
-void PlayingLevel_IceBlockSelectState::OnClick(PlayingLevel* level, RunePawn&, TileCoord tile) {
+void PlayingLevel_IceBlockSelectState::OnClick(PlayingLevel* level, RunePawn& caster, TileCoord tile) {
     if (!Aimable(tile) || level->board().PawnAt(tile) != nullptr) return;
-    if (auto* summon = level->QueueMessage<RuneSummonMessage>()) {
-        summon->classIndex = uint16_t(CreatableClassIndex("RuneIceBlock"));
-        summon->column = uint8_t(tile.x);
-        summon->row = uint8_t(tile.y);
-    }
-    level->iceBlockState.tile = tile;
-    level->SetState(level->iceBlockState);
+    level->Perform(ActionAt(&caster, ActionKind::IceBlock, tile));
 }

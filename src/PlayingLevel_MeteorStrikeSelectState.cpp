@@ -2,6 +2,7 @@
 
 #include "AbilityRules.h"
 #include "PlayingLevel.h"
+#include "PlayingLevel_Actions.h"
 #include "PlayingLevel_MeteorStrikeState.h"
 #include "PlayingLevel_SelectCardState.h"
 #include "RunePawn.h"
@@ -17,14 +18,8 @@ std::vector<TileCoord> PlayingLevel_MeteorStrikeSelectState::AreaAt(PlayingLevel
 
 void PlayingLevel_MeteorStrikeSelectState::Cancel(PlayingLevel* level) { level->SetState(CardWindowOrTurn(level)); }
 
-void PlayingLevel_MeteorStrikeSelectState::OnClick(PlayingLevel* level, RunePawn&, TileCoord tile) {
+void PlayingLevel_MeteorStrikeSelectState::OnClick(PlayingLevel* level, RunePawn& caster, TileCoord tile) {
     if (!Aimable(tile)) return;
     if (PawnsOn(AreaAt(level, tile), level->board(), 0, Side::Anyone).empty()) return;
-    level->selectCardState.OnCardCarriedOut();
-    if (auto* message = level->QueueMessage<RuneMeteorStrikeMessage>()) {
-        message->column = tile.x;
-        message->row = tile.y;
-    }
-    level->meteorStrikeState.targetTile = tile;
-    level->SetState(level->meteorStrikeState);
+    level->Perform(ActionAt(&caster, ActionKind::MeteorStrike, tile));
 }

@@ -1,12 +1,15 @@
 #include "PlayingLevel_PlasmaBoltSelectState.h"
 
 #include "AbilityRules.h"
+#include "MatchAction.h"
 #include "PlayingLevel.h"
+#include "PlayingLevel_Actions.h"
 #include "PlayingLevel_PlasmaBoltState.h"
 #include "RunePawn.h"
 
 std::vector<TileCoord> PlayingLevel_PlasmaBoltSelectState::AimTiles(PlayingLevel* level, TileCoord casterTile) {
-    return TilesWithinDistance(casterTile, 2, 5, level->board().width, level->board().height);
+    return TilesWithinDistance(casterTile, AbilityRules(ActionKind::PlasmaBolt).minRange, AbilityRules(ActionKind::PlasmaBolt).maxRange,
+                               level->board().width, level->board().height);
 }
 
 std::vector<TileCoord> PlayingLevel_PlasmaBoltSelectState::AreaAt(PlayingLevel* level, TileCoord tile) {
@@ -17,8 +20,8 @@ void PlayingLevel_PlasmaBoltSelectState::OnClick(PlayingLevel* level, RunePawn& 
     if (!Aimable(tile)) return;
     std::vector<RunePawn*> hit = PawnsOn(AreaAt(level, tile), level->board(), caster.Team(), Side::Enemies);
     if (hit.empty()) return;
-    if (auto* message = level->QueueMessage<RunePlasmaBoltMessage>())
-        for (size_t i = 0; i < hit.size() && i < message->targetKeys.size(); ++i) message->targetKeys[i] = hit[i]->pawnID.key;
-    level->plasmaBoltState.targets = hit;
-    level->SetState(level->plasmaBoltState);
+    Action bolt = ActionOn(&caster, ActionKind::PlasmaBolt, hit);
+    bolt.column = int8_t(tile.x);
+    bolt.row = int8_t(tile.y);
+    level->Perform(bolt);
 }

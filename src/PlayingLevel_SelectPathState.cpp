@@ -4,6 +4,7 @@
 
 #include "Engine/Log.h"
 #include "PlayingLevel.h"
+#include "PlayingLevel_Actions.h"
 #include "PlayingLevel_CurrentTurnState.h"
 #include "PlayingLevel_UnitMovingState.h"
 #include "RunePawn.h"
@@ -35,14 +36,7 @@ void PlayingLevel_SelectPathState::update(PlayingLevel* level) {
     Path path = level->pathfinder.FindPath(startColumn, startRow, tile.x, tile.y);
     std::vector<TileCoord> cells = PathCells(path);
     if (cells.empty()) return;
-    level->unitMovingState.path = cells;
-    if (session.Connected()) {
-        if (auto* move = level->QueueMessage<RuneMoveMessage>()) {
-            move->column = uint16_t(tile.x);
-            move->row = uint16_t(tile.y);
-        }
-    }
-    level->SetState(level->unitMovingState);
+    level->Perform(ActionAt(level->CurrentPawn(), ActionKind::Move, tile));
 }
 
 void PlayingLevel_SelectPathState::exit(PlayingLevel* level) {

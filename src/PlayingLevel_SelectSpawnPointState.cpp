@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "CreatableClasses.h"
 #include "Engine/Log.h"
 #include "PlayingLevel.h"
+#include "PlayingLevel_Actions.h"
 #include "PlayingLevel_Delegates.h"
 #include "PlayingLevel_CurrentTurnState.h"
 #include "PlayingLevel_UnitBeingSpawnedState.h"
@@ -34,16 +34,12 @@ void PlayingLevel_SelectSpawnPointState::update(PlayingLevel* level) {
 
 void PlayingLevel_SelectSpawnPointState::Choose(PlayingLevel* level, TileCoord tile) {
     selected = true;
-    PlayingLevel_UnitBeingSpawnedState& spawn = level->unitBeingSpawnedState;
-    spawn.column = tile.x;
-    spawn.row = tile.y;
-    if (auto* summon = level->QueueMessage<RuneSummonMessage>()) {
-        summon->classIndex = uint16_t(CreatableClassIndex(spawn.spawnClassName));
-        summon->column = uint8_t(tile.x);
-        summon->row = uint8_t(tile.y);
-    }
-    level->SetState(spawn);
-    if (level->redDeployed && level->blueDeployed) level->StopTurnTimer();
+    const PlayingLevel_UnitBeingSpawnedState& spawn = level->unitBeingSpawnedState;
+    // In the deployment nobody has the turn yet.
+    Action summon = ActionAt(level->CurrentPawn(), level->CurrentPawn() ? ActionKind::Summon : ActionKind::Deploy, tile);
+    summon.team = uint8_t(spawn.team);
+    summon.summonClass = UnitClassNamed(spawn.spawnClassName).value_or(UnitClass::Warrior);
+    level->Perform(summon);
 }
 
 void PlayingLevel_SelectSpawnPointState::Cancel(PlayingLevel* level) {

@@ -4,6 +4,7 @@
 
 #include "MatchHudWidgets.h"
 #include "PlayingLevel.h"
+#include "PlayingLevel_Actions.h"
 #include "PlayingLevel_CurrentTurnState.h"
 #include "PlayingLevel_UnitAttackingState.h"
 #include "RunePawn.h"
@@ -46,9 +47,7 @@ void PlayingLevel_SelectTargetState::ClickOn(PlayingLevel* level) {
         if (hovered->Team() == current->Team()) return;
         TileDrawer::TileInstance* tile = level->tileDrawer->GetTile(level->TileOf(*hovered));
         if (tile == nullptr || !tile->highlighted) return;
-        attackTarget = hovered;
-        if (auto* attack = level->QueueMessage<RuneAttackMessage>()) attack->targetKey = hovered->pawnID.key;
-        level->SetState(nextState ? *nextState : level->unitAttackingState);
+        level->Perform(ActionOn(current, ActionKind::Attack, {hovered}));
         return;
     }
     TileCoord cell;

@@ -11,7 +11,6 @@ public:
     void update(PlayingLevel* level) override;
     void exit(PlayingLevel* level) override;
 
-    State<PlayingLevel>* nextState = nullptr;
     RunePawn* attackTarget = nullptr;
 
     // Drops what it holds without reading it: it went with the board and the layout.

@@ -2,19 +2,23 @@
 
 #include <cstdlib>
 
+#include "MatchAction.h"
 #include "PlayingLevel.h"
-#include "PlayingLevel_StatusCardStateBase.h"
+#include "PlayingLevel_Actions.h"
 #include "RunePawn.h"
+
+bool PlayingLevel_StatusCardSelectStateBase::OnAlly() const { return AbilityRules(Card()).side == SideHit::Allies; }
 
 std::vector<TileCoord> PlayingLevel_StatusCardSelectStateBase::ReachedTiles(PlayingLevel* level,
                                                                           const RunePawn& caster) const {
+    const int reach = AbilityRules(Card()).maxRange;
     const TileCoord centre = level->TileOf(caster);
     const uint32_t width = level->board().width, height = level->board().height;
     std::vector<TileCoord> tiles;
-    for (int dy = -kReach; dy <= kReach; ++dy)
-        for (int dx = -kReach; dx <= kReach; ++dx) {
+    for (int dy = -reach; dy <= reach; ++dy)
+        for (int dx = -reach; dx <= reach; ++dx) {
             TileCoord t{centre.x + dx, centre.y + dy};
-            if (std::abs(dx) + std::abs(dy) <= kReach && InsideBoard(t, width, height)) tiles.push_back(t);
+            if (std::abs(dx) + std::abs(dy) <= reach && InsideBoard(t, width, height)) tiles.push_back(t);
         }
     return tiles;
 }
@@ -29,9 +33,5 @@ bool PlayingLevel_StatusCardSelectStateBase::Accepts(const RunePawn& caster, con
 }
 
 void PlayingLevel_StatusCardSelectStateBase::Choose(PlayingLevel* level, RunePawn& target) {
-    PlayingLevel_StatusCardStateBase& execution = Execution(level);
-    execution.target = &target;
-    SpendChosenCard(level);
-    SendMessage(level, target);
-    level->SetState(execution);
+    level->Perform(ActionOn(level->CurrentPawn(), Card(), {&target}));
 }

@@ -1,6 +1,7 @@
 #include "PlayingLevel_Substates.h"
 
 #include "Graphics/PolarCam.h"
+#include "MatchModel.h"
 #include "PlayingLevel.h"
 
 namespace {

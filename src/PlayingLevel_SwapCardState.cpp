@@ -7,6 +7,7 @@
 #include "Engine/Log.h"
 #include "MatchHudWidgets.h"
 #include "PlayingLevel.h"
+#include "PlayingLevel_Actions.h"
 #include "PlayingLevel_CurrentTurnState.h"
 #include "PlayingLevel_SelectCardState.h"
 #include "RunePawn.h"
@@ -152,6 +153,8 @@ void PlayingLevel_SwapCardState::Swap(PlayingLevel* level, UIButton& button, int
     pawn->stats.actionPoints.value -= 1;
     ShowCurrentPoints();
     if (CurrentActionPoints(pawn) > 0) return;
-    level->QueueMessage<RuneEndTurnMessage>();
+    // The last point went on the swap: the peer ends the turn too, but this side passes
+    // through the command list (and its sync) first.
+    level->SendToPeer(ActionBy(pawn, ActionKind::EndTurn));
     level->SetState(level->currentTurnState);
 }

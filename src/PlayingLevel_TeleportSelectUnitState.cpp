@@ -1,12 +1,14 @@
 #include "PlayingLevel_TeleportSelectUnitState.h"
 
 #include "AbilityRules.h"
+#include "MatchAction.h"
 #include "PlayingLevel.h"
 #include "PlayingLevel_TeleportSelectDestinationState.h"
 #include "RunePawn.h"
 
 std::vector<TileCoord> PlayingLevel_TeleportSelectUnitState::AimTiles(PlayingLevel* level, TileCoord casterTile) {
-    return TilesWithinDistance(casterTile, 0, 2, level->board().width, level->board().height);
+    return TilesWithinDistance(casterTile, AbilityRules(ActionKind::Teleport).minRange, AbilityRules(ActionKind::Teleport).maxRange,
+                               level->board().width, level->board().height);
 }
 
 void PlayingLevel_TeleportSelectUnitState::OnClick(PlayingLevel* level, RunePawn& caster, TileCoord tile) {

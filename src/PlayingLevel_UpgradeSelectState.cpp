@@ -2,6 +2,7 @@
 
 #include "MatchRules.h"
 #include "PlayingLevel.h"
+#include "PlayingLevel_Actions.h"
 #include "PlayingLevel_CurrentTurnState.h"
 #include "PlayingLevel_UpgradeState.h"
 #include "RunePawn.h"
@@ -22,10 +23,7 @@ bool PlayingLevel_UpgradeSelectState::Accepts(const RunePawn& caster, const Rune
 }
 
 void PlayingLevel_UpgradeSelectState::Choose(PlayingLevel* level, RunePawn& target) {
-    level->upgradeState.target = &target;
-    SpendChosenCard(level);
-    if (auto* upgrade = level->QueueMessage<RuneUpgradeMessage>()) upgrade->targetKey = target.pawnID.key;
-    level->SetState(level->upgradeState);
+    level->Perform(ActionOn(level->CurrentPawn(), ActionKind::Upgrade, {&target}));
 }
 
 void PlayingLevel_UpgradeSelectState::Cancel(PlayingLevel* level) { level->SetState(level->currentTurnState); }

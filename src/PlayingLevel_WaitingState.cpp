@@ -1,34 +1,29 @@
 #include "PlayingLevel_WaitingState.h"
 
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <string>
 #include <vector>
 
-#include "CreatableClasses.h"
 #include "Engine/Config.h"
 #include "Engine/Log.h"
+#include "LiveMatchModel.h"
+#include "MatchAction.h"
 #include "MatchHudWidgets.h"
 #include "MatchRoles.h"
 #include "MessageChecks.h"
 #include "Network/EngineMessages.h"
 #include "Network/Session.h"
 #include "PlayingLevel.h"
-#include "PlayingLevel_AbilityStateBase.h"
-#include "PlayingLevel_CrownBuffs.h"
-#include "PlayingLevel_StatusCardStateBase.h"
 #include "PlayingLevel_Substates.h"
-#include "PlayingLevel_UpgradeState.h"
-#include "RuneDragon.h"
 #include "RuneIceBlock.h"
-#include "RuneKnight.h"
-#include "RuneNovaDragon.h"
 #include "RunePawn.h"
-#include "RuneWarrior.h"
 #include "UIPawnStack.h"
 
 namespace {
 
 using Bedrock::NetworkMessage;
-// A rule plays one message; `what` names the message in the warning when it is ignored.
-using Replayer = bool (*)(PlayingLevel*, const NetworkMessage&, const char* what);
 
 // A copy of a received message: the session frees its list at the next service.
 std::unique_ptr<NetworkMessage> CopyOf(const NetworkMessage& message) {
@@ -44,134 +39,98 @@ std::unique_ptr<NetworkMessage> CopyOf(const NetworkMessage& message) {
 
 UnitRoster& Board(PlayingLevel* level) { return level->board(); }
 
-// The found pawns of a list of keys, in message order; unknown keys are left out.
-template <size_t N>
-std::vector<RunePawn*> PawnsOf(PlayingLevel* level, const std::array<uint32_t, N>& keys) {
-    std::vector<RunePawn*> found;
-    for (uint32_t key : keys) {
-        if (key == 0) continue;
-        if (RunePawn* pawn = PawnWithKey(Board(level), key)) found.push_back(pawn);
-        else Log(LOG_WARNING, "Warning: no pawn has the target key %u; it is left out.\r\n", unsigned(key));
-    }
-    return found;
+// ---- The field checks, one per message: a message whose fields do not fit the board is
+// ignored with a warning before it is read as an action ----
+
+template <class M>
+bool CheckFields(PlayingLevel* level, const NetworkMessage& message, const char* what) {
+    return CheckPeerMessage(static_cast<const M&>(message), Board(level), what);
 }
 
-// The targets of an action state: an ability takes the list, a card its first pawn.
-void GiveTargets(PlayingLevel_AbilityStateBase& state, const std::vector<RunePawn*>& targets) {
-    state.targets = targets;
-}
-void GiveTargets(PlayingLevel_StatusCardStateBase& state, const std::vector<RunePawn*>& targets) {
-    state.target = targets.empty() ? nullptr : targets.front();
-}
-void GiveTargets(PlayingLevel_UpgradeState& state, const std::vector<RunePawn*>& targets) {
-    state.target = targets.empty() ? nullptr : targets.front();
+// A move or an attack is the current pawn's.
+template <class M>
+bool CheckFieldsOfTurn(PlayingLevel* level, const NetworkMessage& message, const char* what) {
+    return level->CurrentPawn() != nullptr && CheckFields<M>(level, message, what);
 }
 
-template <auto ActionState>
-void EnterWithTargets(PlayingLevel* level, const std::vector<RunePawn*>& targets) {
-    GiveTargets(level->AllSubstates().*ActionState, targets);
-    level->SetState(level->AllSubstates().*ActionState);
-}
+bool NoFields(PlayingLevel*, const NetworkMessage&, const char*) { return true; }
 
-// ---- The rules, one per message ----
-
-bool ReplayMove(PlayingLevel* level, const NetworkMessage& message, const char* what) {
-    const auto& move = static_cast<const RuneMoveMessage&>(message);
-    RunePawn* pawn = level->CurrentPawn();
-    if (pawn == nullptr || !CheckPeerMessage(move, Board(level), what)) return false;
-    const TileCoord from = level->TileOf(*pawn);
-    level->pathfinder.SetWeights(level->board().BlockingMapFor(pawn->Team()));
-    std::vector<TileCoord> cells = PathCells(level->pathfinder.FindPath(from.x, from.y, move.column, move.row));
-    if (cells.empty()) {
-        WarnIgnoredMessage(what, "no path leads there");
+// A crown card is paid by the unit whose turn it is, of the general's team.
+bool CheckBuffFields(PlayingLevel* level, const NetworkMessage& message, const char* what) {
+    const auto& buff = static_cast<const RuneBuffMessage&>(message);
+    if (!CheckFields<RuneBuffMessage>(level, message, what)) return false;
+    const RunePawn* player = level->CurrentPawn();
+    if (buff.playedAsCard && (player == nullptr || player->Team() != buff.team)) {
+        WarnIgnoredMessage("a crown card", "no unit of team " + std::to_string(buff.team) + " has the turn");
         return false;
     }
-    level->unitMovingState.path = cells;
-    level->SetState(level->unitMovingState);
     return true;
 }
 
-State<PlayingLevel>& AttackStateFor(PlayingLevel* level, RunePawn& attacker) {
-    if (Bedrock::Cast<RuneWarrior>(&attacker) || Bedrock::Cast<RuneKnight>(&attacker)) return level->warriorAttackState;
-    if (Bedrock::Cast<RuneDragon>(&attacker) || Bedrock::Cast<RuneNovaDragon>(&attacker)) return level->dragonAttackState;
-    return level->unitAttackingState;
+// "plasma bolt" of "a plasma bolt".
+const char* WithoutArticle(const char* what) {
+    if (std::strncmp(what, "a ", 2) == 0) return what + 2;
+    if (std::strncmp(what, "an ", 3) == 0) return what + 3;
+    return what;
 }
 
-bool ReplayAttack(PlayingLevel* level, const NetworkMessage& message, const char* what) {
-    const auto& attack = static_cast<const RuneAttackMessage&>(message);
-    RunePawn* attacker = level->CurrentPawn();
-    if (attacker == nullptr || !CheckPeerMessage(attack, Board(level), what)) return false;
-    level->selectTargetState.attackTarget = PawnWithKey(Board(level), attack.targetKey);
-    level->SetState(AttackStateFor(level, *attacker));
-    return true;
-}
-
-bool ReplaySummon(PlayingLevel* level, const NetworkMessage& message, const char* what) {
-    const auto& summon = static_cast<const RuneSummonMessage&>(message);
-    if (!CheckPeerMessage(summon, Board(level), what)) return false;
-    if (int(summon.classIndex) == CreatableClassIndex("RuneIceBlock")) {
-        level->iceBlockState.tile = {summon.column, summon.row};
-        level->SetState(level->iceBlockState);
-        return true;
+// The peer's hand is dealt on its own machine, so this side knows only what its team's hand
+// and deck hold together: a card action is legal when one of those cards, held in a slot,
+// makes it so.
+std::string CardProblem(const MatchModel& model, const Action& action) {
+    const AbilityRow& row = AbilityRules(action.kind);
+    const ModelPawn* player = model.CurrentPawn();
+    if (!row.isCard || action.kind == ActionKind::Swap || player == nullptr) return "";
+    const size_t team = size_t(player->team - 1);
+    std::vector<CardId> known(model.hands[team].slots.begin(), model.hands[team].slots.end());
+    known.insert(known.end(), model.decks[team].cards.begin(), model.decks[team].cards.begin() + model.decks[team].count);
+    Action inSlot = action;
+    inSlot.cardSlot = 0;
+    thread_local MatchModel probe;
+    for (size_t i = 0; i < known.size(); ++i) {
+        if (known[i] == CardId::None || std::find(known.begin(), known.begin() + long(i), known[i]) != known.begin() + long(i))
+            continue;
+        probe = model;
+        probe.hands[team].slots[0] = known[i];
+        if (IsLegal(probe, inSlot)) return "";
     }
-    PlayingLevel_UnitBeingSpawnedState& spawn = level->unitBeingSpawnedState;
-    spawn.spawnClassName = CreatableClassName(summon.classIndex);
-    spawn.team = level->OwnTeam() == 1 ? 2 : 1;
-    spawn.column = summon.column;
-    spawn.row = summon.row;
-    level->selectSpawnPointState.returnState = &level->currentTurnState;
-    level->SetState(spawn);
-    return true;
+    return "the card is in neither the hand nor the deck";
 }
 
-bool ReplayEndTurn(PlayingLevel* level, const NetworkMessage&, const char*) {
-    if (RunePawn* pawn = level->CurrentPawn()) pawn->stats.actionPoints.value = 0;
-    level->SetState(level->currentTurnState);
-    return true;
+// A pawn struck to 0 health stays on the board until its fall has been shown; it acts no
+// more.
+std::string FallenActorProblem(const MatchModel& model, const Action& action) {
+    const ModelPawn* actor = action.actor != 0 ? model.PawnWithKey(action.actor) : model.CurrentPawn();
+    if (actor == nullptr || model.Stat(*actor, StatId::Health) > 0) return "";
+    return "the pawn " + std::to_string(actor->key) + " has fallen";
 }
 
-template <class M, auto ActionState>
-bool ReplayTargetList(PlayingLevel* level, const NetworkMessage& message, const char* what) {
-    const auto& list = static_cast<const M&>(message);
-    if (!CheckPeerMessage(list, Board(level), what)) return false;
-    EnterWithTargets<ActionState>(level, PawnsOf(level, list.targetKeys));
-    return true;
+std::string WhyThePeerMayNot(const MatchModel& model, const Action& action) {
+    std::string why = FallenActorProblem(model, action);
+    if (!why.empty()) return why;
+    why = WhyIllegal(model, action);
+    return why.empty() ? CardProblem(model, action) : why;
 }
 
-template <class M, auto ActionState>
-bool ReplaySingleTarget(PlayingLevel* level, const NetworkMessage& message, const char* what) {
-    const auto& single = static_cast<const M&>(message);
-    if (!CheckPeerMessage(single, Board(level), what)) return false;
-    EnterWithTargets<ActionState>(level, {PawnWithKey(Board(level), single.targetKey)});
+// The peer's message as an action of the match as it stands here: played through the same
+// Perform as this side's own actions when the rules allow it, refused otherwise, so that a
+// peer cannot strike out of range, spend points it lacks or act with a pawn that is gone.
+bool PlayPeerAction(PlayingLevel* level, const NetworkMessage& message, const char* what) {
+    thread_local MatchModel model;
+    const bool modelled = level->rulesTables && SnapshotOf(*level, *level->rulesTables, model);
+    std::optional<Action> action = modelled ? Decode(message, model) : Decode(message);
+    if (!action) {
+        WarnIgnoredMessage(what, "it names no action");
+        return false;
+    }
+    if (!modelled) {
+        Log(LOG_WARNING, "Warning: the peer's %s could not be checked; it is played as sent.\r\n", WithoutArticle(what));
+    } else if (std::string why = WhyThePeerMayNot(model, *action); !why.empty()) {
+        Log(LOG_WARNING, "Warning: the peer's %s is not legal (%s); it is refused.\r\n", WithoutArticle(what), why.c_str());
+        return false;
+    }
+    level->Perform(*action);
     return true;
-}
-
-bool ReplayMeteorStrike(PlayingLevel* level, const NetworkMessage& message, const char* what) {
-    const auto& strike = static_cast<const RuneMeteorStrikeMessage&>(message);
-    if (!CheckPeerMessage(strike, Board(level), what)) return false;
-    level->meteorStrikeState.targetTile = {strike.column, strike.row};
-    level->SetState(level->meteorStrikeState);
-    return true;
-}
-
-bool ReplayTeleport(PlayingLevel* level, const NetworkMessage& message, const char* what) {
-    const auto& teleport = static_cast<const RuneTeleportMessage&>(message);
-    if (!CheckPeerMessage(teleport, Board(level), what)) return false;
-    level->teleportState.pawn = PawnWithKey(Board(level), teleport.pawnKey);
-    level->teleportState.destination = {teleport.column, teleport.row};
-    level->SetState(level->teleportState);
-    return true;
-}
-
-bool ReplayGuardian(PlayingLevel* level, const NetworkMessage&, const char*) {
-    level->SetState(level->guardianState);
-    return true;
-}
-
-bool ReplayBuff(PlayingLevel* level, const NetworkMessage& message, const char* what) {
-    const auto& buff = static_cast<const RuneBuffMessage&>(message);
-    if (!CheckPeerMessage(buff, Board(level), what)) return false;
-    return ApplyPeerCrownBuff(level, buff.team, buff.buffType, buff.playedAsCard ? CrownForm::Card : CrownForm::Action);
 }
 
 bool ReplaySyncPawn(PlayingLevel* level, const NetworkMessage& message, const char* what) {
@@ -191,38 +150,39 @@ bool ReplaySyncPawn(PlayingLevel* level, const NetworkMessage& message, const ch
     return true;
 }
 
+using FieldCheck = bool (*)(PlayingLevel*, const NetworkMessage&, const char* what);
+
 struct ReplayRule {
     uint8_t id;
     const char* received;  // the line logged on arrival, or null
-    Replayer replay;
+    FieldCheck check;      // the action's fields; null for the sync, which plays itself
     const char* what;
 };
 
-using Substates = PlayingLevelSubstates;
 // clang-format off
 const ReplayRule kRules[] = {
-    {RuneMoveMessage::kId, "Received move message.\n", &ReplayMove, "a move"},
-    {RuneAttackMessage::kId, "Received attack message.\n", &ReplayAttack, "an attack"},
-    {RuneSummonMessage::kId, "Received summon message.\n", &ReplaySummon, "a summon"},
-    {RuneEndTurnMessage::kId, "Received end turn message.\n", &ReplayEndTurn, "an end turn"},
-    {RuneFuriousSwipeMessage::kId, "Received furious swipe message.\n", &ReplayTargetList<RuneFuriousSwipeMessage, &Substates::furiousSwipeState>, "a furious swipe"},
-    {RuneHealMessage::kId, "Received heal message.\n", &ReplaySingleTarget<RuneHealMessage, &Substates::healState>, "a heal"},
-    {RuneMeteorStrikeMessage::kId, "Received meteor strike message.\n", &ReplayMeteorStrike, "a meteor strike"},
-    {RunePlasmaBoltMessage::kId, "Received plasma bolt message.\n", &ReplayTargetList<RunePlasmaBoltMessage, &Substates::plasmaBoltState>, "a plasma bolt"},
-    {RuneTeleportMessage::kId, "Received teleport message.\n", &ReplayTeleport, "a teleport"},
-    {RuneUpgradeMessage::kId, "Received upgrade message.\n", &ReplaySingleTarget<RuneUpgradeMessage, &Substates::upgradeState>, "an upgrade"},
-    {RuneWingStrikeMessage::kId, "Received wing strike message.\n", &ReplayTargetList<RuneWingStrikeMessage, &Substates::wingStrikeState>, "a wing strike"},
-    {RuneGuardianMessage::kId, nullptr, &ReplayGuardian, "a guardian"},
-    {RuneAoEHealMessage::kId, "Received aoe heal message.\n", &ReplayTargetList<RuneAoEHealMessage, &Substates::aoeHealState>, "an aoe heal"},
-    {RuneHolyBringerMessage::kId, "Received holy bringer message.\n", &ReplayTargetList<RuneHolyBringerMessage, &Substates::holyBringerState>, "a holy bringer"},
-    {RuneSkewerMessage::kId, "Received skewer message.\n", &ReplayTargetList<RuneSkewerMessage, &Substates::skewerState>, "a skewer"},
-    {RuneFlameBiteMessage::kId, "Received flame bite message.\n", &ReplaySingleTarget<RuneFlameBiteMessage, &Substates::flameBiteState>, "a flame bite"},
-    {RuneBuffMessage::kId, "Received buff message.\n", &ReplayBuff, "a buff"},
-    {RuneHasteMessage::kId, "Received haste message.\n", &ReplaySingleTarget<RuneHasteMessage, &Substates::hasteState>, "a haste"},
-    {RuneDisdainMessage::kId, "Received disdain message.\n", &ReplaySingleTarget<RuneDisdainMessage, &Substates::disdainState>, "a disdain"},
-    {RuneWeakenMessage::kId, "Received weaken message.\n", &ReplaySingleTarget<RuneWeakenMessage, &Substates::weakenState>, "a weaken"},
-    {RuneDispelMessage::kId, "Received dispel message.\n", &ReplaySingleTarget<RuneDispelMessage, &Substates::dispelState>, "a dispel"},
-    {RuneSyncPawnMessage::kId, nullptr, &ReplaySyncPawn, "a sync pawn"},
+    {RuneMoveMessage::kId, "Received move message.\n", &CheckFieldsOfTurn<RuneMoveMessage>, "a move"},
+    {RuneAttackMessage::kId, "Received attack message.\n", &CheckFieldsOfTurn<RuneAttackMessage>, "an attack"},
+    {RuneSummonMessage::kId, "Received summon message.\n", &CheckFields<RuneSummonMessage>, "a summon"},
+    {RuneEndTurnMessage::kId, "Received end turn message.\n", &NoFields, "an end turn"},
+    {RuneFuriousSwipeMessage::kId, "Received furious swipe message.\n", &CheckFields<RuneFuriousSwipeMessage>, "a furious swipe"},
+    {RuneHealMessage::kId, "Received heal message.\n", &CheckFields<RuneHealMessage>, "a heal"},
+    {RuneMeteorStrikeMessage::kId, "Received meteor strike message.\n", &CheckFields<RuneMeteorStrikeMessage>, "a meteor strike"},
+    {RunePlasmaBoltMessage::kId, "Received plasma bolt message.\n", &CheckFields<RunePlasmaBoltMessage>, "a plasma bolt"},
+    {RuneTeleportMessage::kId, "Received teleport message.\n", &CheckFields<RuneTeleportMessage>, "a teleport"},
+    {RuneUpgradeMessage::kId, "Received upgrade message.\n", &CheckFields<RuneUpgradeMessage>, "an upgrade"},
+    {RuneWingStrikeMessage::kId, "Received wing strike message.\n", &CheckFields<RuneWingStrikeMessage>, "a wing strike"},
+    {RuneGuardianMessage::kId, nullptr, &NoFields, "a guardian"},
+    {RuneAoEHealMessage::kId, "Received aoe heal message.\n", &CheckFields<RuneAoEHealMessage>, "an aoe heal"},
+    {RuneHolyBringerMessage::kId, "Received holy bringer message.\n", &CheckFields<RuneHolyBringerMessage>, "a holy bringer"},
+    {RuneSkewerMessage::kId, "Received skewer message.\n", &CheckFields<RuneSkewerMessage>, "a skewer"},
+    {RuneFlameBiteMessage::kId, "Received flame bite message.\n", &CheckFields<RuneFlameBiteMessage>, "a flame bite"},
+    {RuneBuffMessage::kId, "Received buff message.\n", &CheckBuffFields, "a buff"},
+    {RuneHasteMessage::kId, "Received haste message.\n", &CheckFields<RuneHasteMessage>, "a haste"},
+    {RuneDisdainMessage::kId, "Received disdain message.\n", &CheckFields<RuneDisdainMessage>, "a disdain"},
+    {RuneWeakenMessage::kId, "Received weaken message.\n", &CheckFields<RuneWeakenMessage>, "a weaken"},
+    {RuneDispelMessage::kId, "Received dispel message.\n", &CheckFields<RuneDispelMessage>, "a dispel"},
+    {RuneSyncPawnMessage::kId, nullptr, nullptr, "a sync pawn"},
 };
 // clang-format on
 
@@ -390,5 +350,6 @@ bool PlayingLevel_WaitingState::Replay(PlayingLevel* level, const Bedrock::Netwo
     }
     if (rule->received) Log(LOG_STANDARD, "%s", rule->received);
     NoteAction(level, message);
-    return rule->replay(level, message, rule->what);
+    if (rule->check == nullptr) return ReplaySyncPawn(level, message, rule->what);
+    return rule->check(level, message, rule->what) && PlayPeerAction(level, message, rule->what);
 }

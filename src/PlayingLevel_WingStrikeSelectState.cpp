@@ -2,6 +2,7 @@
 
 #include "AbilityRules.h"
 #include "PlayingLevel.h"
+#include "PlayingLevel_Actions.h"
 #include "PlayingLevel_WingStrikeState.h"
 #include "RunePawn.h"
 
@@ -13,9 +14,8 @@ void PlayingLevel_WingStrikeSelectState::OnClick(PlayingLevel* level, RunePawn& 
     if (!Aimable(tile)) return;
     std::vector<RunePawn*> enemies = PawnsOn(castTiles, level->board(), caster.Team(), Side::Enemies);
     if (enemies.empty()) return;
-    if (auto* message = level->QueueMessage<RuneWingStrikeMessage>())
-        for (size_t i = 0; i < enemies.size() && i < message->targetKeys.size(); ++i)
-            message->targetKeys[i] = enemies[i]->pawnID.key;
-    level->wingStrikeState.targets = enemies;
-    level->SetState(level->wingStrikeState);
+    Action strike = ActionOn(&caster, ActionKind::WingStrike, enemies);
+    strike.column = int8_t(tile.x);
+    strike.row = int8_t(tile.y);
+    level->Perform(strike);
 }

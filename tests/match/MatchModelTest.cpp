@@ -16,6 +16,7 @@
 #include "CardMatchFixture.h"
 #include "LiveMatchModel.h"
 #include "MatchAction.h"
+#include "PlayingLevel_Substates.h"
 #include "Network/Session.h"
 #include "RuneIceBlock.h"
 #include "RuneKnight.h"

@@ -40,6 +40,7 @@
 #include "RuneCrystal.h"
 #include "RuneKnight.h"
 #include "RunePawn.h"
+#include "TileDrawer.h"
 
 namespace match_test {
 namespace {
@@ -66,6 +67,23 @@ protected:
     }
 
     RunePawn* Enemy() const { return level->board().General(3 - peer->Team()); }
+
+    // An enemy warrior beside the peer's pawn, in reach of its attack (the replay refuses an
+    // attack out of reach).
+    RunePawn* EnemyInReach() {
+        const TileCoord at = FreeBeside(*peer);
+        return level->board().SpawnPawn("RuneWarrior", 3 - peer->Team(), at.x, at.y);
+    }
+
+    // A free tile on which the team's summons may stand.
+    TileCoord FreeSpawnTile(int team) const {
+        TileDrawer& tiles = *level->tileDrawer;
+        for (TileDrawer::TileInstance* tile : team == 1 ? tiles.RedSpawns() : tiles.BlueSpawns()) {
+            const TileCoord t = tiles.WorldToTile(tile->position.x, tile->position.z);
+            if (!level->board().PawnAt(t)) return t;
+        }
+        return {-1, -1};
+    }
 
     // A free tile beside a pawn.
     TileCoord FreeBeside(const RunePawn& pawn) const {
@@ -194,7 +212,10 @@ TEST_F(WaitingStateTest, EveryReplayRuleEntersTheStateOfItsOwnAction) {
         column += 2;
     }
     caster["RuneGeneral"] = board.General(team);
-    enemy["RuneGeneral"] = enemy["RuneMage"];
+    const TileCoord besideGeneral = FreeBeside(*caster["RuneGeneral"]);
+    enemy["RuneGeneral"] = place("RuneWarrior", other, besideGeneral);
+    ASSERT_NE(enemy["RuneGeneral"], nullptr);
+    const TileCoord spawnTile = FreeSpawnTile(team);
     RunePawn* upgraded = place("RuneWarrior", team, {12, 8});
     ASSERT_NE(upgraded, nullptr);
     const uint16_t iceBlock = uint16_t(CreatableClassIndex("RuneIceBlock"));
@@ -209,16 +230,17 @@ TEST_F(WaitingStateTest, EveryReplayRuleEntersTheStateOfItsOwnAction) {
         const char* passesThrough = nullptr;  // the entry line of a state left at once
     };
     const Row rows[] = {
-        {"move", "RuneWarrior", [] { auto* m = New<RuneMoveMessage>(); m->column = 0; m->row = 5; return m; }, &l.unitMovingState},
+        {"move", "RuneWarrior", [] { auto* m = New<RuneMoveMessage>(); m->column = 0; m->row = 6; return m; }, &l.unitMovingState},
         {"warrior attack", "RuneWarrior", [&] { return Aimed<RuneAttackMessage>(enemy["RuneWarrior"]); }, &l.warriorAttackState},
         {"knight attack", "RuneKnight", [&] { return Aimed<RuneAttackMessage>(enemy["RuneKnight"]); }, &l.warriorAttackState},
         {"dragon attack", "RuneDragon", [&] { return Aimed<RuneAttackMessage>(enemy["RuneDragon"]); }, &l.dragonAttackState},
-        {"nova dragon attack", "RuneNovaDragon", [&] { return Aimed<RuneAttackMessage>(enemy["RuneNovaDragon"]); }, &l.dragonAttackState},
+        // The nova dragon's attack strikes from two tiles on: the mage's enemy, three away.
+        {"nova dragon attack", "RuneNovaDragon", [&] { return Aimed<RuneAttackMessage>(enemy["RuneMage"]); }, &l.dragonAttackState},
         {"mage attack", "RuneMage", [&] { return Aimed<RuneAttackMessage>(enemy["RuneMage"]); }, &l.unitAttackingState},
         {"general attack", "RuneGeneral", [&] { return Aimed<RuneAttackMessage>(enemy["RuneGeneral"]); }, &l.unitAttackingState},
         {"ice block", "RuneSorcerer", [&] { auto* m = New<RuneSummonMessage>(); m->classIndex = iceBlock; m->column = 12; m->row = 3; return m; }, &l.iceBlockState},
-        {"summon", "RuneMage", [&] { auto* m = New<RuneSummonMessage>(); m->classIndex = mage; m->column = 10; m->row = 3; return m; }, &l.unitBeingSpawnedState},
-        {"furious swipe", "RuneDragon", [&] { return AimedAll<RuneFuriousSwipeMessage>({enemy["RuneDragon"]}); }, &l.furiousSwipeState},
+        {"summon", "RuneMage", [&] { auto* m = New<RuneSummonMessage>(); m->classIndex = mage; m->column = uint8_t(spawnTile.x); m->row = uint8_t(spawnTile.y); return m; }, &l.unitBeingSpawnedState},
+        {"furious swipe", "RuneWarrior", [&] { return AimedAll<RuneFuriousSwipeMessage>({enemy["RuneWarrior"]}); }, &l.furiousSwipeState},
         {"heal", "RuneMage", [&] { return Aimed<RuneHealMessage>(ally["RuneMage"]); }, &l.healState},
         {"meteor strike", "RuneMage", [] { auto* m = New<RuneMeteorStrikeMessage>(); m->column = 6; m->row = 6; return m; }, &l.meteorStrikeState},
         {"plasma bolt", "RuneMage", [&] { return AimedAll<RunePlasmaBoltMessage>({enemy["RuneMage"]}); }, &l.plasmaBoltState},
@@ -226,10 +248,11 @@ TEST_F(WaitingStateTest, EveryReplayRuleEntersTheStateOfItsOwnAction) {
         {"upgrade", "RuneWarrior", [&] { return Aimed<RuneUpgradeMessage>(upgraded); }, &l.upgradeState},
         {"wing strike", "RuneNovaDragon", [&] { return AimedAll<RuneWingStrikeMessage>({enemy["RuneNovaDragon"]}); }, &l.wingStrikeState},
         {"guardian", "RuneKnight", [] { return New<RuneGuardianMessage>(); }, &l.waitingState, "Entering PlayingLevel::GuardianState.\r\n"},
-        {"aoe heal", "RuneMage", [&] { return AimedAll<RuneAoEHealMessage>({ally["RuneMage"], ally["RuneDragon"]}); }, &l.aoeHealState},
+        // Aimed at the mage's ally: it and the mage below it.
+        {"aoe heal", "RuneSorcerer", [&] { return AimedAll<RuneAoEHealMessage>({ally["RuneMage"], caster["RuneMage"]}); }, &l.aoeHealState},
         {"holy bringer", "RuneKnight", [&] { return AimedAll<RuneHolyBringerMessage>({enemy["RuneKnight"]}); }, &l.holyBringerState},
         {"skewer", "RuneKnight", [&] { return AimedAll<RuneSkewerMessage>({enemy["RuneKnight"]}); }, &l.skewerState},
-        {"flame bite", "RuneNovaDragon", [&] { return Aimed<RuneFlameBiteMessage>(enemy["RuneNovaDragon"]); }, &l.flameBiteState},
+        {"flame bite", "RuneDragon", [&] { return Aimed<RuneFlameBiteMessage>(enemy["RuneDragon"]); }, &l.flameBiteState},
         {"crown", "RuneGeneral", [&] { auto* m = New<RuneBuffMessage>(); m->team = team; m->buffType = 0; return m; }, &l.waitingState},
         {"haste", "RuneMage", [&] { return Aimed<RuneHasteMessage>(ally["RuneMage"]); }, &l.hasteState},
         {"disdain", "RuneMage", [&] { return Aimed<RuneDisdainMessage>(enemy["RuneMage"]); }, &l.disdainState},
@@ -262,9 +285,75 @@ TEST_F(WaitingStateTest, EveryReplayRuleEntersTheStateOfItsOwnAction) {
     EXPECT_TRUE(Bedrock::Cast<RuneKnight>(caster["RuneKnight"])->guardianActive);
 }
 
+// The peer's machine decides its actions, but this side plays only what the rules allow: an
+// action out of range, beyond the points left, with a card its team cannot hold, or by a
+// pawn that has fallen is refused with a warning naming it, and the board stays as it was.
+TEST_F(WaitingStateTest, APeersIllegalActionIsRefusedWithAWarningNamingItAndChangesNothing) {
+    WaitForThePeer();
+    const int team = peer->Team(), other = 3 - team;
+    UnitRoster& board = level->board();
+    for (RunePawn* p : std::vector<RunePawn*>(board.pawns)) {
+        const int row = level->TileOf(*p).y;
+        if (row >= 3 && row <= 9 && !Bedrock::Cast<RuneCrystal>(p) && p != board.General(1) && p != board.General(2))
+            board.DespawnPawn(p);
+    }
+    RunePawn* mage = board.SpawnPawn("RuneMage", team, 3, 6);
+    RunePawn* ally = board.SpawnPawn("RuneWarrior", team, 3, 5);
+    RunePawn* near = board.SpawnPawn("RuneWarrior", other, 4, 6);
+    RunePawn* far = board.SpawnPawn("RuneWarrior", other, 10, 7);  // 8 tiles from the mage
+    ASSERT_TRUE(mage && ally && near && far);
+    auto withoutHaste = [&] {
+        for (std::string& card : level->hands[team - 1])
+            if (card == "haste") card.clear();
+        auto& deck = level->data.decks[team - 1];
+        deck.erase(std::remove(deck.begin(), deck.end(), "haste"), deck.end());
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        std::function<Bedrock::NetworkMessage*()> message;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"a plasma bolt out of range", [] {}, [&] { return AimedAll<RunePlasmaBoltMessage>({far}); },
+         "Warning: the peer's plasma bolt is not legal ("},
+        {"an attack out of range", [] {}, [&] { return Aimed<RuneAttackMessage>(far); },
+         "Warning: the peer's attack is not legal ("},
+        {"an attack with one action point left", [&] { mage->stats.actionPoints.value = 1; },
+         [&] { return Aimed<RuneAttackMessage>(near); },
+         "Warning: the peer's attack is not legal (it costs 2 action points and 1 are left); it is refused.\r\n"},
+        {"a haste its team holds no card of", withoutHaste, [&] { return Aimed<RuneHasteMessage>(ally); },
+         "Warning: the peer's haste is not legal (the card is in neither the hand nor the deck); it is refused.\r\n"},
+        {"an attack by a pawn that has fallen", [&] { mage->stats.health.value = 0; },
+         [&] { return Aimed<RuneAttackMessage>(near); }, "Warning: the peer's attack is not legal ("},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        mage->stats.actionPoints.value = 10;
+        mage->stats.health.value = mage->stats.maxHealth;
+        level->currentTurnState.currentPawn = mage;
+        level->SetState(level->waitingState);
+        Frame();
+        ASSERT_TRUE(In(level->waitingState));
+        c.arrange();
+        const std::string before = BoardDigestText(level->board());
+        const int refusals = Warnings(c.warning);
+        Deliver({c.message()});
+        EXPECT_EQ(Warnings(c.warning), refusals + 1);
+        EXPECT_TRUE(In(level->waitingState));
+        EXPECT_EQ(BoardDigestText(level->board()), before);
+        EXPECT_EQ(level->waitingState.HeldCount(), 0u);
+    }
+    // The same bolt from within reach is played.
+    mage->stats.health.value = mage->stats.maxHealth;
+    Deliver({AimedAll<RunePlasmaBoltMessage>({near})});
+    EXPECT_TRUE(In(level->plasmaBoltState));
+}
+
 TEST_F(WaitingStateTest, AMessageThatArrivesDuringAnActionIsHeldAndReplayedInOrder) {
     WaitForThePeer();
-    RunePawn* enemy = Enemy();
+    RunePawn* enemy = EnemyInReach();
+    ASSERT_NE(enemy, nullptr);
     const int health = enemy->stats.health.Get(0);
     auto* attack = new RuneAttackMessage;
     attack->targetKey = enemy->pawnID.key;
@@ -328,6 +417,12 @@ TEST_F(WaitingStateTest, ASyncOverwritesTilePointsAndHealthAndAFallenPawnDies) {
 
 TEST_F(WaitingStateTest, ASummonRaisesAnIceBlockOrAUnitOfThePeersTeam) {
     WaitForThePeer();
+    // A sorcerer of the peer raises the ice block, and plays the summon card after.
+    const TileCoord beside = FreeBeside(*peer);
+    peer = level->board().SpawnPawn("RuneSorcerer", peer->Team(), beside.x, beside.y);
+    ASSERT_NE(peer, nullptr);
+    peer->stats.actionPoints.value = 10;
+    level->currentTurnState.currentPawn = peer;
     const TileCoord first = FreeBeside(*peer);
     auto* block = new RuneSummonMessage;
     block->classIndex = uint16_t(CreatableClassIndex("RuneIceBlock"));
@@ -338,7 +433,7 @@ TEST_F(WaitingStateTest, ASummonRaisesAnIceBlockOrAUnitOfThePeersTeam) {
     EXPECT_EQ(level->iceBlockState.tile, first);
     level->SetState(level->waitingState);
     Frame();
-    const TileCoord second = FreeBeside(*peer);
+    const TileCoord second = FreeSpawnTile(peer->Team());
     auto* mage = new RuneSummonMessage;
     mage->classIndex = uint16_t(CreatableClassIndex("RuneMage"));
     mage->column = uint8_t(second.x);
@@ -355,7 +450,8 @@ TEST_F(WaitingStateTest, ASummonRaisesAnIceBlockOrAUnitOfThePeersTeam) {
 TEST_F(WaitingStateTest, TheSyncAfterTheLastActionOfATurnThisSideHasEndedIsLeftOut) {
     WaitForThePeer();
     peer->stats.actionPoints.value = 2;
-    RunePawn* enemy = Enemy();
+    RunePawn* enemy = EnemyInReach();
+    ASSERT_NE(enemy, nullptr);
     auto* attack = new RuneAttackMessage;
     attack->targetKey = enemy->pawnID.key;
     Deliver({attack});
@@ -548,8 +644,10 @@ TEST_F(WaitingStateTest, AFrameReplaysOnlyAFewHeldMessagesAndTheRestFollowInLate
 
 TEST_F(WaitingStateTest, EndingTheMatchWithMessagesHeldForgetsThem) {
     WaitForThePeer();
+    RunePawn* enemy = EnemyInReach();
+    ASSERT_NE(enemy, nullptr);
     auto* attack = new RuneAttackMessage;
-    attack->targetKey = Enemy()->pawnID.key;
+    attack->targetKey = enemy->pawnID.key;
     Deliver({attack, SyncOf(*peer, 1), new RuneEndTurnMessage});
     ASSERT_EQ(level->waitingState.HeldCount(), 2u);
     // The restart: the match goes and comes again.

@@ -1,5 +1,5 @@
 // Rules of a match that need no window: hands, rounds, the end of the match, facing an
-// attacker, paying for actions, the turn timer and the fades of the banners.
+// attacker, paying for actions and the turn timer.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -102,8 +102,3 @@ private:
     int64_t frequency;
     int64_t last = 0;
 };
-
-// ---- Banner fades ---------------------------------------------------------------------
-// Alpha of a banner t seconds after it appeared: up in fadeIn, held, down in the last
-// fadeOut seconds before length.
-float BannerAlpha(float t, float fadeIn, float length, float fadeOut);

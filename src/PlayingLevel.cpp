@@ -15,15 +15,33 @@
 #include "Graphics/PolarCam.h"
 #include "MatchHudWidgets.h"
 #include "MatchRoles.h"
+#include "MatchSoundsAndClips.h"
 #include "Network/EngineMessages.h"
 #include "Network/Session.h"
 #include "PlayingLevel_CrownBuffs.h"
+#include "PlayingLevel_CurrentTurnState.h"
+#include "PlayingLevel_DisconnectedState.h"
+#include "PlayingLevel_DragonAttackState.h"
+#include "PlayingLevel_GuardianState.h"
+#include "PlayingLevel_InitState.h"
+#include "PlayingLevel_PlasmaBoltState.h"
+#include "PlayingLevel_SelectCardState.h"
+#include "PlayingLevel_SelectSpawnPointState.h"
+#include "PlayingLevel_SelectTargetState.h"
+#include "PlayingLevel_UnitAttackingState.h"
+#include "PlayingLevel_UnitDyingState.h"
+#include "PlayingLevel_VictoryState.h"
+#include "PlayingLevel_WaitingState.h"
+#include "PlayingLevel_WarriorAttackState.h"
 #include "RunePawn.h"
 #include "UI/UIRoot.h"
 #include "UI/UISelectionList.h"
 #include "UnitDefinition.h"
 
 namespace {
+
+// The turn order the pawn stack shows: its entries, and the size it is computed for.
+constexpr int kTurnOrderEntries = 20, kTurnOrderSize = 120;
 
 const char* const kTrackFiles[kTrackCount] = {"Prospectus.mp3", "29 - Critical Mass.mp3",
                                               "45 - Blueprint To Concrete.mp3"};
@@ -69,8 +87,6 @@ void SetMatchButtonLook(UIButton* button) {
     button->hoverColor = button->clickedColor = white;
     button->hoverTextColor = button->clickedTextColor = black;
 }
-
-PlayingLevel::PlayingLevel() = default;
 
 PlayingLevel::~PlayingLevel() {
     EndSession(logSession);
@@ -271,12 +287,12 @@ void PlayingLevel::update(float dt) {
 }
 
 void PlayingLevel::KeepGuardianEffects() {
-    if (unitDrawer) guardianRings.Follow(*presentation, unitDrawer->pawns);
+    if (unitDrawer) guardianRings.Follow(*presentation, board().pawns);
 }
 
 void PlayingLevel::HandleConsoleCommand() {
     if (presentation->ConsoleCommandLine() != "endgame") return;
-    RunePawn* general = unitDrawer->General(2);
+    RunePawn* general = board().General(2);
     if (general == nullptr) return;
     // Others already falling: the general falls with them and their end decides the match.
     if (CurrentState() == &unitDyingState) {
@@ -411,109 +427,6 @@ void PlayingLevel::SetState(State<PlayingLevel>& state) {
     if (machine) machine->ChangeState(&state);
 }
 
-std::vector<std::pair<const char*, State<PlayingLevel>*>> PlayingLevel::StateTable() {
-    return {
-        {"PlayingLevel_InitState", &initState},
-        {"PlayingLevel_ObjectiveState", &objectiveState},
-        {"PlayingLevel_PreDeploymentCheckState", &preDeploymentCheckState},
-        {"PlayingLevel_PreDeploymentDisplayState", &preDeploymentDisplayState},
-        {"PlayingLevel_PreDeploymentPhase", &preDeploymentPhase},
-        {"PlayingLevel_SelectSpawnPointState", &selectSpawnPointState},
-        {"PlayingLevel_UnitBeingSpawnedState", &unitBeingSpawnedState},
-        {"PlayingLevel_CoinTossState", &coinTossState},
-        {"PlayingLevel_TurnDisplayState", &turnDisplayState},
-        {"PlayingLevel_DetermineNextTurnState", &determineNextTurnState},
-        {"PlayingLevel_CurrentTurnState", &currentTurnState},
-        {"PlayingLevel_WaitingState", &waitingState},
-        {"PlayingLevel_DisconnectedState", &disconnectedState},
-        {"PlayingLevel_VictoryState", &victoryState},
-        {"PlayingLevel_SelectPathState", &selectPathState},
-        {"PlayingLevel_UnitMovingState", &unitMovingState},
-        {"PlayingLevel_SelectTargetState", &selectTargetState},
-        {"PlayingLevel_UnitAttackingState", &unitAttackingState},
-        {"PlayingLevel_WarriorAttackState", &warriorAttackState},
-        {"PlayingLevel_DragonAttackState", &dragonAttackState},
-        {"PlayingLevel_UnitDyingState", &unitDyingState},
-        // Cards and status cards
-        {"PlayingLevel_SelectCardState", &selectCardState},
-        {"PlayingLevel_SwapCardState", &swapCardState},
-        {"PlayingLevel_UpgradeSelectState", &upgradeSelectState},
-        {"PlayingLevel_UpgradeState", &upgradeState},
-        {"PlayingLevel_HasteSelectState", &hasteSelectState},
-        {"PlayingLevel_HasteState", &hasteState},
-        {"PlayingLevel_DisdainSelectState", &disdainSelectState},
-        {"PlayingLevel_DisdainState", &disdainState},
-        {"PlayingLevel_WeakenSelectState", &weakenSelectState},
-        {"PlayingLevel_WeakenState", &weakenState},
-        {"PlayingLevel_DispelSelectState", &dispelSelectState},
-        {"PlayingLevel_DispelState", &dispelState},
-        // Abilities
-        {"PlayingLevel_PlasmaBoltSelectState", &plasmaBoltSelectState},
-        {"PlayingLevel_PlasmaBoltState", &plasmaBoltState},
-        {"PlayingLevel_HealSelectState", &healSelectState},
-        {"PlayingLevel_HealState", &healState},
-        {"PlayingLevel_AoEHealSelectState", &aoeHealSelectState},
-        {"PlayingLevel_AoEHealState", &aoeHealState},
-        {"PlayingLevel_FlameBiteSelectState", &flameBiteSelectState},
-        {"PlayingLevel_FlameBiteState", &flameBiteState},
-        {"PlayingLevel_FuriousSwipeTargetState", &furiousSwipeTargetState},
-        {"PlayingLevel_FuriousSwipeState", &furiousSwipeState},
-        {"PlayingLevel_WingStrikeSelectState", &wingStrikeSelectState},
-        {"PlayingLevel_WingStrikeState", &wingStrikeState},
-        {"PlayingLevel_SkewerSelectState", &skewerSelectState},
-        {"PlayingLevel_SkewerState", &skewerState},
-        {"PlayingLevel_HolyBringerSelectState", &holyBringerSelectState},
-        {"PlayingLevel_HolyBringerState", &holyBringerState},
-        {"PlayingLevel_MeteorStrikeSelectState", &meteorStrikeSelectState},
-        {"PlayingLevel_MeteorStrikeState", &meteorStrikeState},
-        {"PlayingLevel_TeleportSelectUnitState", &teleportSelectUnitState},
-        {"PlayingLevel_TeleportSelectDestinationState", &teleportSelectDestinationState},
-        {"PlayingLevel_TeleportState", &teleportState},
-        {"PlayingLevel_IceBlockSelectState", &iceBlockSelectState},
-        {"PlayingLevel_IceBlockState", &iceBlockState},
-        {"PlayingLevel_GuardianState", &guardianState},
-    };
-}
-
-State<PlayingLevel>* PlayingLevel::FindState(const std::string& name) {
-    for (const auto& [stateName, state] : StateTable())
-        if (name == stateName) return state;
-    return nullptr;
-}
-
-std::vector<std::string> PlayingLevel::StateNames() {
-    std::vector<std::string> names;
-    for (const auto& entry : StateTable()) names.push_back(entry.first);
-    return names;
-}
-
-void PlayingLevel::ForgetWhatSubstatesHold() {
-    PlayingLevel_BannerState* const banners[] = {&objectiveState, &preDeploymentDisplayState, &turnDisplayState};
-    for (PlayingLevel_BannerState* s : banners) s->Forget();
-    preDeploymentPhase.banner = nullptr;
-    coinTossState.redCoin = coinTossState.blueCoin = nullptr;
-    currentTurnState.currentPawn = nullptr;
-    currentTurnState.commandWindow = nullptr;
-    selectCardState.cards = nullptr;
-    selectSpawnPointState.delegate = nullptr;
-    selectSpawnPointState.returnState = nullptr;
-    unitBeingSpawnedState.spawned = nullptr;
-    selectTargetState.attackTarget = nullptr;
-    unitMovingState.walker = nullptr;
-    unitMovingState.path.clear();
-    unitDyingState.dyingPawns.clear();
-    PlayingLevel_AttackStateBase* const attacks[] = {&unitAttackingState, &warriorAttackState, &dragonAttackState};
-    for (PlayingLevel_AttackStateBase* s : attacks) s->Forget();
-    PlayingLevel_StatusCardStateBase* const statusCards[] = {&hasteState, &disdainState, &weakenState, &dispelState};
-    for (PlayingLevel_StatusCardStateBase* s : statusCards) s->target = nullptr;
-    upgradeState.target = upgradeState.upgraded = nullptr;
-    teleportSelectDestinationState.pawn = nullptr;
-    PlayingLevel_AbilityStateBase* const abilities[] = {
-        &plasmaBoltState, &healState,        &aoeHealState,      &flameBiteState, &furiousSwipeState, &wingStrikeState,
-        &skewerState,     &holyBringerState, &meteorStrikeState, &teleportState,  &iceBlockState};
-    for (PlayingLevel_AbilityStateBase* s : abilities) s->Forget();
-}
-
 bool PlayingLevel::SetState(const std::string& name) {
     if (State<PlayingLevel>* state = FindState(name)) {
         SetState(*state);
@@ -527,7 +440,7 @@ void PlayingLevel::BeginAttackTargeting(const std::string& tag) {
     RunePawn* pawn = CurrentPawn();
     if (pawn == nullptr) return;
     tileDrawer->ClearHighlights();
-    HighlightTiles(AttackTargetTiles(*pawn, *unitDrawer, AttackMinimumDistance(tag, *pawn)), 1, 0, 0, 0.5f);
+    HighlightTiles(AttackTargetTiles(*pawn, board(), AttackMinimumDistance(tag, *pawn)), 1, 0, 0, 0.5f);
     switch (AttackFollowUpFor(tag, *pawn)) {
         case AttackFollowUp::WarriorAttack: selectTargetState.nextState = &warriorAttackState; break;
         case AttackFollowUp::DragonAttack: selectTargetState.nextState = &dragonAttackState; break;
@@ -551,12 +464,12 @@ bool PlayingLevel::RightClicked() const { return Input.ButtonClicked(MOUSE_RIGHT
 
 bool PlayingLevel::HoveredTile(TileCoord& tile) const {
     if (!tileDrawer || !tileDrawer->HoveredTileOnBoard(tile)) return false;
-    return InsideBoard(tile, unitDrawer->width, unitDrawer->height);
+    return InsideBoard(tile, board().width, board().height);
 }
 
 RunePawn* PlayingLevel::HoveredPawn() const { return unitDrawer ? unitDrawer->HoveredPawn() : nullptr; }
 
-TileCoord PlayingLevel::TileOf(const RunePawn& pawn) const { return unitDrawer->TileOf(pawn); }
+TileCoord PlayingLevel::TileOf(const RunePawn& pawn) const { return board().TileOf(pawn); }
 
 Vec3 PlayingLevel::ScreenPoint(const Vec3& world) const {
     Vec3 screen;
@@ -584,7 +497,7 @@ void PlayingLevel::PlayAnimation(RunePawn& pawn, int clip) {
 }
 
 void PlayingLevel::FaceAttacker(RunePawn* target, RunePawn* attacker) {
-    ::FaceAttacker(target, attacker, *unitDrawer, [](RunePawn& p, int facing) { FacePawn(p, facing); });
+    ::FaceAttacker(target, attacker, board(), [](RunePawn& p, int facing) { FacePawn(p, facing); });
 }
 
 void PlayingLevel::FaceEachOther(RunePawn* attacker, RunePawn* target) {
@@ -598,7 +511,7 @@ void PlayingLevel::RecordEvent(int team, const std::string& name) {
 
 void PlayingLevel::Attack(int attackValue, RunePawn* target) {
     if (target == nullptr) return;
-    ResolveAttack(attackValue, {target}, *unitDrawer, buffs.get(), hudBars.get());
+    ResolveAttack(attackValue, {target}, board(), buffs.get(), hudBars.get());
 }
 
 void PlayingLevel::PlaySound(int number) {
@@ -692,6 +605,10 @@ void PlayingLevel::PrintStackOnKey() {
         Log(LOG_STANDARD, "%d\t%s\t%s\t%d\n", entry.round, team, label.c_str(), entry.value);
     }
     std::printf("\n");
+}
+
+void PlayingLevel::ComputeTurnOrder(RunePawn* acting, bool justActed) {
+    stack.Compute(kTurnOrderEntries, kTurnOrderSize, acting, justActed, board().pawns);
 }
 
 void PlayingLevel::RefreshPawnStack() {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "AttackRules.h"
+#include "BuffIconOverlay.h"
 #include "Buffs.h"
 #include "Engine/GameState.h"
 #include "Engine/StateMachine.h"
@@ -20,75 +21,20 @@
 #include "MatchRules.h"
 #include "Network/Session.h"
 #include "Pathfinding.h"
-#include "PlayingLevel_CoinTossState.h"
-#include "PlayingLevel_CurrentTurnState.h"
-#include "PlayingLevel_DetermineNextTurnState.h"
-#include "PlayingLevel_DisconnectedState.h"
-#include "PlayingLevel_DragonAttackState.h"
-#include "PlayingLevel_InitState.h"
-#include "PlayingLevel_ObjectiveState.h"
-#include "PlayingLevel_PreDeploymentCheckState.h"
-#include "PlayingLevel_PreDeploymentDisplayState.h"
-#include "PlayingLevel_PreDeploymentPhase.h"
-#include "PlayingLevel_SelectPathState.h"
-#include "PlayingLevel_SelectSpawnPointState.h"
-#include "PlayingLevel_SelectTargetState.h"
-#include "PlayingLevel_TurnDisplayState.h"
-#include "PlayingLevel_UnitAttackingState.h"
-#include "PlayingLevel_UnitBeingSpawnedState.h"
-#include "PlayingLevel_UnitDyingState.h"
-#include "PlayingLevel_UnitMovingState.h"
-#include "PlayingLevel_VictoryState.h"
-#include "PlayingLevel_WaitingState.h"
-#include "PlayingLevel_WarriorAttackState.h"
-// Cards and status cards
-#include "BuffIconOverlay.h"
-#include "PlayingLevel_DisdainSelectState.h"
-#include "PlayingLevel_DisdainState.h"
-#include "PlayingLevel_DispelSelectState.h"
-#include "PlayingLevel_DispelState.h"
-#include "PlayingLevel_HasteSelectState.h"
-#include "PlayingLevel_HasteState.h"
-#include "PlayingLevel_SelectCardState.h"
-#include "PlayingLevel_SwapCardState.h"
-#include "PlayingLevel_UpgradeSelectState.h"
-#include "PlayingLevel_UpgradeState.h"
-#include "PlayingLevel_WeakenSelectState.h"
-#include "PlayingLevel_WeakenState.h"
-// Abilities
-#include "PlayingLevel_AoEHealSelectState.h"
-#include "PlayingLevel_AoEHealState.h"
-#include "PlayingLevel_FlameBiteSelectState.h"
-#include "PlayingLevel_FlameBiteState.h"
-#include "PlayingLevel_FuriousSwipeState.h"
-#include "PlayingLevel_FuriousSwipeTargetState.h"
-#include "PlayingLevel_GuardianState.h"
-#include "PlayingLevel_HealSelectState.h"
-#include "PlayingLevel_HealState.h"
-#include "PlayingLevel_HolyBringerSelectState.h"
-#include "PlayingLevel_HolyBringerState.h"
-#include "PlayingLevel_IceBlockSelectState.h"
-#include "PlayingLevel_IceBlockState.h"
-#include "PlayingLevel_MeteorStrikeSelectState.h"
-#include "PlayingLevel_MeteorStrikeState.h"
-#include "PlayingLevel_PlasmaBoltSelectState.h"
-#include "PlayingLevel_PlasmaBoltState.h"
-#include "PlayingLevel_SkewerSelectState.h"
-#include "PlayingLevel_SkewerState.h"
-#include "PlayingLevel_TeleportSelectDestinationState.h"
-#include "PlayingLevel_TeleportSelectUnitState.h"
-#include "PlayingLevel_TeleportState.h"
-#include "PlayingLevel_WingStrikeSelectState.h"
-#include "PlayingLevel_WingStrikeState.h"
 #include "RuneMessages.h"
 #include "StackManager.h"
 #include "TileDrawer.h"
 #include "UI/UIButton.h"
 #include "UnitDrawer.h"
 
+#define MATCH_SUBSTATE(Class, member) class Class;
+#include "PlayingLevel_SubstateList.h"
+struct PlayingLevelSubstates;
+
 class PolarCam;
 class RunePawn;
 class Session;
+class TimerDelegate;
 class UIHealthBar;
 class UIMarbles;
 class UIPawnProfileView;
@@ -97,7 +43,6 @@ struct PawnStats;
 
 // Music tracks by number.
 enum MatchTrack : int { kMatchMusic = 0, kVictoryMusic = 1, kDefeatMusic = 2, kTrackCount = 3 };
-constexpr int kMatchSoundCount = 32;
 
 class PlayingLevel : public Bedrock::GameState, public Bedrock::DrawObserver, public UIButton::Delegate {
 public:
@@ -123,7 +68,10 @@ public:
     State<PlayingLevel>* CurrentState() const { return machine ? machine->current : nullptr; }
 
     // ---- Shared operations of the substates ----
-    RunePawn* CurrentPawn() const { return currentTurnState.currentPawn; }
+    RunePawn* CurrentPawn() const;
+    // The board of the rules (grid, pawns, keys, lists); the unit drawer is its drawing.
+    UnitRoster& board() { return *unitDrawer; }
+    const UnitRoster& board() const { return *unitDrawer; }
     bool Networked() const;
     // The team this machine plays (1 host, 2 client; 0 in a local match).
     int OwnTeam() const;
@@ -161,6 +109,9 @@ public:
     void ShowCurrentIndicator(RunePawn& pawn);
     void ShowHoverProfile(RunePawn* pawn);
     void PrintStackOnKey();
+    // The turn order from the board's pawns, as long as the pawn stack shows it; acting is
+    // the pawn whose turn it is (null at a round's start), justActed once it has acted.
+    void ComputeTurnOrder(RunePawn* acting, bool justActed);
     void RefreshPawnStack();
     // The auras with the icons over the units they cover, and the units' status widgets.
     void RefreshBuffOverlay();
@@ -211,68 +162,23 @@ public:
     // The session was connected during this match.
     bool sessionWasConnected = false;
 
-    // ---- Substates ----
-    PlayingLevel_InitState initState;
-    PlayingLevel_ObjectiveState objectiveState;
-    PlayingLevel_PreDeploymentCheckState preDeploymentCheckState;
-    PlayingLevel_PreDeploymentDisplayState preDeploymentDisplayState;
-    PlayingLevel_PreDeploymentPhase preDeploymentPhase;
-    PlayingLevel_SelectSpawnPointState selectSpawnPointState;
-    PlayingLevel_UnitBeingSpawnedState unitBeingSpawnedState;
-    PlayingLevel_CoinTossState coinTossState;
-    PlayingLevel_TurnDisplayState turnDisplayState;
-    PlayingLevel_DetermineNextTurnState determineNextTurnState;
-    PlayingLevel_CurrentTurnState currentTurnState;
-    PlayingLevel_WaitingState waitingState;
-    PlayingLevel_DisconnectedState disconnectedState;
-    PlayingLevel_VictoryState victoryState;
-    PlayingLevel_SelectPathState selectPathState;
-    PlayingLevel_UnitMovingState unitMovingState;
-    PlayingLevel_SelectTargetState selectTargetState;
-    PlayingLevel_UnitAttackingState unitAttackingState;
-    PlayingLevel_WarriorAttackState warriorAttackState;
-    PlayingLevel_DragonAttackState dragonAttackState;
-    PlayingLevel_UnitDyingState unitDyingState;
-    // Cards and status cards
-    PlayingLevel_SelectCardState selectCardState;
-    PlayingLevel_SwapCardState swapCardState;
-    PlayingLevel_UpgradeSelectState upgradeSelectState;
-    PlayingLevel_UpgradeState upgradeState;
-    PlayingLevel_HasteSelectState hasteSelectState;
-    PlayingLevel_HasteState hasteState;
-    PlayingLevel_DisdainSelectState disdainSelectState;
-    PlayingLevel_DisdainState disdainState;
-    PlayingLevel_WeakenSelectState weakenSelectState;
-    PlayingLevel_WeakenState weakenState;
-    PlayingLevel_DispelSelectState dispelSelectState;
-    PlayingLevel_DispelState dispelState;
     BuffIconOverlay buffOverlay;
     GuardianRings guardianRings;
-    // Abilities
-    PlayingLevel_PlasmaBoltSelectState plasmaBoltSelectState;
-    PlayingLevel_PlasmaBoltState plasmaBoltState;
-    PlayingLevel_HealSelectState healSelectState;
-    PlayingLevel_HealState healState;
-    PlayingLevel_AoEHealSelectState aoeHealSelectState;
-    PlayingLevel_AoEHealState aoeHealState;
-    PlayingLevel_FlameBiteSelectState flameBiteSelectState;
-    PlayingLevel_FlameBiteState flameBiteState;
-    PlayingLevel_FuriousSwipeTargetState furiousSwipeTargetState;
-    PlayingLevel_FuriousSwipeState furiousSwipeState;
-    PlayingLevel_WingStrikeSelectState wingStrikeSelectState;
-    PlayingLevel_WingStrikeState wingStrikeState;
-    PlayingLevel_SkewerSelectState skewerSelectState;
-    PlayingLevel_SkewerState skewerState;
-    PlayingLevel_HolyBringerSelectState holyBringerSelectState;
-    PlayingLevel_HolyBringerState holyBringerState;
-    PlayingLevel_MeteorStrikeSelectState meteorStrikeSelectState;
-    PlayingLevel_MeteorStrikeState meteorStrikeState;
-    PlayingLevel_TeleportSelectUnitState teleportSelectUnitState;
-    PlayingLevel_TeleportSelectDestinationState teleportSelectDestinationState;
-    PlayingLevel_TeleportState teleportState;
-    PlayingLevel_IceBlockSelectState iceBlockSelectState;
-    PlayingLevel_IceBlockState iceBlockState;
-    PlayingLevel_GuardianState guardianState;
+
+    // ---- Substates ----
+private:
+    struct SubstatesDeleter {
+        void operator()(PlayingLevelSubstates* substates) const;
+    };
+    std::unique_ptr<PlayingLevelSubstates, SubstatesDeleter> substates;
+
+public:
+    // Each substate by the name of its row in PlayingLevel_SubstateList.h; a source that
+    // uses one includes its header.
+#define MATCH_SUBSTATE(Class, member) Class& member;
+#include "PlayingLevel_SubstateList.h"
+    // All of them, for pointers to substate members (PlayingLevel_Substates.h).
+    PlayingLevelSubstates& AllSubstates() { return *substates; }
     std::unique_ptr<StateMachine<PlayingLevel>> machine;
 
     // The substates by class name, for the handlers and the tests.

@@ -3,6 +3,7 @@
 #include "AbilityRules.h"
 #include "Engine/Log.h"
 #include "PlayingLevel.h"
+#include "PlayingLevel_CurrentTurnState.h"
 #include "RunePawn.h"
 
 void PlayingLevel_AbilitySelectStateBase::enter(PlayingLevel* level) {
@@ -40,7 +41,7 @@ std::optional<TileCoord> PlayingLevel_AbilitySelectStateBase::AimedTile(PlayingL
     RunePawn* pawn = AimsAtUnits() ? level->HoveredPawn() : nullptr;
     if (pawn != nullptr) {
         TileCoord at = level->TileOf(*pawn);
-        if (InsideBoard(at, level->unitDrawer->width, level->unitDrawer->height)) return at;
+        if (InsideBoard(at, level->board().width, level->board().height)) return at;
     }
     TileCoord tile;
     if (level->HoveredTile(tile)) return tile;

@@ -9,6 +9,8 @@
 #include "RunePawn.h"
 #include "UIHealthBar.h"
 #include "UI/UIRoot.h"
+#include "PlayingLevel_CurrentTurnState.h"
+#include "PlayingLevel_UnitDyingState.h"
 
 namespace {
 constexpr float kBarWidth = 50, kBarHeight = 8, kBarLift = 2.25f;
@@ -53,7 +55,7 @@ State<PlayingLevel>& PlayingLevel_AbilityStateBase::ReturnState(PlayingLevel* le
 
 void PlayingLevel_AbilityStateBase::Strike(PlayingLevel* level, int attack) {
     if (targets.empty()) return;
-    ResolveAttack(attack, targets, *level->unitDrawer, level->buffs.get(), level->hudBars.get());
+    ResolveAttack(attack, targets, level->board(), level->buffs.get(), level->hudBars.get());
     AnimateHealthBars();
 }
 
@@ -99,7 +101,7 @@ void PlayingLevel_AbilityStateBase::RemoveHealthBars() {
 }
 
 void PlayingLevel_AbilityStateBase::Finish(PlayingLevel* level) {
-    std::vector<RunePawn*> fallen = FallenPawns(targets, level->unitDrawer->pawns);
+    std::vector<RunePawn*> fallen = FallenPawns(targets, level->board().pawns);
     if (fallen.empty()) {
         level->SetState(ReturnState(level));
         return;

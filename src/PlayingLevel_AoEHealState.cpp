@@ -1,6 +1,7 @@
 #include "PlayingLevel_AoEHealState.h"
 
 #include "AttackRules.h"
+#include "MatchSoundsAndClips.h"
 #include "PlayingLevel.h"
 #include "RunePawn.h"
 
@@ -18,7 +19,7 @@ void PlayingLevel_AoEHealState::Perform(PlayingLevel* level, RunePawn& caster) {
         level->presentation->StartEffect("Heal", Above(*target, 0.5f), 1.5f);
     }
     AnimateHealthBars();
-    RefreshHealthBars(*level->unitDrawer, level->hudBars.get());
+    RefreshHealthBars(level->board(), level->hudBars.get());
     level->RecordEvent(caster.Team(), "Heal Shower");
-    level->PlaySound(17);
+    level->PlaySound(kAreaHealSound);
 }

@@ -2,7 +2,10 @@
 
 #include "GameObjects/GameObjectManager.h"
 #include "MatchHudWidgets.h"
+#include "MatchSoundsAndClips.h"
 #include "PlayingLevel.h"
+#include "PlayingLevel_CurrentTurnState.h"
+#include "PlayingLevel_UnitDyingState.h"
 #include "RuneCrystal.h"
 #include "RuneDragon.h"
 #include "RuneKnight.h"
@@ -13,7 +16,6 @@
 #include "UI/UIRoot.h"
 
 namespace {
-constexpr int kHitClip = 4;
 constexpr float kBarWidth = 50, kBarHeight = 8, kBarLift = 2.25f;
 
 float HealthFraction(const RunePawn& pawn) {
@@ -23,11 +25,11 @@ float HealthFraction(const RunePawn& pawn) {
 }  // namespace
 
 int HurtSoundOf(RunePawn& pawn) {
-    if (Bedrock::Cast<RuneDragon>(&pawn) || Bedrock::Cast<RuneNovaDragon>(&pawn)) return 12;
-    if (Bedrock::Cast<RuneMage>(&pawn) || Bedrock::Cast<RuneSorcerer>(&pawn)) return 20;
-    if (Bedrock::Cast<RuneWarrior>(&pawn) || Bedrock::Cast<RuneKnight>(&pawn)) return 27;
-    if (Bedrock::Cast<RuneCrystal>(&pawn)) return 31;
-    return -1;
+    if (Bedrock::Cast<RuneDragon>(&pawn) || Bedrock::Cast<RuneNovaDragon>(&pawn)) return kDragonHurtSound;
+    if (Bedrock::Cast<RuneMage>(&pawn) || Bedrock::Cast<RuneSorcerer>(&pawn)) return kMageHurtSound;
+    if (Bedrock::Cast<RuneWarrior>(&pawn) || Bedrock::Cast<RuneKnight>(&pawn)) return kWarriorHurtSound;
+    if (Bedrock::Cast<RuneCrystal>(&pawn)) return kCrystalHurtSound;
+    return kNoSound;
 }
 
 void PlayingLevel_AttackStateBase::ShowHealthBar(PlayingLevel* level) {
@@ -76,7 +78,7 @@ void PlayingLevel_AttackStateBase::ShowHit(PlayingLevel* level) {
 void PlayingLevel_AttackStateBase::Finish(PlayingLevel* level) {
     std::vector<RunePawn*> struck;
     if (target) struck.push_back(target);
-    std::vector<RunePawn*> fallen = FallenPawns(struck, level->unitDrawer->pawns);
+    std::vector<RunePawn*> fallen = FallenPawns(struck, level->board().pawns);
     if (fallen.empty()) {
         level->SetState(level->currentTurnState);
         return;

@@ -3,7 +3,7 @@
 #include "Engine/Config.h"
 #include "Engine/Engine.h"
 #include "GameObjects/GameObjectManager.h"
-#include "MatchRules.h"
+#include "BannerFade.h"
 #include "PlayingLevel.h"
 #include "UI/UIRoot.h"
 #include "UI/View.h"

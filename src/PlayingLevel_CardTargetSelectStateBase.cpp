@@ -5,6 +5,8 @@
 #include "Engine/Log.h"
 #include "MatchRules.h"
 #include "PlayingLevel.h"
+#include "PlayingLevel_CurrentTurnState.h"
+#include "PlayingLevel_SelectCardState.h"
 #include "RunePawn.h"
 
 void SpendChosenCard(PlayingLevel* level) { level->selectCardState.OnCardCarriedOut(); }
@@ -50,6 +52,6 @@ void PlayingLevel_CardTargetSelectStateBase::Cancel(PlayingLevel* level) { level
 RunePawn* PlayingLevel_CardTargetSelectStateBase::PointedPawn(PlayingLevel* level) const {
     if (RunePawn* pawn = level->HoveredPawn()) return pawn;
     TileCoord tile;
-    if (level->HoveredTile(tile)) return level->unitDrawer->PawnAt(tile);
+    if (level->HoveredTile(tile)) return level->board().PawnAt(tile);
     return nullptr;
 }

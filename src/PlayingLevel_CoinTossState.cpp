@@ -8,7 +8,9 @@
 #include "Engine/Log.h"
 #include "GameObjects/GameObjectManager.h"
 #include "MatchRoles.h"
+#include "MatchSoundsAndClips.h"
 #include "PlayingLevel.h"
+#include "PlayingLevel_DetermineNextTurnState.h"
 #include "UI/UIRoot.h"
 
 namespace {
@@ -65,7 +67,7 @@ void PlayingLevel_CoinTossState::enter(PlayingLevel* level) {
     } else if (NetworkRole == ROLE_CLIENT) {
         awaitingCoinToss = true;
     }
-    level->PlaySound(0);
+    level->PlaySound(kCoinTossSound);
     elapsed = 0;
 }
 
@@ -104,7 +106,7 @@ void PlayingLevel_CoinTossState::Land() {
 }
 
 void PlayingLevel_CoinTossState::Finish(PlayingLevel* level) {
-    RefillActionPoints(level->unitDrawer->pawns);
+    RefillActionPoints(level->board().pawns);
     level->SetState(level->determineNextTurnState);
 }
 

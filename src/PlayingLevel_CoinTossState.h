@@ -23,6 +23,9 @@ public:
     float elapsed = 0;
     bool awaitingCoinToss = false;
 
+    // Drops what it holds without reading it: it went with the board and the layout.
+    void Forget() { redCoin = blueCoin = nullptr; }
+
 private:
     void Animate(float t);
     void Land();

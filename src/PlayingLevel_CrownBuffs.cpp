@@ -4,9 +4,11 @@
 
 #include "Buffs.h"
 #include "Engine/Log.h"
+#include "MatchSoundsAndClips.h"
 #include "MessageChecks.h"
 #include "PlayingLevel.h"
 #include "PlayingLevel_CardTargetSelectStateBase.h"
+#include "PlayingLevel_CurrentTurnState.h"
 #include "RunePawn.h"
 
 namespace {
@@ -59,7 +61,7 @@ std::string CrownTagOf(int buffType) {
 
 void UseCrownBuffAction(PlayingLevel* level, int buffType, const std::string& actionTag) {
     RunePawn* general = level->CurrentPawn();
-    if (general == nullptr || general != level->unitDrawer->General(general->Team())) {
+    if (general == nullptr || general != level->board().General(general->Team())) {
         Log(LOG_WARNING, "Only a general raises a crown aura.\r\n");
         return;
     }
@@ -68,7 +70,7 @@ void UseCrownBuffAction(PlayingLevel* level, int buffType, const std::string& ac
     auto action = level->data.actions.find(actionTag);
     const int init = action != level->data.actions.end() ? action->second.init : 0;
     level->PayForAction(*general, actionTag);
-    level->PlaySound(4);
+    level->PlaySound(kCrownBuffSound);
     std::printf("initiative %d\n", init);
     SendBuffMessage(level, general->Team(), buffType, CrownForm::Action);
     ShowAuraEffects(level, *buff);
@@ -79,7 +81,7 @@ void PlayCrownBuffCard(PlayingLevel* level, int buffType, const std::string& car
     RunePawn* player = level->CurrentPawn();
     if (player == nullptr) return;
     const int team = player->Team();
-    if (RaiseAura(level, level->unitDrawer->General(team), buffType) == nullptr) {
+    if (RaiseAura(level, level->board().General(team), buffType) == nullptr) {
         Log(LOG_WARNING, "Team %d has no general to raise the crown aura.\r\n", team);
         return;
     }
@@ -92,7 +94,7 @@ void PlayCrownBuffCard(PlayingLevel* level, int buffType, const std::string& car
 // The peer's machine showed the action with its sound and the aura's effects, and the card
 // without either: this side shows the same.
 bool ApplyPeerCrownBuff(PlayingLevel* level, int team, int buffType, CrownForm form) {
-    RunePawn* general = level->unitDrawer ? level->unitDrawer->General(team) : nullptr;
+    RunePawn* general = level->unitDrawer ? level->board().General(team) : nullptr;
     const std::string tag = CrownTagOf(buffType);
     if (general == nullptr || tag.empty() || !level->buffs) return false;
     RunePawn* cardPlayer = form == CrownForm::Card ? PeerCardPlayer(level, team) : nullptr;
@@ -106,7 +108,7 @@ bool ApplyPeerCrownBuff(PlayingLevel* level, int team, int buffType, CrownForm f
         PayForCard(level, *cardPlayer, tag);
     } else {
         level->PayForAction(*general, tag);
-        level->PlaySound(4);
+        level->PlaySound(kCrownBuffSound);
     }
     level->buffs->AddBuff(buff);
     level->RefreshBuffOverlay();

@@ -5,6 +5,8 @@
 #include "MatchHudWidgets.h"
 #include "MatchRoles.h"
 #include "PlayingLevel.h"
+#include "PlayingLevel_DetermineNextTurnState.h"
+#include "PlayingLevel_WaitingState.h"
 #include "RuneIceBlock.h"
 #include "RunePawn.h"
 
@@ -24,7 +26,7 @@ void PlayingLevel_CurrentTurnState::enter(PlayingLevel* level) {
         return;
     }
     SendSync(level);
-    level->stack.Compute(20, 120, pawn, false, level->unitDrawer->pawns);
+    level->ComputeTurnOrder(pawn, false);
     level->RefreshPawnStack();
     if (level->pawnStack) level->pawnStack->Show();
     if (!pawn->stats.HasActionPointsLeft()) {

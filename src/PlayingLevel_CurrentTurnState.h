@@ -26,6 +26,12 @@ public:
     PlayingLevel* owner = nullptr;
     UISelectionList* commandWindow = nullptr;
 
+    // Drops what it holds without reading it: it went with the board and the layout.
+    void Forget() {
+        currentPawn = nullptr;
+        commandWindow = nullptr;
+    }
+
 private:
     void SendSync(PlayingLevel* level);
     void ShowCommands(PlayingLevel* level);

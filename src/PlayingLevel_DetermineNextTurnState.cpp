@@ -4,6 +4,9 @@
 #include "Engine/Log.h"
 #include "GameObjects/GameObjectManager.h"
 #include "PlayingLevel.h"
+#include "PlayingLevel_CurrentTurnState.h"
+#include "PlayingLevel_TurnDisplayState.h"
+#include "PlayingLevel_VictoryState.h"
 #include "RuneIceBlock.h"
 #include "RuneKnight.h"
 #include "RuneSorcerer.h"
@@ -12,7 +15,7 @@ namespace {
 
 // The pawn an entry of the turn order names, if it is still on the board.
 RunePawn* PawnNamed(PlayingLevel* level, const std::string& name) {
-    const std::vector<RunePawn*>& pawns = level->unitDrawer->pawns;
+    const std::vector<RunePawn*>& pawns = level->board().pawns;
     for (RunePawn* p : pawns)
         if (p && p->name.ToString() == name) return p;
     return nullptr;
@@ -25,7 +28,7 @@ void PlayingLevel_DetermineNextTurnState::enter(PlayingLevel* level) {
     owner = level;
     level->timerDelegate = this;
     level->StopTurnTimer();
-    const std::vector<RunePawn*>& pawns = level->unitDrawer->pawns;
+    const std::vector<RunePawn*>& pawns = level->board().pawns;
     if (RoundIsOver(pawns)) BeginNewRound(pawns);
     ChooseNextPawn(level);
     RunePawn* pawn = level->CurrentPawn();
@@ -38,7 +41,7 @@ void PlayingLevel_DetermineNextTurnState::enter(PlayingLevel* level) {
     }
     StartTurnOf(level, pawn);
     ++turnsBegun;
-    LogBoardDigest(*level->unitDrawer, pawn->pawnID.key);
+    LogBoardDigest(level->board(), pawn->pawnID.key);
     int team = pawn->Team();
     if (team == 1 || team == 2) RefillHand(level->hands[team - 1], level->data.decks[team - 1]);
     level->SetState(level->turnDisplayState);
@@ -47,7 +50,7 @@ void PlayingLevel_DetermineNextTurnState::enter(PlayingLevel* level) {
 void PlayingLevel_DetermineNextTurnState::ChooseNextPawn(PlayingLevel* level) {
     RunePawn*& current = level->currentTurnState.currentPawn;
     if (current == nullptr) level->stack.Reset();
-    level->stack.Compute(20, 120, current, current != nullptr, level->unitDrawer->pawns);
+    level->ComputeTurnOrder(current, current != nullptr);
     current = level->stack.order.empty() ? nullptr : PawnNamed(level, level->stack.order.front().name);
 }
 
@@ -56,7 +59,7 @@ void PlayingLevel_DetermineNextTurnState::StartTurnOf(PlayingLevel* level, RuneP
     if (RuneSorcerer* sorcerer = Bedrock::Cast<RuneSorcerer>(pawn)) {
         std::vector<RuneIceBlock*> blocks = sorcerer->iceBlocks;
         sorcerer->iceBlocks.clear();
-        for (RuneIceBlock* block : blocks) level->unitDrawer->DespawnPawn(block);
+        for (RuneIceBlock* block : blocks) level->board().DespawnPawn(block);
     }
     if (RuneKnight* knight = Bedrock::Cast<RuneKnight>(pawn); knight && knight->guardianActive) {
         knight->guardianActive = 0;

@@ -1,6 +1,7 @@
 #include "PlayingLevel_DisdainSelectState.h"
 
 #include "PlayingLevel.h"
+#include "PlayingLevel_DisdainState.h"
 #include "RunePawn.h"
 
 PlayingLevel_StatusCardStateBase& PlayingLevel_DisdainSelectState::Execution(PlayingLevel* level) const {

@@ -1,6 +1,7 @@
 #include "PlayingLevel_DispelSelectState.h"
 
 #include "PlayingLevel.h"
+#include "PlayingLevel_DispelState.h"
 #include "RunePawn.h"
 
 PlayingLevel_StatusCardStateBase& PlayingLevel_DispelSelectState::Execution(PlayingLevel* level) const {

@@ -1,4 +1,5 @@
 #pragma once
+#include "MatchSoundsAndClips.h"
 #include "PlayingLevel_StatusCardStateBase.h"
 
 // The dispel card carried out: an ally's attack and movement go back to its class's.
@@ -7,5 +8,5 @@ protected:
     const char* EnterLine() const override { return "Entering PlayingLevel::DispelState.\r\n"; }
     const char* CardTag() const override { return "dispel"; }
     void Apply(RunePawn& target) const override;
-    int SoundNumber() const override { return 3; }
+    int SoundNumber() const override { return kDispelSound; }
 };

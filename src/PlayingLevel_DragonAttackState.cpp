@@ -3,14 +3,14 @@
 #include <algorithm>
 
 #include "Engine/Log.h"
+#include "MatchSoundsAndClips.h"
 #include "PlayingLevel.h"
+#include "PlayingLevel_SelectTargetState.h"
 #include "RuneNovaDragon.h"
 
 namespace {
 constexpr float kLength = 2.7f;
 constexpr float kLaunchAngle = 60.0f;
-constexpr int kHitClip = 4;
-constexpr int kFireBurstSound = 9;
 
 Vec3 Above(const RunePawn& pawn, float lift) {
     Vec3 p = pawn.position;
@@ -40,16 +40,16 @@ void PlayingLevel_DragonAttackState::enter(PlayingLevel* level) {
 int PlayingLevel_DragonAttackState::Bite(PlayingLevel* level, RunePawn& dragon) {
     level->presentation->StartEffect("dragonbite", Above(*target, 0.5f), 0.5f);
     level->RecordEvent(dragon.Team(), "Dragon Melee Attack");
-    level->PlayAnimation(dragon, 2);
-    level->PlayAnimation(*target, 4);
-    level->PlaySound(8);
+    level->PlayAnimation(dragon, kBiteClip);
+    level->PlayAnimation(*target, kHitClip);
+    level->PlaySound(kDragonBiteSound);
     return level->StatsAfterBuffs(dragon).attack.Get(0) / 2;
 }
 
 int PlayingLevel_DragonAttackState::BreatheFire(PlayingLevel* level, RunePawn& dragon) {
     level->RecordEvent(dragon.Team(), "Dragon Range Attack");
-    level->PlaySound(10);
-    level->PlayAnimation(dragon, 3);
+    level->PlaySound(kFireBreathSound);
+    level->PlayAnimation(dragon, kBreathClip);
     const char* fire = Bedrock::Cast<RuneNovaDragon>(&dragon) ? "NovaFireBall" : "FireBall";
     level->presentation->LaunchEffect(fire, Above(dragon, 1.0f), Above(*target, 0.5f), kLaunchAngle,
                                       target->pawnID.key);
@@ -65,11 +65,11 @@ void PlayingLevel_DragonAttackState::OnFireLanded(PlayingLevel* level, uint32_t 
     fireKey = 0;
     if (level->unitDrawer == nullptr) return;
     // Looked up before it is read: a target that has fallen may have been freed.
-    const std::vector<RunePawn*>& onBoard = level->unitDrawer->pawns;
+    const std::vector<RunePawn*>& onBoard = level->board().pawns;
     const bool standing = std::find(onBoard.begin(), onBoard.end(), struck) != onBoard.end() &&
                           struck->stats.health.value > 0;
     if (standing && struck->animation.currentAnimation != kHitClip) level->PlayAnimation(*struck, kHitClip);
-    level->PlaySound(kFireBurstSound);
+    level->PlaySound(kArcaneBlastSound);
 }
 
 void PlayingLevel_DragonAttackState::update(PlayingLevel* level) {

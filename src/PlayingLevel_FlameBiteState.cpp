@@ -1,6 +1,7 @@
 #include "PlayingLevel_FlameBiteState.h"
 
 #include "AbilityRules.h"
+#include "MatchSoundsAndClips.h"
 #include "PlayingLevel.h"
 #include "RunePawn.h"
 
@@ -18,5 +19,5 @@ void PlayingLevel_FlameBiteState::Perform(PlayingLevel* level, RunePawn& caster)
     }
     Strike(level, FlameBiteAttack(caster.stats.attack.Get(0)));
     level->RecordEvent(caster.Team(), "Flame Bite");
-    level->PlaySound(14);
+    level->PlaySound(kFlameBiteSound);
 }

@@ -1,12 +1,12 @@
 #include "PlayingLevel_FuriousSwipeState.h"
 
 #include "AbilityRules.h"
+#include "MatchSoundsAndClips.h"
 #include "PlayingLevel.h"
 #include "RunePawn.h"
 
 namespace {
 constexpr float kLength = 1.5f;
-constexpr int kSwipeClip = 8;
 }  // namespace
 
 float PlayingLevel_FuriousSwipeState::DisplayTime() const { return kLength; }
@@ -20,5 +20,5 @@ void PlayingLevel_FuriousSwipeState::Perform(PlayingLevel* level, RunePawn& cast
     }
     Strike(level, FuriousSwipeAttack(caster.stats.attack.Get(0)));
     level->RecordEvent(caster.Team(), "Furious Swipe");
-    level->PlaySound(23);
+    level->PlaySound(kFuriousSwipeSound);
 }

@@ -5,6 +5,7 @@
 #include "AbilityRules.h"
 #include "MatchRules.h"
 #include "PlayingLevel.h"
+#include "PlayingLevel_FuriousSwipeState.h"
 #include "RunePawn.h"
 
 namespace {
@@ -15,7 +16,7 @@ const TileCoord kFacingSteps[4] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}};
 std::vector<TileCoord> PlayingLevel_FuriousSwipeTargetState::AimTiles(PlayingLevel* level, TileCoord casterTile) {
     RunePawn* caster = level->CurrentPawn();
     TileCoord step = kFacingSteps[caster ? caster->facing & 3 : 0];
-    return SwipeTiles(casterTile, step, level->unitDrawer->width, level->unitDrawer->height);
+    return SwipeTiles(casterTile, step, level->board().width, level->board().height);
 }
 
 void PlayingLevel_FuriousSwipeTargetState::Track(PlayingLevel* level, const std::optional<TileCoord>& aimed) {
@@ -25,14 +26,14 @@ void PlayingLevel_FuriousSwipeTargetState::Track(PlayingLevel* level, const std:
     std::optional<TileCoord> step = FacingStep(from, *aimed);
     if (!step) return;
     FacePawn(*caster, FacingTowards(*aimed, from));
-    std::vector<TileCoord> swept = SwipeTiles(from, *step, level->unitDrawer->width, level->unitDrawer->height);
+    std::vector<TileCoord> swept = SwipeTiles(from, *step, level->board().width, level->board().height);
     if (swept == castTiles) return;
     castTiles = swept;
     ForgetHover();
 }
 
 void PlayingLevel_FuriousSwipeTargetState::OnClick(PlayingLevel* level, RunePawn& caster, TileCoord) {
-    std::vector<RunePawn*> enemies = PawnsOn(castTiles, *level->unitDrawer, caster.Team(), Side::Enemies);
+    std::vector<RunePawn*> enemies = PawnsOn(castTiles, level->board(), caster.Team(), Side::Enemies);
     if (enemies.empty()) {
         std::printf("no target\n");
         return;

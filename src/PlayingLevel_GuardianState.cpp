@@ -1,12 +1,10 @@
 #include "PlayingLevel_GuardianState.h"
 
 #include "Engine/Log.h"
+#include "MatchSoundsAndClips.h"
 #include "PlayingLevel.h"
+#include "PlayingLevel_CurrentTurnState.h"
 #include "RuneKnight.h"
-
-namespace {
-constexpr int kGuardClip = 10;
-}  // namespace
 
 void PlayingLevel_GuardianState::enter(PlayingLevel* level) {
     Log(LOG_STANDARD, "Entering PlayingLevel::GuardianState.\r\n");
@@ -18,9 +16,9 @@ void PlayingLevel_GuardianState::enter(PlayingLevel* level) {
             knight->guardianActive = 1;
             level->guardianRings.Start(*level->presentation, *knight);
         }
-        level->PlayAnimation(*knight, kGuardClip);
+        level->PlayAnimation(*knight, kEmpowerClip);
         level->RecordEvent(knight->Team(), "Guardian");
-        level->PlaySound(28);
+        level->PlaySound(kGuardianSound);
     }
     level->SetState(level->currentTurnState);
 }

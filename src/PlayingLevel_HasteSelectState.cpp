@@ -1,6 +1,7 @@
 #include "PlayingLevel_HasteSelectState.h"
 
 #include "PlayingLevel.h"
+#include "PlayingLevel_HasteState.h"
 #include "RunePawn.h"
 
 PlayingLevel_StatusCardStateBase& PlayingLevel_HasteSelectState::Execution(PlayingLevel* level) const {

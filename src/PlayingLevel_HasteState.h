@@ -1,4 +1,5 @@
 #pragma once
+#include "MatchSoundsAndClips.h"
 #include "PlayingLevel_StatusCardStateBase.h"
 
 // The haste card carried out: an ally moves one tile further for the rest of the match.
@@ -6,5 +7,5 @@ class PlayingLevel_HasteState : public PlayingLevel_StatusCardStateBase {
 protected:
     const char* CardTag() const override { return "haste"; }
     void Apply(RunePawn& target) const override;
-    int SoundNumber() const override { return 5; }
+    int SoundNumber() const override { return kHasteSound; }
 };

@@ -2,6 +2,7 @@
 
 #include "AbilityRules.h"
 #include "AttackRules.h"
+#include "MatchSoundsAndClips.h"
 #include "PlayingLevel.h"
 #include "RunePawn.h"
 
@@ -20,8 +21,8 @@ void PlayingLevel_HealState::Perform(PlayingLevel* level, RunePawn& caster) {
         level->presentation->StartEffect("Heal", Above(target, 0.5f), 1.5f);
         level->presentation->StartEffect("HealCircle", target.position, 1.5f);
         AnimateHealthBars();
-        RefreshHealthBars(*level->unitDrawer, level->hudBars.get());
+        RefreshHealthBars(level->board(), level->hudBars.get());
     }
     level->RecordEvent(caster.Team(), "Heal");
-    level->PlaySound(16);
+    level->PlaySound(kHealSound);
 }

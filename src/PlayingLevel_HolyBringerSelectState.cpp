@@ -2,15 +2,16 @@
 
 #include "AbilityRules.h"
 #include "PlayingLevel.h"
+#include "PlayingLevel_HolyBringerState.h"
 #include "RunePawn.h"
 
 std::vector<TileCoord> PlayingLevel_HolyBringerSelectState::AimTiles(PlayingLevel* level, TileCoord casterTile) {
-    return StraightLineTiles(casterTile, level->unitDrawer->width, level->unitDrawer->height);
+    return StraightLineTiles(casterTile, level->board().width, level->board().height);
 }
 
 void PlayingLevel_HolyBringerSelectState::OnClick(PlayingLevel* level, RunePawn& caster, TileCoord tile) {
     if (!Aimable(tile)) return;
-    const UnitRoster& board = *level->unitDrawer;
+    const UnitRoster& board = level->board();
     TileCoord from = level->TileOf(caster);
     std::optional<TileCoord> step = LineStep(from, tile);
     if (!step) return;

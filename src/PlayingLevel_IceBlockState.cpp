@@ -1,6 +1,7 @@
 #include "PlayingLevel_IceBlockState.h"
 
 #include "Engine/Log.h"
+#include "MatchSoundsAndClips.h"
 #include "PlayingLevel.h"
 #include "RuneIceBlock.h"
 #include "RuneSorcerer.h"
@@ -12,7 +13,7 @@ constexpr float kLength = 1.0f;
 float PlayingLevel_IceBlockState::DisplayTime() const { return kLength; }
 
 void PlayingLevel_IceBlockState::Perform(PlayingLevel* level, RunePawn& caster) {
-    raised = level->unitDrawer->SpawnPawn("RuneIceBlock", caster.Team(), tile.x, tile.y);
+    raised = level->board().SpawnPawn("RuneIceBlock", caster.Team(), tile.x, tile.y);
     if (raised == nullptr) {
         Log(LOG_ERROR, "Error: no ice block could be raised on %d, %d.\r\n", tile.x, tile.y);
         return;
@@ -22,5 +23,5 @@ void PlayingLevel_IceBlockState::Perform(PlayingLevel* level, RunePawn& caster) 
     if (sorcerer && block) sorcerer->iceBlocks.push_back(block);
     level->PayForAction(caster, "iceblock");
     level->RecordEvent(caster.Team(), "Ice Block");
-    level->PlaySound(21);
+    level->PlaySound(kIceBlockSound);
 }

@@ -6,6 +6,7 @@
 #include "MatchHudWidgets.h"
 #include "MatchRoles.h"
 #include "PlayingLevel.h"
+#include "PlayingLevel_ObjectiveState.h"
 
 namespace {
 

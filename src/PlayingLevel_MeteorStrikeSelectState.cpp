@@ -2,22 +2,24 @@
 
 #include "AbilityRules.h"
 #include "PlayingLevel.h"
+#include "PlayingLevel_MeteorStrikeState.h"
+#include "PlayingLevel_SelectCardState.h"
 #include "RunePawn.h"
 
 std::vector<TileCoord> PlayingLevel_MeteorStrikeSelectState::AimTiles(PlayingLevel* level, TileCoord) {
-    const UnitRoster& board = *level->unitDrawer;
+    const UnitRoster& board = level->board();
     return TilesWithinDistance({0, 0}, 0, int(board.width + board.height), board.width, board.height);
 }
 
 std::vector<TileCoord> PlayingLevel_MeteorStrikeSelectState::AreaAt(PlayingLevel* level, TileCoord tile) {
-    return TilesWithinDistance(tile, 0, kMeteorStrikeRadius, level->unitDrawer->width, level->unitDrawer->height);
+    return TilesWithinDistance(tile, 0, kMeteorStrikeRadius, level->board().width, level->board().height);
 }
 
 void PlayingLevel_MeteorStrikeSelectState::Cancel(PlayingLevel* level) { level->SetState(CardWindowOrTurn(level)); }
 
 void PlayingLevel_MeteorStrikeSelectState::OnClick(PlayingLevel* level, RunePawn&, TileCoord tile) {
     if (!Aimable(tile)) return;
-    if (PawnsOn(AreaAt(level, tile), *level->unitDrawer, 0, Side::Anyone).empty()) return;
+    if (PawnsOn(AreaAt(level, tile), level->board(), 0, Side::Anyone).empty()) return;
     level->selectCardState.OnCardCarriedOut();
     if (auto* message = level->QueueMessage<RuneMeteorStrikeMessage>()) {
         message->column = tile.x;

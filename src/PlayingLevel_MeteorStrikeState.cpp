@@ -2,7 +2,9 @@
 
 #include "AbilityRules.h"
 #include "MatchRoles.h"
+#include "MatchSoundsAndClips.h"
 #include "PlayingLevel.h"
+#include "PlayingLevel_CurrentTurnState.h"
 #include "RunePawn.h"
 
 namespace {
@@ -15,7 +17,7 @@ State<PlayingLevel>& CardWindowOrTurn(PlayingLevel* level) {
 }
 
 void PlayingLevel_MeteorStrikeState::enter(PlayingLevel* level) {
-    const UnitRoster& board = *level->unitDrawer;
+    const UnitRoster& board = level->board();
     targets = PawnsOn(TilesWithinDistance(targetTile, 0, kMeteorStrikeRadius, board.width, board.height), board, 0,
                       Side::Anyone);
     PlayingLevel_AbilityStateBase::enter(level);
@@ -36,5 +38,5 @@ void PlayingLevel_MeteorStrikeState::Perform(PlayingLevel* level, RunePawn& cast
     level->presentation->StartEffect("MeteorExplosion", at, 1.5f);
     Strike(level, kMeteorStrikeAttack);
     level->RecordEvent(caster.Team(), "Meteor Strike");
-    level->PlaySound(2);
+    level->PlaySound(kMeteorStrikeSound);
 }

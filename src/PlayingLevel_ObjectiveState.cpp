@@ -2,6 +2,7 @@
 
 #include "Engine/Log.h"
 #include "PlayingLevel.h"
+#include "PlayingLevel_PreDeploymentCheckState.h"
 
 namespace {
 constexpr float kLength = 5.0f, kFade = 0.5f;

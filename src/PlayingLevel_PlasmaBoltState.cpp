@@ -3,22 +3,20 @@
 #include <algorithm>
 
 #include "AbilityRules.h"
+#include "MatchSoundsAndClips.h"
 #include "PlayingLevel.h"
 #include "RunePawn.h"
 
 namespace {
 constexpr float kLength = 1.5f;
 constexpr float kLaunchAngle = 60.0f;
-constexpr int kCastClip = 2;
-constexpr int kHitClip = 4;
-constexpr int kMortarBlastSound = 15;
 }  // namespace
 
 float PlayingLevel_PlasmaBoltState::DisplayTime() const { return kLength; }
 
 void PlayingLevel_PlasmaBoltState::Perform(PlayingLevel* level, RunePawn& caster) {
     level->PayForAction(caster, "plasma_bolt");
-    level->PlaySound(9);
+    level->PlaySound(kArcaneBlastSound);
     level->PlayAnimation(caster, kCastClip);
     for (RunePawn* target : targets) {
         level->presentation->LaunchEffect("PurpleMortar", Above(caster, 0.5f), Above(*target, 0.5f), kLaunchAngle,
@@ -30,7 +28,7 @@ void PlayingLevel_PlasmaBoltState::Perform(PlayingLevel* level, RunePawn& caster
 
 void PlayingLevel_PlasmaBoltState::OnMortarLanded(PlayingLevel* level) {
     if (level->unitDrawer == nullptr) return;
-    const std::vector<RunePawn*>& onBoard = level->unitDrawer->pawns;
+    const std::vector<RunePawn*>& onBoard = level->board().pawns;
     for (RunePawn* target : targets) {
         // Looked up before it is read: a target that has fallen may have been freed.
         if (std::find(onBoard.begin(), onBoard.end(), target) == onBoard.end()) continue;
@@ -38,5 +36,5 @@ void PlayingLevel_PlasmaBoltState::OnMortarLanded(PlayingLevel* level) {
         if (target->stats.health.value <= 0 || target->animation.currentAnimation == kHitClip) continue;
         level->PlayAnimation(*target, kHitClip);
     }
-    level->PlaySound(kMortarBlastSound);
+    level->PlaySound(kMortarBurstSound);
 }

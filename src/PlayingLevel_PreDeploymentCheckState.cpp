@@ -10,6 +10,9 @@
 #include "GameObjects/Name.h"
 #include "MatchRoles.h"
 #include "PlayingLevel.h"
+#include "PlayingLevel_CoinTossState.h"
+#include "PlayingLevel_PreDeploymentDisplayState.h"
+#include "PlayingLevel_PreDeploymentPhase.h"
 #include "RuneCrystal.h"
 #include "RuneGeneral.h"
 #include "RunePawn.h"
@@ -29,13 +32,13 @@ struct Deployment {
 // unit drawer's order; a message has room for four.
 std::vector<Deployment> DeployedUnits(PlayingLevel* level, int team) {
     std::vector<Deployment> units;
-    for (RunePawn* p : level->unitDrawer->pawns) {
+    for (RunePawn* p : level->board().pawns) {
         if (p->Team() != team || Bedrock::Cast<RuneGeneral>(p) || Bedrock::Cast<RuneCrystal>(p)) continue;
         if (units.size() == kMaxReported) {
             Log(LOG_ERROR, "Error: pawnIDsToReport.size() <= 4 does not hold; the fifth unit is not reported.\r\n");
             break;
         }
-        units.push_back({p, level->unitDrawer->TileOf(*p)});
+        units.push_back({p, level->board().TileOf(*p)});
     }
     return units;
 }
@@ -75,7 +78,7 @@ std::string DeploymentProblem(PlayingLevel* level, int team, uint32_t key, TileC
                std::to_string(ClassIndexOfKey(key));
     if (TeamOfKey(key) != team) return "the unit is of team " + std::to_string(TeamOfKey(key)) + ", not the sender's";
     const std::vector<TileCoord> spawns = SpawnTilesOf(level, team);
-    if (std::find(spawns.begin(), spawns.end(), tile) == spawns.end() || level->unitDrawer->PawnAt(tile))
+    if (std::find(spawns.begin(), spawns.end(), tile) == spawns.end() || level->board().PawnAt(tile))
         return "the tile " + std::to_string(tile.x) + ", " + std::to_string(tile.y) + " is not a free spawn tile of team " +
                std::to_string(team);
     const auto count = placed.find(*className);
@@ -100,7 +103,7 @@ void SpawnDeployment(PlayingLevel* level, const M& message) {
             continue;
         }
         const std::string& className = *NameTable::Get(ClassIndexOfKey(key));
-        if (level->unitDrawer->SpawnPawn(className, team, tile.x, tile.y)) ++placed[className];
+        if (level->board().SpawnPawn(className, team, tile.x, tile.y)) ++placed[className];
         else Log(LOG_WARNING, "A deployed unit with key %d could not be placed.\r\n", int(key));
     }
 }
@@ -161,7 +164,7 @@ void PlayingLevel_PreDeploymentCheckState::ApplyClientDeployment(PlayingLevel* l
     level->receivedDeployed.reset();
     RuneServerDeployFinalizeMessage answer;
     FillDeployment(answer, DeployedUnits(level, 1));
-    const std::vector<RunePawn*>& pawns = level->unitDrawer->pawns;
+    const std::vector<RunePawn*>& pawns = level->board().pawns;
     for (size_t i = 0; i < pawns.size() && i < kKeyListSize; ++i) answer.allKeys[i] = pawns[i]->pawnID.key;
     if (auto* message = level->QueueMessage<RuneServerDeployFinalizeMessage>()) *message = answer;
     std::printf("server sending these id keys: \n");
@@ -177,14 +180,14 @@ void PlayingLevel_PreDeploymentCheckState::ApplyHostDeployment(PlayingLevel* lev
     std::vector<RunePawn*> ordered;
     for (uint32_t key : finalize.allKeys) {
         if (key == 0) break;
-        RunePawn* p = level->unitDrawer->GetPawn(key);
+        RunePawn* p = level->board().GetPawn(key);
         // A key the peer sent twice would put one pawn in the list twice.
         if (p && std::find(ordered.begin(), ordered.end(), p) == ordered.end()) ordered.push_back(p);
     }
     std::printf("temp pawns size %d\n", int(ordered.size()));
     std::printf("temp pawn id keys:\n");
     for (RunePawn* p : ordered) std::printf("%d\n", int(p->pawnID.key));
-    level->unitDrawer->pawns = ordered;
+    level->board().pawns = ordered;
     level->receivedDeployFinalize.reset();
     level->SetState(level->coinTossState);
 }

@@ -2,6 +2,7 @@
 
 #include "Engine/Log.h"
 #include "PlayingLevel.h"
+#include "PlayingLevel_PreDeploymentPhase.h"
 
 namespace {
 constexpr float kLength = 4.0f, kFade = 0.5f;

@@ -7,6 +7,9 @@
 #include "GameObjects/GameObjectManager.h"
 #include "MatchHudWidgets.h"
 #include "PlayingLevel.h"
+#include "PlayingLevel_PreDeploymentCheckState.h"
+#include "PlayingLevel_SelectSpawnPointState.h"
+#include "PlayingLevel_UnitBeingSpawnedState.h"
 #include "UI/UIRoot.h"
 
 namespace {

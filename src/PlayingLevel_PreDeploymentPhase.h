@@ -32,6 +32,9 @@ public:
     bool hovered[kHandSize] = {};
     UI::View* banner = nullptr;
 
+    // Drops what it holds without reading it: it went with the board and the layout.
+    void Forget() { banner = nullptr; }
+
 private:
     int SlotOf(UIButton* button) const;
     void ShowCardButtons(PlayingLevel* level);

@@ -7,6 +7,10 @@
 #include "Engine/Log.h"
 #include "MatchHudWidgets.h"
 #include "PlayingLevel.h"
+#include "PlayingLevel_CurrentTurnState.h"
+#include "PlayingLevel_SelectSpawnPointState.h"
+#include "PlayingLevel_SwapCardState.h"
+#include "PlayingLevel_UnitBeingSpawnedState.h"
 #include "RunePawn.h"
 #include "UI/UIRoot.h"
 

@@ -46,6 +46,9 @@ public:
     bool hovered[kHandSize] = {};
     bool swapHovered = false;
 
+    // Drops what it holds without reading it: it went with the board and the layout.
+    void Forget() { cards = nullptr; }
+
 private:
     void ShowCardButtons(PlayingLevel* level, const RunePawn& pawn);
     void ShowHoveredDescription(PlayingLevel* level);

@@ -4,6 +4,8 @@
 
 #include "Engine/Log.h"
 #include "PlayingLevel.h"
+#include "PlayingLevel_CurrentTurnState.h"
+#include "PlayingLevel_UnitMovingState.h"
 #include "RunePawn.h"
 
 void PlayingLevel_SelectPathState::enter(PlayingLevel* level) {
@@ -14,10 +16,10 @@ void PlayingLevel_SelectPathState::enter(PlayingLevel* level) {
     TileCoord start = level->TileOf(*pawn);
     startColumn = start.x;
     startRow = start.y;
-    level->pathfinder.SetWeights(level->unitDrawer->BlockingMap(pawn->Team()));
+    level->pathfinder.SetWeights(level->board().BlockingMapFor(pawn->Team()));
     Path reach = level->pathfinder.FindReachable(startColumn, startRow, pawn->stats.movementRange.Get(0));
     for (const Cell* cell : reach.cells)
-        if (cell && level->unitDrawer->PawnAt(cell->x, cell->y) == nullptr) reachableTiles.push_back({cell->x, cell->y});
+        if (cell && level->board().PawnAt(cell->x, cell->y) == nullptr) reachableTiles.push_back({cell->x, cell->y});
     level->HighlightTiles(reachableTiles, 0, 0, 1, 0.5f);
     level->tileDrawer->SetTileHovering(true);
 }

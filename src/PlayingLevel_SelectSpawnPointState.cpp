@@ -5,6 +5,9 @@
 #include "CreatableClasses.h"
 #include "Engine/Log.h"
 #include "PlayingLevel.h"
+#include "PlayingLevel_Delegates.h"
+#include "PlayingLevel_CurrentTurnState.h"
+#include "PlayingLevel_UnitBeingSpawnedState.h"
 
 void PlayingLevel_SelectSpawnPointState::enter(PlayingLevel* level) {
     Log(LOG_STANDARD, "Entering PlayingLevel::SelectSpawnPointState.\r\n");
@@ -24,7 +27,7 @@ void PlayingLevel_SelectSpawnPointState::update(PlayingLevel* level) {
         return;
     }
     TileCoord tile;
-    if (!level->Clicked() || !level->HoveredTile(tile) || level->unitDrawer->PawnAt(tile) != nullptr) return;
+    if (!level->Clicked() || !level->HoveredTile(tile) || level->board().PawnAt(tile) != nullptr) return;
     if (std::find(spawnTiles.begin(), spawnTiles.end(), tile) != spawnTiles.end()) Choose(level, tile);
     else Cancel(level);
 }

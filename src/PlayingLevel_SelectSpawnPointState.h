@@ -20,6 +20,12 @@ public:
     bool selected = false;
     PlayingLevel_SelectSpawnPointStateDelegate* delegate = nullptr;
 
+    // Drops what it holds without reading it: it went with the board and the layout.
+    void Forget() {
+        delegate = nullptr;
+        returnState = nullptr;
+    }
+
 private:
     void Choose(PlayingLevel* level, TileCoord tile);
     void Cancel(PlayingLevel* level);

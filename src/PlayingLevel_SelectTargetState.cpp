@@ -4,6 +4,8 @@
 
 #include "MatchHudWidgets.h"
 #include "PlayingLevel.h"
+#include "PlayingLevel_CurrentTurnState.h"
+#include "PlayingLevel_UnitAttackingState.h"
 #include "RunePawn.h"
 
 void PlayingLevel_SelectTargetState::enter(PlayingLevel* level) {
@@ -50,7 +52,7 @@ void PlayingLevel_SelectTargetState::ClickOn(PlayingLevel* level) {
         return;
     }
     TileCoord cell;
-    if (!level->HoveredTile(cell) || level->unitDrawer->PawnAt(cell) != nullptr) return;
+    if (!level->HoveredTile(cell) || level->board().PawnAt(cell) != nullptr) return;
     TileDrawer::TileInstance* tile = level->tileDrawer->GetTile(cell);
     if (tile && !tile->highlighted) level->SetState(level->currentTurnState);
 }

@@ -14,6 +14,9 @@ public:
     State<PlayingLevel>* nextState = nullptr;
     RunePawn* attackTarget = nullptr;
 
+    // Drops what it holds without reading it: it went with the board and the layout.
+    void Forget() { attackTarget = nullptr; }
+
 private:
     void PreviewAttack(PlayingLevel* level, RunePawn* hovered);
     void ClickOn(PlayingLevel* level);

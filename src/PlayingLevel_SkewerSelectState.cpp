@@ -2,6 +2,7 @@
 
 #include "AbilityRules.h"
 #include "PlayingLevel.h"
+#include "PlayingLevel_SkewerState.h"
 #include "RunePawn.h"
 
 namespace {
@@ -9,12 +10,12 @@ constexpr int kLanceReach = 3;
 }  // namespace
 
 std::vector<TileCoord> PlayingLevel_SkewerSelectState::AimTiles(PlayingLevel* level, TileCoord casterTile) {
-    return StraightLineTiles(casterTile, level->unitDrawer->width, level->unitDrawer->height);
+    return StraightLineTiles(casterTile, level->board().width, level->board().height);
 }
 
 void PlayingLevel_SkewerSelectState::OnClick(PlayingLevel* level, RunePawn& caster, TileCoord tile) {
     if (!Aimable(tile)) return;
-    const UnitRoster& board = *level->unitDrawer;
+    const UnitRoster& board = level->board();
     TileCoord from = level->TileOf(caster);
     std::optional<TileCoord> step = LineStep(from, tile);
     if (!step) return;

@@ -9,7 +9,7 @@
 std::vector<TileCoord> PlayingLevel_StatusCardSelectStateBase::ReachedTiles(PlayingLevel* level,
                                                                           const RunePawn& caster) const {
     const TileCoord centre = level->TileOf(caster);
-    const uint32_t width = level->unitDrawer->width, height = level->unitDrawer->height;
+    const uint32_t width = level->board().width, height = level->board().height;
     std::vector<TileCoord> tiles;
     for (int dy = -kReach; dy <= kReach; ++dy)
         for (int dx = -kReach; dx <= kReach; ++dx) {

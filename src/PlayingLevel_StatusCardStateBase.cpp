@@ -3,6 +3,7 @@
 #include "Engine/Log.h"
 #include "PlayingLevel.h"
 #include "PlayingLevel_CardTargetSelectStateBase.h"
+#include "PlayingLevel_CurrentTurnState.h"
 #include "RunePawn.h"
 
 void PlayingLevel_StatusCardStateBase::enter(PlayingLevel* level) {

@@ -18,6 +18,9 @@ public:
     RunePawn* target = nullptr;
     float elapsed = 0;
 
+    // Drops what it holds without reading it: it went with the board and the layout.
+    void Forget() { target = nullptr; }
+
 protected:
     // The line written on entering; null for the cards that write none.
     virtual const char* EnterLine() const { return nullptr; }

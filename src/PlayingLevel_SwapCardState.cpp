@@ -7,6 +7,8 @@
 #include "Engine/Log.h"
 #include "MatchHudWidgets.h"
 #include "PlayingLevel.h"
+#include "PlayingLevel_CurrentTurnState.h"
+#include "PlayingLevel_SelectCardState.h"
 #include "RunePawn.h"
 #include "UI/UIRoot.h"
 

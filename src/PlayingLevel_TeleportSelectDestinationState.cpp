@@ -2,10 +2,12 @@
 
 #include "AbilityRules.h"
 #include "PlayingLevel.h"
+#include "PlayingLevel_TeleportSelectUnitState.h"
+#include "PlayingLevel_TeleportState.h"
 #include "RunePawn.h"
 
 std::vector<TileCoord> PlayingLevel_TeleportSelectDestinationState::AimTiles(PlayingLevel* level, TileCoord allyTile) {
-    return TilesWithinDistance(allyTile, 0, 6, level->unitDrawer->width, level->unitDrawer->height);
+    return TilesWithinDistance(allyTile, 0, 6, level->board().width, level->board().height);
 }
 
 RunePawn* PlayingLevel_TeleportSelectDestinationState::AimOrigin(PlayingLevel*) const { return pawn; }
@@ -15,7 +17,7 @@ void PlayingLevel_TeleportSelectDestinationState::Cancel(PlayingLevel* level) {
 }
 
 void PlayingLevel_TeleportSelectDestinationState::OnClick(PlayingLevel* level, RunePawn&, TileCoord tile) {
-    if (pawn == nullptr || !Aimable(tile) || level->unitDrawer->PawnAt(tile) != nullptr) return;
+    if (pawn == nullptr || !Aimable(tile) || level->board().PawnAt(tile) != nullptr) return;
     if (auto* message = level->QueueMessage<RuneTeleportMessage>()) {
         message->pawnKey = pawn->pawnID.key;
         message->column = tile.x;

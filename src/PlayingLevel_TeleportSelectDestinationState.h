@@ -6,6 +6,9 @@ class PlayingLevel_TeleportSelectDestinationState : public PlayingLevel_AbilityS
 public:
     RunePawn* pawn = nullptr;
 
+    // Drops what it holds without reading it: it went with the board and the layout.
+    void Forget() { pawn = nullptr; }
+
 protected:
     const char* LogName() const override { return "TeleportSelectDestinationState"; }
     std::vector<TileCoord> AimTiles(PlayingLevel* level, TileCoord casterTile) override;

@@ -1,6 +1,7 @@
 #include "PlayingLevel_TeleportState.h"
 
 #include "Engine/Log.h"
+#include "MatchSoundsAndClips.h"
 #include "PlayingLevel.h"
 #include "RunePawn.h"
 
@@ -11,7 +12,7 @@ constexpr float kLength = 3.0f;
 float PlayingLevel_TeleportState::DisplayTime() const { return kLength; }
 
 void PlayingLevel_TeleportState::Perform(PlayingLevel* level, RunePawn& caster) {
-    UnitDrawer& board = *level->unitDrawer;
+    UnitRoster& board = level->board();
     if (pawn == nullptr || !InsideBoard(destination, board.width, board.height) || board.PawnAt(destination)) {
         Log(LOG_ERROR, "Error: no teleport to %d, %d.\r\n", destination.x, destination.y);
         return;
@@ -21,5 +22,5 @@ void PlayingLevel_TeleportState::Perform(PlayingLevel* level, RunePawn& caster) 
     board.PlacePawn(pawn, destination);
     level->presentation->StartEffect("teleport", pawn->position, 0.5f);
     level->RecordEvent(caster.Team(), "Teleport");
-    level->PlaySound(22);
+    level->PlaySound(kTeleportSound);
 }

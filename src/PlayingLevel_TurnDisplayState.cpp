@@ -5,6 +5,8 @@
 #include "MatchRoles.h"
 #include "MatchRules.h"
 #include "PlayingLevel.h"
+#include "PlayingLevel_CurrentTurnState.h"
+#include "PlayingLevel_WaitingState.h"
 #include "RunePawn.h"
 
 namespace {

@@ -1,6 +1,8 @@
 #include "PlayingLevel_UnitAttackingState.h"
 
+#include "MatchSoundsAndClips.h"
 #include "PlayingLevel.h"
+#include "PlayingLevel_SelectTargetState.h"
 #include "RuneDragon.h"
 #include "RuneKnight.h"
 #include "RuneMage.h"
@@ -39,13 +41,13 @@ void PlayingLevel_UnitAttackingState::enter(PlayingLevel* level) {
 void PlayingLevel_UnitAttackingState::PlayAttackerEffects(PlayingLevel* level, RunePawn& attacker) {
     const int team = attacker.Team();
     if (Bedrock::Cast<RuneMage>(&attacker) || Bedrock::Cast<RuneSorcerer>(&attacker)) {
-        level->PlaySound(18);
-        level->PlayAnimation(attacker, 2);
+        level->PlaySound(kMageBoltSound);
+        level->PlayAnimation(attacker, kCastClip);
         level->presentation->StartEffect("PlasmaBolt", Above(*target, 1.4f), 1.0f);
         level->RecordEvent(team, Bedrock::Cast<RuneMage>(&attacker) ? "Mage Attack" : "Sorcerer Attack");
     } else if (Bedrock::Cast<RuneWarrior>(&attacker) || Bedrock::Cast<RuneKnight>(&attacker)) {
-        level->PlaySound(25);
-        level->PlayAnimation(attacker, 3);
+        level->PlaySound(kSwordHitSound);
+        level->PlayAnimation(attacker, kSwingClip);
         level->presentation->StartEffect("Damage", Above(*target, 0.5f), 0.2f);
         level->RecordEvent(team, Bedrock::Cast<RuneWarrior>(&attacker) ? "Warrior Attack" : "Knight Attack");
     } else if (Bedrock::Cast<RuneDragon>(&attacker) || Bedrock::Cast<RuneNovaDragon>(&attacker)) {

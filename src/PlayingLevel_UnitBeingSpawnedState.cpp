@@ -3,7 +3,10 @@
 #include <cstdio>
 
 #include "Engine/Log.h"
+#include "MatchSoundsAndClips.h"
 #include "PlayingLevel.h"
+#include "PlayingLevel_CurrentTurnState.h"
+#include "PlayingLevel_SelectSpawnPointState.h"
 #include "RunePawn.h"
 
 namespace {
@@ -24,7 +27,7 @@ std::string SummonCardOf(const std::string& className) {
 void PlayingLevel_UnitBeingSpawnedState::enter(PlayingLevel* level) {
     level->StopTurnTimer();
     elapsed = 0;
-    spawned = level->unitDrawer->SpawnPawn(spawnClassName, team, column, row);
+    spawned = level->board().SpawnPawn(spawnClassName, team, column, row);
     if (spawned == nullptr) {
         Log(LOG_ERROR, "Error: no %s could be placed on %d, %d.\r\n", spawnClassName.c_str(), column, row);
         return;
@@ -32,7 +35,7 @@ void PlayingLevel_UnitBeingSpawnedState::enter(PlayingLevel* level) {
     spawned->stats.actionPoints.value = 0;
     level->presentation->StartEffect("summon", spawned->position, 2.0f);
     ShowBirthMessage(level, *spawned);
-    level->PlaySound(1);
+    level->PlaySound(kSummonSound);
     CountSummon(level);
 }
 

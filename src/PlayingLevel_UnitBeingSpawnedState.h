@@ -20,6 +20,9 @@ public:
     float elapsed = 0;
     RunePawn* spawned = nullptr;
 
+    // Drops what it holds without reading it: it went with the board and the layout.
+    void Forget() { spawned = nullptr; }
+
 private:
     void ShowBirthMessage(PlayingLevel* level, const RunePawn& pawn);
     void CountSummon(PlayingLevel* level);

@@ -3,7 +3,10 @@
 #include <algorithm>
 
 #include "Engine/Log.h"
+#include "MatchSoundsAndClips.h"
 #include "PlayingLevel.h"
+#include "PlayingLevel_CurrentTurnState.h"
+#include "PlayingLevel_VictoryState.h"
 #include "RuneCrystal.h"
 #include "RuneDragon.h"
 #include "RuneIceBlock.h"
@@ -15,7 +18,6 @@
 
 namespace {
 constexpr float kLength = 1.5f;
-constexpr int kDeathClip = 5;
 
 struct Death {
     int sound;
@@ -23,13 +25,13 @@ struct Death {
 };
 
 Death DeathOf(RunePawn& pawn) {
-    if (Bedrock::Cast<RuneNovaDragon>(&pawn)) return {11, "NovaDragon Killed"};
-    if (Bedrock::Cast<RuneDragon>(&pawn)) return {11, "Dragon Killed"};
-    if (Bedrock::Cast<RuneSorcerer>(&pawn)) return {19, "Sorcerer Killed"};
-    if (Bedrock::Cast<RuneMage>(&pawn)) return {19, "Mage Killed"};
-    if (Bedrock::Cast<RuneKnight>(&pawn)) return {26, "Knight Killed"};
-    if (Bedrock::Cast<RuneWarrior>(&pawn)) return {26, "Warrior Killed"};
-    return {-1, nullptr};
+    if (Bedrock::Cast<RuneNovaDragon>(&pawn)) return {kDragonDeathSound, "NovaDragon Killed"};
+    if (Bedrock::Cast<RuneDragon>(&pawn)) return {kDragonDeathSound, "Dragon Killed"};
+    if (Bedrock::Cast<RuneSorcerer>(&pawn)) return {kMageDeathSound, "Sorcerer Killed"};
+    if (Bedrock::Cast<RuneMage>(&pawn)) return {kMageDeathSound, "Mage Killed"};
+    if (Bedrock::Cast<RuneKnight>(&pawn)) return {kWarriorDeathSound, "Knight Killed"};
+    if (Bedrock::Cast<RuneWarrior>(&pawn)) return {kWarriorDeathSound, "Warrior Killed"};
+    return {kNoSound, nullptr};
 }
 
 int CurrentTeam(PlayingLevel* level) { return level->CurrentPawn() ? level->CurrentPawn()->Team() : 0; }
@@ -64,8 +66,8 @@ void PlayingLevel_UnitDyingState::Fall(PlayingLevel* level, RunePawn& pawn) {
 
 void PlayingLevel_UnitDyingState::ShatterCrystal(PlayingLevel* level, RunePawn& crystal) {
     int team = crystal.Team();
-    if (team == 1 || team == 2) --level->unitDrawer->crystalCounts[team - 1];
-    level->PlaySound(30);
+    if (team == 1 || team == 2) --level->board().crystalCounts[team - 1];
+    level->PlaySound(kCrystalDestroyedSound);
     Vec3 at = crystal.position;
     at.y += 0.7f;
     level->presentation->StartEffect(team == 1 ? "RedTeamExplosion" : "BlueTeamExplosion", at, 3.0f);
@@ -83,7 +85,7 @@ void PlayingLevel_UnitDyingState::KillUnit(PlayingLevel* level, RunePawn& pawn) 
 void PlayingLevel_UnitDyingState::update(PlayingLevel* level) {
     elapsed += level->frameTime;
     if (elapsed <= kLength) return;
-    int winner = MatchWinner(dyingPawns, level->unitDrawer->crystalCounts);
+    int winner = MatchWinner(dyingPawns, level->board().crystalCounts);
     if (winner == kMatchGoesOn) {
         level->SetState(level->currentTurnState);
         return;
@@ -101,7 +103,7 @@ void PlayingLevel_UnitDyingState::DespawnAll(PlayingLevel* level) {
     for (RunePawn* p : dyingPawns) {
         if (level->currentTurnState.currentPawn == p) level->currentTurnState.currentPawn = nullptr;
         level->stack.RemovePawn(p->name.ToString());
-        level->unitDrawer->DespawnPawn(p);
+        level->board().DespawnPawn(p);
     }
 }
 

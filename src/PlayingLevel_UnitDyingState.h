@@ -19,6 +19,9 @@ public:
     std::vector<RunePawn*> dyingPawns;
     float elapsed = 0;
 
+    // Drops what it holds without reading it: it went with the board and the layout.
+    void Forget() { dyingPawns.clear(); }
+
 private:
     void DropRepeats();
     void Fall(PlayingLevel* level, RunePawn& pawn);

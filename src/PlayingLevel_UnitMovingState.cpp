@@ -1,12 +1,10 @@
 #include "PlayingLevel_UnitMovingState.h"
 
 #include "Engine/Log.h"
+#include "MatchSoundsAndClips.h"
 #include "PlayingLevel.h"
+#include "PlayingLevel_CurrentTurnState.h"
 #include "RunePawn.h"
-
-namespace {
-constexpr int kWalkClip = 7, kIdleClip = 1;
-}
 
 std::vector<TileCoord> PathCells(const Path& path) {
     std::vector<TileCoord> cells;

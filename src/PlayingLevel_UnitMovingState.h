@@ -18,6 +18,12 @@ public:
     // The cells from the start to the destination; empty when no path was found.
     std::vector<TileCoord> path;
     RunePawn* walker = nullptr;
+
+    // Drops what it holds without reading it: it went with the board and the layout.
+    void Forget() {
+        walker = nullptr;
+        path.clear();
+    }
 };
 
 // The cells of a path search result, start first.

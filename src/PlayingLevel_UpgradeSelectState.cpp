@@ -2,11 +2,13 @@
 
 #include "MatchRules.h"
 #include "PlayingLevel.h"
+#include "PlayingLevel_CurrentTurnState.h"
+#include "PlayingLevel_UpgradeState.h"
 #include "RunePawn.h"
 
 std::vector<TileCoord> PlayingLevel_UpgradeSelectState::ReachedTiles(PlayingLevel* level, const RunePawn& caster) const {
     std::vector<TileCoord> tiles;
-    for (RunePawn* p : UpgradeCandidates(level->unitDrawer->pawns, caster.Team())) tiles.push_back(level->TileOf(*p));
+    for (RunePawn* p : UpgradeCandidates(level->board().pawns, caster.Team())) tiles.push_back(level->TileOf(*p));
     return tiles;
 }
 

@@ -2,8 +2,10 @@
 
 #include "Engine/Log.h"
 #include "MatchRules.h"
+#include "MatchSoundsAndClips.h"
 #include "PlayingLevel.h"
 #include "PlayingLevel_CardTargetSelectStateBase.h"
+#include "PlayingLevel_CurrentTurnState.h"
 #include "RunePawn.h"
 
 namespace {
@@ -25,13 +27,13 @@ void PlayingLevel_UpgradeState::enter(PlayingLevel* level) {
     if (upgraded == nullptr) return;
     level->RecordEvent(team, UpgradeCounterOf(newClass));
     if (RunePawn* payer = level->CurrentPawn()) PayForCard(level, *payer, "upgrade_unit");
-    level->PlaySound(7);
+    level->PlaySound(kUpgradeSound);
     level->presentation->StartEffect("upgrade", upgraded->position, 2.0f);
     level->presentation->StartEffect("summon", upgraded->position, 2.0f);
 }
 
 RunePawn* PlayingLevel_UpgradeState::Replace(PlayingLevel* level, RunePawn& old, const std::string& newClass) {
-    UnitDrawer& units = *level->unitDrawer;
+    UnitRoster& units = level->board();
     const TileCoord tile = level->TileOf(old);
     // The new unit takes the old one's cell; the old one leaves the lists afterwards.
     RunePawn* pawn = units.SpawnPawn(newClass, old.Team(), tile.x, tile.y);

@@ -19,6 +19,9 @@ public:
     // The unit the target became (null until the upgrade is done).
     RunePawn* upgraded = nullptr;
 
+    // Drops what it holds without reading it: it went with the board and the layout.
+    void Forget() { target = upgraded = nullptr; }
+
 private:
     RunePawn* Replace(PlayingLevel* level, RunePawn& old, const std::string& newClass);
 };

@@ -7,16 +7,16 @@
 #include "Engine/Log.h"
 #include "EventLogger.h"
 #include "MatchHudWidgets.h"
+#include "MatchSoundsAndClips.h"
 #include "PlayingLevel.h"
 #include "RunePawn.h"
 
 namespace {
-constexpr int kCheerClip = 11, kSulkClip = 13;
 constexpr float kNoticeGap = 6;  // pixels between the result picture and a notice under it
 
 bool Celebrating(const RunePawn& pawn) {
     int clip = pawn.animation.currentAnimation;
-    return clip >= 11 && clip <= 14;
+    return clip >= kVictoryClip && clip <= kDefeatLoopClip;
 }
 }  // namespace
 
@@ -76,10 +76,10 @@ void PlayingLevel_VictoryState::update(PlayingLevel* level) {
 }
 
 void PlayingLevel_VictoryState::Celebrate(PlayingLevel* level) {
-    for (RunePawn* pawn : level->unitDrawer->pawns) {
+    for (RunePawn* pawn : level->board().pawns) {
         if (!Bedrock::Cast<RunePlayerCharacter>(pawn) || Celebrating(*pawn)) continue;
         if (std::rand() % 32 != 0) continue;
-        level->PlayAnimation(*pawn, pawn->Team() == winner ? kCheerClip : kSulkClip);
+        level->PlayAnimation(*pawn, pawn->Team() == winner ? kVictoryClip : kDefeatClip);
     }
 }
 

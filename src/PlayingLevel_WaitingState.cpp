@@ -14,6 +14,7 @@
 #include "PlayingLevel_AbilityStateBase.h"
 #include "PlayingLevel_CrownBuffs.h"
 #include "PlayingLevel_StatusCardStateBase.h"
+#include "PlayingLevel_Substates.h"
 #include "PlayingLevel_UpgradeState.h"
 #include "RuneDragon.h"
 #include "RuneIceBlock.h"
@@ -41,7 +42,7 @@ std::unique_ptr<NetworkMessage> CopyOf(const NetworkMessage& message) {
     return copy;
 }
 
-UnitRoster& Board(PlayingLevel* level) { return *level->unitDrawer; }
+UnitRoster& Board(PlayingLevel* level) { return level->board(); }
 
 // The found pawns of a list of keys, in message order; unknown keys are left out.
 template <size_t N>
@@ -68,8 +69,8 @@ void GiveTargets(PlayingLevel_UpgradeState& state, const std::vector<RunePawn*>&
 
 template <auto ActionState>
 void EnterWithTargets(PlayingLevel* level, const std::vector<RunePawn*>& targets) {
-    GiveTargets(level->*ActionState, targets);
-    level->SetState(level->*ActionState);
+    GiveTargets(level->AllSubstates().*ActionState, targets);
+    level->SetState(level->AllSubstates().*ActionState);
 }
 
 // ---- The rules, one per message ----
@@ -79,7 +80,7 @@ bool ReplayMove(PlayingLevel* level, const NetworkMessage& message, const char* 
     RunePawn* pawn = level->CurrentPawn();
     if (pawn == nullptr || !CheckPeerMessage(move, Board(level), what)) return false;
     const TileCoord from = level->TileOf(*pawn);
-    level->pathfinder.SetWeights(level->unitDrawer->BlockingMap(pawn->Team()));
+    level->pathfinder.SetWeights(level->board().BlockingMapFor(pawn->Team()));
     std::vector<TileCoord> cells = PathCells(level->pathfinder.FindPath(from.x, from.y, move.column, move.row));
     if (cells.empty()) {
         WarnIgnoredMessage(what, "no path leads there");
@@ -180,7 +181,7 @@ bool ReplaySyncPawn(PlayingLevel* level, const NetworkMessage& message, const ch
     RunePawn* pawn = PawnWithKey(Board(level), sync.pawnKey);
     pawn->stats.actionPoints.value = sync.actionPoints;
     pawn->stats.health.value = sync.health;
-    if (level->TileOf(*pawn) != TileCoord{sync.column, sync.row}) level->unitDrawer->PlacePawn(pawn, {sync.column, sync.row});
+    if (level->TileOf(*pawn) != TileCoord{sync.column, sync.row}) level->board().PlacePawn(pawn, {sync.column, sync.row});
     if (sync.health == 0) {
         level->unitDyingState.dyingPawns.push_back(pawn);
         level->SetState(level->unitDyingState);
@@ -197,30 +198,30 @@ struct ReplayRule {
     const char* what;
 };
 
-using PL = PlayingLevel;
+using Substates = PlayingLevelSubstates;
 // clang-format off
 const ReplayRule kRules[] = {
     {RuneMoveMessage::kId, "Received move message.\n", &ReplayMove, "a move"},
     {RuneAttackMessage::kId, "Received attack message.\n", &ReplayAttack, "an attack"},
     {RuneSummonMessage::kId, "Received summon message.\n", &ReplaySummon, "a summon"},
     {RuneEndTurnMessage::kId, "Received end turn message.\n", &ReplayEndTurn, "an end turn"},
-    {RuneFuriousSwipeMessage::kId, "Received furious swipe message.\n", &ReplayTargetList<RuneFuriousSwipeMessage, &PL::furiousSwipeState>, "a furious swipe"},
-    {RuneHealMessage::kId, "Received heal message.\n", &ReplaySingleTarget<RuneHealMessage, &PL::healState>, "a heal"},
+    {RuneFuriousSwipeMessage::kId, "Received furious swipe message.\n", &ReplayTargetList<RuneFuriousSwipeMessage, &Substates::furiousSwipeState>, "a furious swipe"},
+    {RuneHealMessage::kId, "Received heal message.\n", &ReplaySingleTarget<RuneHealMessage, &Substates::healState>, "a heal"},
     {RuneMeteorStrikeMessage::kId, "Received meteor strike message.\n", &ReplayMeteorStrike, "a meteor strike"},
-    {RunePlasmaBoltMessage::kId, "Received plasma bolt message.\n", &ReplayTargetList<RunePlasmaBoltMessage, &PL::plasmaBoltState>, "a plasma bolt"},
+    {RunePlasmaBoltMessage::kId, "Received plasma bolt message.\n", &ReplayTargetList<RunePlasmaBoltMessage, &Substates::plasmaBoltState>, "a plasma bolt"},
     {RuneTeleportMessage::kId, "Received teleport message.\n", &ReplayTeleport, "a teleport"},
-    {RuneUpgradeMessage::kId, "Received upgrade message.\n", &ReplaySingleTarget<RuneUpgradeMessage, &PL::upgradeState>, "an upgrade"},
-    {RuneWingStrikeMessage::kId, "Received wing strike message.\n", &ReplayTargetList<RuneWingStrikeMessage, &PL::wingStrikeState>, "a wing strike"},
+    {RuneUpgradeMessage::kId, "Received upgrade message.\n", &ReplaySingleTarget<RuneUpgradeMessage, &Substates::upgradeState>, "an upgrade"},
+    {RuneWingStrikeMessage::kId, "Received wing strike message.\n", &ReplayTargetList<RuneWingStrikeMessage, &Substates::wingStrikeState>, "a wing strike"},
     {RuneGuardianMessage::kId, nullptr, &ReplayGuardian, "a guardian"},
-    {RuneAoEHealMessage::kId, "Received aoe heal message.\n", &ReplayTargetList<RuneAoEHealMessage, &PL::aoeHealState>, "an aoe heal"},
-    {RuneHolyBringerMessage::kId, "Received holy bringer message.\n", &ReplayTargetList<RuneHolyBringerMessage, &PL::holyBringerState>, "a holy bringer"},
-    {RuneSkewerMessage::kId, "Received skewer message.\n", &ReplayTargetList<RuneSkewerMessage, &PL::skewerState>, "a skewer"},
-    {RuneFlameBiteMessage::kId, "Received flame bite message.\n", &ReplaySingleTarget<RuneFlameBiteMessage, &PL::flameBiteState>, "a flame bite"},
+    {RuneAoEHealMessage::kId, "Received aoe heal message.\n", &ReplayTargetList<RuneAoEHealMessage, &Substates::aoeHealState>, "an aoe heal"},
+    {RuneHolyBringerMessage::kId, "Received holy bringer message.\n", &ReplayTargetList<RuneHolyBringerMessage, &Substates::holyBringerState>, "a holy bringer"},
+    {RuneSkewerMessage::kId, "Received skewer message.\n", &ReplayTargetList<RuneSkewerMessage, &Substates::skewerState>, "a skewer"},
+    {RuneFlameBiteMessage::kId, "Received flame bite message.\n", &ReplaySingleTarget<RuneFlameBiteMessage, &Substates::flameBiteState>, "a flame bite"},
     {RuneBuffMessage::kId, "Received buff message.\n", &ReplayBuff, "a buff"},
-    {RuneHasteMessage::kId, "Received haste message.\n", &ReplaySingleTarget<RuneHasteMessage, &PL::hasteState>, "a haste"},
-    {RuneDisdainMessage::kId, "Received disdain message.\n", &ReplaySingleTarget<RuneDisdainMessage, &PL::disdainState>, "a disdain"},
-    {RuneWeakenMessage::kId, "Received weaken message.\n", &ReplaySingleTarget<RuneWeakenMessage, &PL::weakenState>, "a weaken"},
-    {RuneDispelMessage::kId, "Received dispel message.\n", &ReplaySingleTarget<RuneDispelMessage, &PL::dispelState>, "a dispel"},
+    {RuneHasteMessage::kId, "Received haste message.\n", &ReplaySingleTarget<RuneHasteMessage, &Substates::hasteState>, "a haste"},
+    {RuneDisdainMessage::kId, "Received disdain message.\n", &ReplaySingleTarget<RuneDisdainMessage, &Substates::disdainState>, "a disdain"},
+    {RuneWeakenMessage::kId, "Received weaken message.\n", &ReplaySingleTarget<RuneWeakenMessage, &Substates::weakenState>, "a weaken"},
+    {RuneDispelMessage::kId, "Received dispel message.\n", &ReplaySingleTarget<RuneDispelMessage, &Substates::dispelState>, "a dispel"},
     {RuneSyncPawnMessage::kId, nullptr, &ReplaySyncPawn, "a sync pawn"},
 };
 // clang-format on

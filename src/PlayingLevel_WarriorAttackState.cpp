@@ -1,14 +1,15 @@
 #include "PlayingLevel_WarriorAttackState.h"
 
 #include "Engine/Log.h"
+#include "MatchSoundsAndClips.h"
 #include "PlayingLevel.h"
+#include "PlayingLevel_SelectTargetState.h"
 #include "RuneKnight.h"
 #include "RuneWarrior.h"
 
 namespace {
 constexpr float kLength = 1.5f, kBlowTime = 0.3f;
 constexpr int kMinimumFrames = 8;
-constexpr int kSwingClip = 3;
 }  // namespace
 
 void PlayingLevel_WarriorAttackState::enter(PlayingLevel* level) {
@@ -37,8 +38,8 @@ void PlayingLevel_WarriorAttackState::update(PlayingLevel* level) {
     if (elapsed > kBlowTime && !hitShown) {
         level->FaceEachOther(level->CurrentPawn(), target);
         if (target) {
-            level->PlayAnimation(*target, 4);
-            level->PlaySound(25);
+            level->PlayAnimation(*target, kHitClip);
+            level->PlaySound(kSwordHitSound);
             level->PlaySound(HurtSoundOf(*target));
             Vec3 at = target->position;
             at.y += 0.5f;

@@ -1,6 +1,7 @@
 #include "PlayingLevel_WeakenSelectState.h"
 
 #include "PlayingLevel.h"
+#include "PlayingLevel_WeakenState.h"
 #include "RunePawn.h"
 
 PlayingLevel_StatusCardStateBase& PlayingLevel_WeakenSelectState::Execution(PlayingLevel* level) const {

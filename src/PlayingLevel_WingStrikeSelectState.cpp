@@ -2,15 +2,16 @@
 
 #include "AbilityRules.h"
 #include "PlayingLevel.h"
+#include "PlayingLevel_WingStrikeState.h"
 #include "RunePawn.h"
 
 std::vector<TileCoord> PlayingLevel_WingStrikeSelectState::AimTiles(PlayingLevel* level, TileCoord casterTile) {
-    return NeighbourTiles(casterTile, level->unitDrawer->width, level->unitDrawer->height);
+    return NeighbourTiles(casterTile, level->board().width, level->board().height);
 }
 
 void PlayingLevel_WingStrikeSelectState::OnClick(PlayingLevel* level, RunePawn& caster, TileCoord tile) {
     if (!Aimable(tile)) return;
-    std::vector<RunePawn*> enemies = PawnsOn(castTiles, *level->unitDrawer, caster.Team(), Side::Enemies);
+    std::vector<RunePawn*> enemies = PawnsOn(castTiles, level->board(), caster.Team(), Side::Enemies);
     if (enemies.empty()) return;
     if (auto* message = level->QueueMessage<RuneWingStrikeMessage>())
         for (size_t i = 0; i < enemies.size() && i < message->targetKeys.size(); ++i)

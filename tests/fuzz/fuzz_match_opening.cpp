@@ -13,6 +13,7 @@
 #include "Network/MessageStreamDecoder.h"
 #include "Network/Session.h"
 #include "PlayingLevel.h"
+#include "PlayingLevel_PreDeploymentCheckState.h"
 #include "RuneMessages.h"
 #include "SilentMatchPresentation.h"
 #include "UI/UIRoot.h"

@@ -20,6 +20,8 @@
 #include "Network/MessageStreamDecoder.h"
 #include "Network/Session.h"
 #include "PlayingLevel.h"
+#include "PlayingLevel_CurrentTurnState.h"
+#include "PlayingLevel_WaitingState.h"
 #include "RuneMessages.h"
 #include "RunePawn.h"
 #include "SilentMatchPresentation.h"
@@ -41,12 +43,12 @@ RunePawn* SeedBoard(PlayingLevel* level, int peerTeam, int turn) {
     int index = 0;
     for (int team = 1; team <= 2; ++team)
         for (int c = 0; c < 6; ++c) {
-            RunePawn* pawn = level->unitDrawer->SpawnPawn(kUnitClasses[c], team, 2 + c, team == 1 ? 8 : 4);
+            RunePawn* pawn = level->board().SpawnPawn(kUnitClasses[c], team, 2 + c, team == 1 ? 8 : 4);
             if (pawn == nullptr || team != peerTeam) continue;
             if (index++ == turn) current = pawn;
         }
-    if (current == nullptr) current = level->unitDrawer->General(peerTeam);
-    for (RunePawn* pawn : level->unitDrawer->pawns)
+    if (current == nullptr) current = level->board().General(peerTeam);
+    for (RunePawn* pawn : level->board().pawns)
         if (pawn) pawn->stats.actionPoints.value = pawn->stats.maxActionPoints.Get(0);
     return current;
 }

@@ -12,6 +12,27 @@
 #include "RuneKnight.h"
 #include "RuneSorcerer.h"
 #include "UIHealthBar.h"
+#include "PlayingLevel_AoEHealSelectState.h"
+#include "PlayingLevel_AoEHealState.h"
+#include "PlayingLevel_CurrentTurnState.h"
+#include "PlayingLevel_DetermineNextTurnState.h"
+#include "PlayingLevel_FuriousSwipeTargetState.h"
+#include "PlayingLevel_HealSelectState.h"
+#include "PlayingLevel_HealState.h"
+#include "PlayingLevel_HolyBringerSelectState.h"
+#include "PlayingLevel_HolyBringerState.h"
+#include "PlayingLevel_IceBlockSelectState.h"
+#include "PlayingLevel_IceBlockState.h"
+#include "PlayingLevel_MeteorStrikeSelectState.h"
+#include "PlayingLevel_MeteorStrikeState.h"
+#include "PlayingLevel_PlasmaBoltSelectState.h"
+#include "PlayingLevel_PlasmaBoltState.h"
+#include "PlayingLevel_SkewerSelectState.h"
+#include "PlayingLevel_SkewerState.h"
+#include "PlayingLevel_TeleportSelectDestinationState.h"
+#include "PlayingLevel_TeleportSelectUnitState.h"
+#include "PlayingLevel_TeleportState.h"
+#include "PlayingLevel_UnitDyingState.h"
 
 namespace match_test {
 namespace {
@@ -31,14 +52,14 @@ protected:
     void FreshMatch() {
         Restart();
         PlayOpening();
-        for (RunePawn* p : std::vector<RunePawn*>(level->unitDrawer->pawns)) {
+        for (RunePawn* p : std::vector<RunePawn*>(level->board().pawns)) {
             TileCoord at = level->TileOf(*p);
-            if (at.y >= 3 && at.y <= 9 && p != level->CurrentPawn()) level->unitDrawer->DespawnPawn(p);
+            if (at.y >= 3 && at.y <= 9 && p != level->CurrentPawn()) level->board().DespawnPawn(p);
         }
     }
     // A pawn with no defense and plenty of health (unless told otherwise).
     RunePawn* Spawn(const char* cls, int team, TileCoord at, int health = kSturdy) {
-        RunePawn* p = level->unitDrawer->SpawnPawn(cls, team, at.x, at.y);
+        RunePawn* p = level->board().SpawnPawn(cls, team, at.x, at.y);
         if (p == nullptr) return nullptr;
         p->stats.defense.value = 0;
         p->stats.health.value = p->stats.maxHealth = health;
@@ -57,7 +78,7 @@ protected:
     }
     int Health(const RunePawn* p) const { return p->stats.health.value; }
     bool OnBoard(const RunePawn* p) const {
-        const auto& pawns = level->unitDrawer->pawns;
+        const auto& pawns = level->board().pawns;
         return std::find(pawns.begin(), pawns.end(), p) != pawns.end();
     }
     // Frames until the state is left; the number of frames it lasted.
@@ -110,7 +131,7 @@ TEST_F(AbilityTest, APlasmaBoltFlies2To5TilesAndItsPlusHitsOnlyEnemies) {
         ASSERT_NE(mage, nullptr);
         // An enemy on the aimed tile and on two of its neighbours, an ally on the third.
         RunePawn* centre = Spawn("RuneWarrior", 2, c.aim);
-        RunePawn* left = c.aim.x > 0 && !level->unitDrawer->PawnAt(TileCoord{c.aim.x - 1, c.aim.y})
+        RunePawn* left = c.aim.x > 0 && !level->board().PawnAt(TileCoord{c.aim.x - 1, c.aim.y})
                              ? Spawn("RuneMage", 2, {c.aim.x - 1, c.aim.y})
                              : nullptr;
         RunePawn* right = Spawn("RuneKnight", 2, {c.aim.x + 1, c.aim.y});
@@ -426,7 +447,7 @@ TEST_F(AbilityTest, IceBlocksStandOnFreeTilesUntilTheSorcerersNextTurn) {
     EXPECT_TRUE(In(level->iceBlockSelectState)) << "5 tiles away";
     ClickTile({7, 7});
     ASSERT_TRUE(In(level->iceBlockState));
-    RunePawn* block = level->unitDrawer->PawnAt(7, 7);
+    RunePawn* block = level->board().PawnAt(7, 7);
     ASSERT_NE(Bedrock::Cast<RuneIceBlock>(block), nullptr);
     ASSERT_EQ(sorcerer->iceBlocks.size(), 1u);
     EXPECT_EQ(Played(21), 1);
@@ -436,18 +457,18 @@ TEST_F(AbilityTest, IceBlocksStandOnFreeTilesUntilTheSorcerersNextTurn) {
     EXPECT_EQ(Count(1, "Ice Block"), 1);
     EXPECT_EQ(occupant->Team(), 1);
     // Another pawn's turn keeps the block, the sorcerer's next one melts it.
-    for (RunePawn* p : level->unitDrawer->pawns) p->stats.initiative.value = 10;
+    for (RunePawn* p : level->board().pawns) p->stats.initiative.value = 10;
     other->stats.initiative.value = 900;
     level->currentTurnState.currentPawn = nullptr;
     level->SetState(level->determineNextTurnState);
     ASSERT_EQ(level->CurrentPawn(), other);
-    EXPECT_NE(level->unitDrawer->PawnAt(7, 7), nullptr);
+    EXPECT_NE(level->board().PawnAt(7, 7), nullptr);
     other->stats.initiative.value = 0;
     sorcerer->stats.initiative.value = 900;
     level->currentTurnState.currentPawn = nullptr;
     level->SetState(level->determineNextTurnState);
     ASSERT_EQ(level->CurrentPawn(), sorcerer);
-    EXPECT_EQ(level->unitDrawer->PawnAt(7, 7), nullptr);
+    EXPECT_EQ(level->board().PawnAt(7, 7), nullptr);
     EXPECT_TRUE(sorcerer->iceBlocks.empty());
 }
 
@@ -471,10 +492,10 @@ TEST_F(AbilityTest, AUnitInFrontDoesNotHideTheGroundBehindIt) {
             behind = tile;
     }
     ASSERT_GE(behind.x, 0) << "the warrior's model covers a tile behind it";
-    ASSERT_EQ(level->unitDrawer->PawnAt(behind), nullptr);
+    ASSERT_EQ(level->board().PawnAt(behind), nullptr);
     ClickAt(mouseX, mouseY);
     ASSERT_TRUE(In(level->iceBlockState));
-    EXPECT_NE(Bedrock::Cast<RuneIceBlock>(level->unitDrawer->PawnAt(behind)), nullptr);
+    EXPECT_NE(Bedrock::Cast<RuneIceBlock>(level->board().PawnAt(behind)), nullptr);
 }
 
 TEST_F(AbilityTest, ATeleportTakesAnAllyWithinTwoToAFreeTileWithinSixOfIt) {
@@ -505,7 +526,7 @@ TEST_F(AbilityTest, ATeleportTakesAnAllyWithinTwoToAFreeTileWithinSixOfIt) {
     ClickTile({10, 10});
     ASSERT_TRUE(In(level->teleportState));
     EXPECT_EQ(level->TileOf(*ally), (TileCoord{10, 10}));
-    EXPECT_EQ(level->unitDrawer->PawnAt(6, 8), nullptr);
+    EXPECT_EQ(level->board().PawnAt(6, 8), nullptr);
     EXPECT_EQ(Started("teleport"), 2);
     EXPECT_EQ(Played(22), 1);
     EXPECT_EQ(sorcerer->stats.actionPoints.value, ap - Cost("teleport", false));
@@ -630,8 +651,8 @@ TEST_F(AbilityTest, AMeteorStrikeThatFellsASorcererAndItsIceBlockTakesEachOffThe
     ASSERT_EQ(dying, (std::vector<RunePawn*>{sorcerer, struck})) << "the sorcerer first, as the blast found them";
     ASSERT_TRUE(RunUntil(level->currentTurnState, 300));
     for (TileCoord t : {TileCoord{6, 6}, TileCoord{6, 7}, TileCoord{12, 6}})
-        EXPECT_EQ(level->unitDrawer->PawnAt(t), nullptr) << t.x << "," << t.y;
-    EXPECT_TRUE(level->unitDrawer->iceBlocks.empty());
+        EXPECT_EQ(level->board().PawnAt(t), nullptr) << t.x << "," << t.y;
+    EXPECT_TRUE(level->board().iceBlocks.empty());
     EXPECT_EQ(Count(1, "Sorcerer Killed"), 1);
     EXPECT_TRUE(OnBoard(caster));
 }
@@ -663,7 +684,7 @@ TEST_F(AbilityTest, AGuardingKnightBroughtToNoHealthByItsShareOfABlowDies) {
         ASSERT_TRUE(RunUntil(level->unitDyingState, 300));
         ASSERT_TRUE(RunUntil(level->currentTurnState, 300));
         EXPECT_FALSE(OnBoard(knight));
-        EXPECT_EQ(level->unitDrawer->PawnAt(c.knight), nullptr);
+        EXPECT_EQ(level->board().PawnAt(c.knight), nullptr);
         EXPECT_TRUE(OnBoard(guarded));
         EXPECT_EQ(Count(1, "Knight Killed"), 1);
     }

@@ -12,6 +12,18 @@
 #include "MatchRoles.h"
 #include "PlayingLevel_AbilitySelectStateBase.h"
 #include "PlayingLevel_CardTargetSelectStateBase.h"
+#include "PlayingLevel_CurrentTurnState.h"
+#include "PlayingLevel_DetermineNextTurnState.h"
+#include "PlayingLevel_ObjectiveState.h"
+#include "PlayingLevel_PreDeploymentDisplayState.h"
+#include "PlayingLevel_PreDeploymentPhase.h"
+#include "PlayingLevel_SelectCardState.h"
+#include "PlayingLevel_SelectPathState.h"
+#include "PlayingLevel_SelectSpawnPointState.h"
+#include "PlayingLevel_SelectTargetState.h"
+#include "PlayingLevel_SwapCardState.h"
+#include "PlayingLevel_TurnDisplayState.h"
+#include "PlayingLevel_VictoryState.h"
 #include "RuneCrystal.h"
 #include "RuneGeneral.h"
 #include "RuneIceBlock.h"
@@ -138,7 +150,7 @@ void AutoPlayer::NoteTurnStart() {
 }
 
 void AutoPlayer::NoteBoard() {
-    for (RunePawn* p : level->unitDrawer->pawns) {
+    for (RunePawn* p : level->board().pawns) {
         if (!Bedrock::Cast<RunePlayerCharacter>(p) || Bedrock::Cast<RuneGeneral>(p)) continue;
         const int team = p->Team();
         if (team == 1 || team == 2) outcome.classesFielded[team - 1].insert(p->ClassName());
@@ -181,7 +193,7 @@ void AutoPlayer::Deploy() {
 bool AutoPlayer::ResolveSpawn() {
     std::vector<TileCoord> free;
     for (TileCoord t : level->selectSpawnPointState.spawnTiles)
-        if (level->unitDrawer->PawnAt(t) == nullptr) free.push_back(t);
+        if (level->board().PawnAt(t) == nullptr) free.push_back(t);
     if (free.empty()) {
         RightClick();
         return false;
@@ -204,7 +216,7 @@ int AutoPlayer::ActionPoints() const {
 
 std::vector<RunePawn*> AutoPlayer::Enemies(int team) const {
     std::vector<RunePawn*> list;
-    for (RunePawn* p : level->unitDrawer->pawns)
+    for (RunePawn* p : level->board().pawns)
         if (p && p->Team() != team && (p->Team() == 1 || p->Team() == 2) && !Bedrock::Cast<RuneIceBlock>(p))
             list.push_back(p);
     return list;
@@ -430,7 +442,7 @@ double AutoPlayer::PawnWorth(const RunePawn& pawn) const {
 double AutoPlayer::TileValue(TileCoord tile, Intent intent, const std::string& tag) const {
     RunePawn* mover = level->CurrentPawn();
     const int team = mover ? mover->Team() : 0;
-    RunePawn* p = level->unitDrawer->PawnAt(tile);
+    RunePawn* p = level->board().PawnAt(tile);
     if (intent == Intent::Place) {
         if (p) return -1;
         double nearest = 1e9;
@@ -475,9 +487,9 @@ bool AutoPlayer::ResolveAbilityAim(Intent intent, const std::string& tag) {
     }
     // Aims at units first, then a few others: a wide cast list (the meteor's) is sampled.
     std::shuffle(aims.begin(), aims.end(), rng);
-    std::stable_partition(aims.begin(), aims.end(), [&](TileCoord t) { return level->unitDrawer->PawnAt(t) != nullptr; });
+    std::stable_partition(aims.begin(), aims.end(), [&](TileCoord t) { return level->board().PawnAt(t) != nullptr; });
     size_t withUnits = 0;
-    while (withUnits < aims.size() && level->unitDrawer->PawnAt(aims[withUnits])) ++withUnits;
+    while (withUnits < aims.size() && level->board().PawnAt(aims[withUnits])) ++withUnits;
     aims.resize(std::min(aims.size(), withUnits + kSampledAims));
     std::vector<std::pair<double, TileCoord>> scored;
     State<PlayingLevel>* selection = level->CurrentState();

@@ -12,6 +12,9 @@
 #include "UnitDrawer.h"
 #include "MatchHudWidgets.h"
 #include "UI/UIRoot.h"
+#include "PlayingLevel_CurrentTurnState.h"
+#include "PlayingLevel_SelectCardState.h"
+#include "PlayingLevel_SelectSpawnPointState.h"
 
 namespace match_test {
 
@@ -27,24 +30,24 @@ protected:
     void FreshMatch() {
         Restart();
         PlayOpening();
-        for (RunePawn* p : std::vector<RunePawn*>(level->unitDrawer->pawns)) {
+        for (RunePawn* p : std::vector<RunePawn*>(level->board().pawns)) {
             if (!UpgradedClassOf(p->ClassName()).empty() || p->ClassName() == "RuneKnight" ||
                 p->ClassName() == "RuneSorcerer" || p->ClassName() == "RuneNovaDragon") {
                 level->stack.RemovePawn(p->name.ToString());
-                level->unitDrawer->DespawnPawn(p);
+                level->board().DespawnPawn(p);
             }
         }
-        level->currentTurnState.currentPawn = level->unitDrawer->General(1);
+        level->currentTurnState.currentPawn = level->board().General(1);
         level->RefreshBuffOverlay();
     }
     // A free tile of the team's spawn tiles.
     TileCoord FreeSpawnTile() const {
         for (TileCoord t : level->selectSpawnPointState.spawnTiles)
-            if (level->unitDrawer->PawnAt(t) == nullptr) return t;
+            if (level->board().PawnAt(t) == nullptr) return t;
         return {-1, -1};
     }
     RunePawn* Spawn(const char* cls, int team, TileCoord at) {
-        return level->unitDrawer->SpawnPawn(cls, team, at.x, at.y);
+        return level->board().SpawnPawn(cls, team, at.x, at.y);
     }
     void GiveTurnTo(RunePawn* pawn, int actionPoints = 5) {
         pawn->stats.actionPoints.value = actionPoints;
@@ -65,7 +68,7 @@ protected:
     UIButton* SwapButton() const { return Bedrock::Cast<UIButton>(level->ui.swapCards->children.front()); }
     const CardPrototype& Card(const std::string& tag) const { return level->data.cards.at(tag); }
     bool OnBoard(const RunePawn* p) const {
-        const auto& pawns = level->unitDrawer->pawns;
+        const auto& pawns = level->board().pawns;
         return std::find(pawns.begin(), pawns.end(), p) != pawns.end();
     }
     int Played(int sound) const { return int(std::count(record.sounds.begin(), record.sounds.end(), sound)); }

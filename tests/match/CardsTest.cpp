@@ -2,6 +2,17 @@
 // leaving the hand as it is carried out, swapping cards for action points, and the upgrade
 // card.
 #include "CardMatchFixture.h"
+#include "PlayingLevel_CurrentTurnState.h"
+#include "PlayingLevel_DetermineNextTurnState.h"
+#include "PlayingLevel_HasteSelectState.h"
+#include "PlayingLevel_HasteState.h"
+#include "PlayingLevel_SelectCardState.h"
+#include "PlayingLevel_SelectSpawnPointState.h"
+#include "PlayingLevel_SwapCardState.h"
+#include "PlayingLevel_TurnDisplayState.h"
+#include "PlayingLevel_UnitBeingSpawnedState.h"
+#include "PlayingLevel_UpgradeSelectState.h"
+#include "PlayingLevel_UpgradeState.h"
 #include "RuneKnight.h"
 #include "RuneWarrior.h"
 
@@ -258,7 +269,7 @@ TEST_F(CardsTest, ACardPlayedAsTheTurnEndsLeavesItsOwnTeamsHandWhenTheOtherTeamO
     ASSERT_TRUE(RunUntil(level->currentTurnState, 300) || In(level->determineNextTurnState) ||
                 In(level->turnDisplayState));
     // The red mage has no points left; the blue general opens its window first.
-    GiveTurnTo(level->unitDrawer->General(2), 5);
+    GiveTurnTo(level->board().General(2), 5);
     OpenCards();
     EXPECT_EQ(level->hands[1][1], "weaken") << "the blue hand keeps its cards";
     EXPECT_EQ(level->hands[1][0], "disdain");
@@ -289,7 +300,7 @@ TEST_F(CardsTest, TheRefillAtTheTeamsNextTurnKeepsEveryCardButThePlayedOne) {
     ASSERT_TRUE(In(level->hasteState));
     ASSERT_TRUE(RunUntil(level->currentTurnState, 300));
     // The team's next turn: the warrior comes first in a fresh order, and its hand is refilled.
-    for (RunePawn* p : level->unitDrawer->pawns) p->stats.initiative.value = 10;
+    for (RunePawn* p : level->board().pawns) p->stats.initiative.value = 10;
     warrior->stats.initiative.value = 900;
     warrior->stats.actionPoints.value = 5;
     level->currentTurnState.currentPawn = nullptr;
@@ -372,14 +383,14 @@ TEST_F(CardsTest, AnUpgradedUnitKeepsItsPointsFacingAndPlaceInTheTurnOrder) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.from << (c.self ? " on itself" : ""));
         FreshMatch();
-        RunePawn* player = level->unitDrawer->General(1);
+        RunePawn* player = level->board().General(1);
         RunePawn* unit = Spawn(c.from, 1, {7, 7});
         Spawn("RuneKnight", 1, {3, 5});
         Spawn(c.from, 2, {10, 6});
         RunePawn* caster = c.self ? unit : player;
         // A new round that holds the unit.
         level->stack.roundList.clear();
-        level->stack.Compute(20, 120, nullptr, false, level->unitDrawer->pawns);
+        level->ComputeTurnOrder(nullptr, false);
         GiveTurnTo(caster, 5);
         unit->stats.actionPoints.value = c.self ? 5 : 1;
         unit->stats.health.value = 3;
@@ -407,7 +418,7 @@ TEST_F(CardsTest, AnUpgradedUnitKeepsItsPointsFacingAndPlaceInTheTurnOrder) {
         ClickTile({7, 7});
         ASSERT_TRUE(In(level->upgradeState));
         EXPECT_FALSE(OnBoard(unit));
-        RunePawn* upgraded = level->unitDrawer->PawnAt(7, 7);
+        RunePawn* upgraded = level->board().PawnAt(7, 7);
         ASSERT_NE(upgraded, nullptr);
         EXPECT_EQ(upgraded->ClassName(), c.to);
         EXPECT_EQ(upgraded->Team(), 1);

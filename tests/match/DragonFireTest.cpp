@@ -3,13 +3,17 @@
 #include "MatchHarness.h"
 #include "GameObjects/GameObjectManager.h"
 #include "RunePawn.h"
+#include "PlayingLevel_CurrentTurnState.h"
+#include "PlayingLevel_DragonAttackState.h"
+#include "PlayingLevel_SelectTargetState.h"
+#include "PlayingLevel_UnitDyingState.h"
 
 namespace match_test {
 namespace {
 
 class DragonFireTest : public MatchTest {
 protected:
-    RunePawn* Spawn(const char* cls, int team, TileCoord at) { return level->unitDrawer->SpawnPawn(cls, team, at.x, at.y); }
+    RunePawn* Spawn(const char* cls, int team, TileCoord at) { return level->board().SpawnPawn(cls, team, at.x, at.y); }
     void GiveTurnTo(RunePawn* pawn) {
         pawn->stats.actionPoints.value = pawn->stats.maxActionPoints.value;
         level->currentTurnState.currentPawn = pawn;
@@ -92,7 +96,7 @@ TEST_F(DragonFireTest, TheFireFindsThePawnItWasBreathedAtEvenWhenTheKeysMoveUp) 
     ASSERT_TRUE(In(level->dragonAttackState));
     const uint32_t flownAt = record.launchedOwners.back();
     ASSERT_EQ(flownAt, target->pawnID.key);
-    level->unitDrawer->DespawnPawn(ahead);
+    level->board().DespawnPawn(ahead);
     ASSERT_EQ(behind->pawnID.key, flownAt) << "the pawn behind took the target's key";
     target->animation.currentAnimation = behind->animation.currentAnimation = 1;
     record.landingReaction("FireBall", flownAt);

@@ -13,6 +13,14 @@
 #include "Network/Session.h"
 #include "RuneGeneral.h"
 #include "RuneCrystal.h"
+#include "PlayingLevel_CoinTossState.h"
+#include "PlayingLevel_CurrentTurnState.h"
+#include "PlayingLevel_PreDeploymentCheckState.h"
+#include "PlayingLevel_PreDeploymentDisplayState.h"
+#include "PlayingLevel_PreDeploymentPhase.h"
+#include "PlayingLevel_TurnDisplayState.h"
+#include "PlayingLevel_UnitDyingState.h"
+#include "PlayingLevel_VictoryState.h"
 
 namespace match_test {
 namespace {
@@ -102,7 +110,7 @@ TEST_F(EventLogTest, TheResultScreenSaysWhenTheLogCouldNotBeSaved) {
         SCOPED_TRACE(writable ? "a writable user folder" : "a user folder that is a file");
         PlayOpening();
         if (!writable) folders.userDirectory = notAFolder + "/";
-        level->unitDyingState.dyingPawns.push_back(level->unitDrawer->General(2));
+        level->unitDyingState.dyingPawns.push_back(level->board().General(2));
         level->SetState(level->unitDyingState);
         ASSERT_TRUE(RunUntil(level->victoryState, 200));
         UI::View* notice = level->ui.logUnsaved;
@@ -181,13 +189,13 @@ TEST_F(EventLogTest, TheHostTakesTheClientsUnitsAndAnswersWithItsOwnAndTheOrder)
     deployed->rows[0] = uint8_t(blueSpawn.y);
     session.receivedMessages = {deployed};
     Frame();
-    RunePawn* mage = level->unitDrawer->PawnAt(blueSpawn);
+    RunePawn* mage = level->board().PawnAt(blueSpawn);
     ASSERT_NE(mage, nullptr);
     EXPECT_EQ(mage->ClassName(), "RuneMage");
     EXPECT_EQ(mage->Team(), 2);
     std::vector<RuneServerDeployFinalizeMessage*> answers = Sent<RuneServerDeployFinalizeMessage>();
     ASSERT_EQ(answers.size(), 1u);
-    const std::vector<RunePawn*>& pawns = level->unitDrawer->pawns;
+    const std::vector<RunePawn*>& pawns = level->board().pawns;
     for (size_t i = 0; i < 14; ++i)
         EXPECT_EQ(answers[0]->allKeys[i], i < pawns.size() ? pawns[i]->pawnID.key : 0u) << i;
     EXPECT_EQ(answers[0]->keys[0], MakePawnKey(uint16_t(CreatableClassIndex("RuneWarrior")), 0, 1));
@@ -236,13 +244,13 @@ TEST_F(EventLogTest, TheHostPlacesOnlyTheClientUnitsItsSummonsCouldHavePlaced) {
         DeployTeam(1);
         Frames(5);
         ASSERT_TRUE(In(level->preDeploymentCheckState)) << c.what;
-        RunePawn* redGeneral = level->unitDrawer->General(1);
+        RunePawn* redGeneral = level->board().General(1);
         const TileCoord redGeneralTile = level->TileOf(*redGeneral);
         auto tileOf = [&](TileDrawer::TileInstance* t) { return level->tileDrawer->WorldToTile(t->position.x, t->position.z); };
         TileCoord redSpawn{-1, -1};
         for (TileDrawer::TileInstance* t : level->tileDrawer->RedSpawns())
-            if (t && !level->unitDrawer->PawnAt(tileOf(t))) redSpawn = tileOf(t);
-        const size_t before = level->unitDrawer->pawns.size();
+            if (t && !level->board().PawnAt(tileOf(t))) redSpawn = tileOf(t);
+        const size_t before = level->board().pawns.size();
         auto* deployed = new RuneDeployedMessage;
         for (size_t i = 0; i < c.entries.size(); ++i) {
             const Entry& e = c.entries[i];
@@ -257,15 +265,15 @@ TEST_F(EventLogTest, TheHostPlacesOnlyTheClientUnitsItsSummonsCouldHavePlaced) {
         session.receivedMessages = {deployed};
         Frame();
         EXPECT_TRUE(In(level->coinTossState)) << c.what << ": the opening goes on";
-        EXPECT_EQ(level->unitDrawer->pawns.size(), before + size_t(c.placed)) << c.what;
+        EXPECT_EQ(level->board().pawns.size(), before + size_t(c.placed)) << c.what;
         int warnings = 0;
         for (size_t i = logged; i < log->lines.size(); ++i)
             warnings += log->lines[i].rfind("Warning: ignored a deployed unit", 0) == 0;
         EXPECT_EQ(warnings, int(c.entries.size()) - c.placed) << c.what;
-        EXPECT_EQ(level->unitDrawer->PawnAt(redGeneralTile), redGeneral) << c.what;
-        for (RunePawn* p : level->unitDrawer->pawns) {
+        EXPECT_EQ(level->board().PawnAt(redGeneralTile), redGeneral) << c.what;
+        for (RunePawn* p : level->board().pawns) {
             if (p->Team() != 2) continue;
-            EXPECT_EQ(level->unitDrawer->PawnAt(level->TileOf(*p)), p) << c.what;
+            EXPECT_EQ(level->board().PawnAt(level->TileOf(*p)), p) << c.what;
         }
         TearDown();
         record = PresentationRecord();
@@ -296,12 +304,12 @@ TEST_F(EventLogTest, TheClientReportsItsUnitsThenTakesTheHostsOrderAndCoin) {
     finalize->keys[0] = warriorKey;
     finalize->columns[0] = uint8_t(redSpawn.x);
     finalize->rows[0] = uint8_t(redSpawn.y);
-    const uint32_t order[] = {warriorKey, dragonKey, level->unitDrawer->General(1)->pawnID.key, 0x7FFF0000u};
+    const uint32_t order[] = {warriorKey, dragonKey, level->board().General(1)->pawnID.key, 0x7FFF0000u};
     for (size_t i = 0; i < std::size(order); ++i) finalize->allKeys[i] = order[i];
     session.receivedMessages = {finalize};
     Frame();
     ASSERT_TRUE(In(level->coinTossState));
-    const std::vector<RunePawn*>& pawns = level->unitDrawer->pawns;
+    const std::vector<RunePawn*>& pawns = level->board().pawns;
     ASSERT_EQ(pawns.size(), 3u) << "keys without a pawn are skipped";
     EXPECT_EQ(pawns[0]->pawnID.key, warriorKey);
     EXPECT_EQ(pawns[1]->pawnID.key, dragonKey);
@@ -324,9 +332,9 @@ TEST_F(EventLogTest, HostileDeploymentBytesPlaceNothingWrongAndBreakNothing) {
     ClickAt(512, 100);
     DeployTeam(0);
     Frames(3);
-    const size_t before = level->unitDrawer->pawns.size();
+    const size_t before = level->board().pawns.size();
     auto* finalize = new RuneServerDeployFinalizeMessage;
-    const uint32_t general1 = level->unitDrawer->General(1)->pawnID.key;
+    const uint32_t general1 = level->board().General(1)->pawnID.key;
     const uint32_t hostile[] = {0xFFFFFFFFu, MakePawnKey(uint16_t(CreatableClassIndex("PlayingLevel")), 0, 1),
                                 general1, MakePawnKey(uint16_t(CreatableClassIndex("RuneWarrior")), 3, 2)};
     for (size_t i = 0; i < 4; ++i) {
@@ -334,15 +342,15 @@ TEST_F(EventLogTest, HostileDeploymentBytesPlaceNothingWrongAndBreakNothing) {
         finalize->columns[i] = uint8_t(i == 3 ? 250 : 0);
         finalize->rows[i] = 0;
     }
-    finalize->allKeys = {general1, general1, 0xFFFFFFFFu, level->unitDrawer->General(2)->pawnID.key};
+    finalize->allKeys = {general1, general1, 0xFFFFFFFFu, level->board().General(2)->pawnID.key};
     session.receivedMessages = {finalize};
     Frame();
     ASSERT_TRUE(In(level->coinTossState));
-    const std::vector<RunePawn*>& pawns = level->unitDrawer->pawns;
+    const std::vector<RunePawn*>& pawns = level->board().pawns;
     ASSERT_EQ(pawns.size(), 2u) << "each pawn once, unknown keys skipped; before: " << before;
-    EXPECT_EQ(pawns[0], level->unitDrawer->General(1));
-    EXPECT_EQ(pawns[1], level->unitDrawer->General(2));
-    EXPECT_EQ(level->unitDrawer->General(1)->pawnID.key, general1) << "no second general";
+    EXPECT_EQ(pawns[0], level->board().General(1));
+    EXPECT_EQ(pawns[1], level->board().General(2));
+    EXPECT_EQ(level->board().General(1)->pawnID.key, general1) << "no second general";
 }
 
 }  // namespace

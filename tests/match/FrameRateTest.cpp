@@ -4,6 +4,9 @@
 #include <functional>
 
 #include "MatchHarness.h"
+#include "PlayingLevel_CoinTossState.h"
+#include "PlayingLevel_TurnDisplayState.h"
+#include "PlayingLevel_UnitDyingState.h"
 
 namespace match_test {
 namespace {
@@ -46,7 +49,7 @@ TEST_F(FrameRateTest, BannerCoinTossAndDeathLastTheSameGameTimeAtAnyFrameRate) {
          }},
         {"death", 1.5f,
          [](PlayingLevel& l) -> State<PlayingLevel>& {
-             l.unitDyingState.dyingPawns.push_back(l.unitDrawer->General(2));
+             l.unitDyingState.dyingPawns.push_back(l.board().General(2));
              l.SetState(l.unitDyingState);
              return l.unitDyingState;
          }},

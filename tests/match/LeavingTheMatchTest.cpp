@@ -7,6 +7,24 @@
 
 #include "MatchHarness.h"
 #include "MatchLayout.h"
+#include "PlayingLevel_CoinTossState.h"
+#include "PlayingLevel_CurrentTurnState.h"
+#include "PlayingLevel_IceBlockState.h"
+#include "PlayingLevel_InitState.h"
+#include "PlayingLevel_MeteorStrikeState.h"
+#include "PlayingLevel_ObjectiveState.h"
+#include "PlayingLevel_PreDeploymentDisplayState.h"
+#include "PlayingLevel_PreDeploymentPhase.h"
+#include "PlayingLevel_SelectSpawnPointState.h"
+#include "PlayingLevel_SelectTargetState.h"
+#include "PlayingLevel_StatusCardStateBase.h"
+#include "PlayingLevel_TeleportSelectDestinationState.h"
+#include "PlayingLevel_TeleportState.h"
+#include "PlayingLevel_TurnDisplayState.h"
+#include "PlayingLevel_UnitDyingState.h"
+#include "PlayingLevel_UnitMovingState.h"
+#include "PlayingLevel_UpgradeState.h"
+#include "PlayingLevel_VictoryState.h"
 #include "RunePawn.h"
 #include "UI/UIButton.h"
 
@@ -94,7 +112,7 @@ protected:
                 ClickView(CardButton(level->ui, slot));
                 if (In(target)) return true;
                 for (TileCoord t : level->selectSpawnPointState.spawnTiles)
-                    if (level->unitDrawer->PawnAt(t) == nullptr) {
+                    if (level->board().PawnAt(t) == nullptr) {
                         ClickTile(t);
                         break;
                     }
@@ -108,9 +126,9 @@ protected:
 
     // The middle of the board cleared; a caster's turn with an ally and an enemy next to it.
     void SetTheScene() {
-        for (RunePawn* p : std::vector<RunePawn*>(level->unitDrawer->pawns)) {
+        for (RunePawn* p : std::vector<RunePawn*>(level->board().pawns)) {
             TileCoord at = level->TileOf(*p);
-            if (at.y >= 3 && at.y <= 9 && p != level->CurrentPawn()) level->unitDrawer->DespawnPawn(p);
+            if (at.y >= 3 && at.y <= 9 && p != level->CurrentPawn()) level->board().DespawnPawn(p);
         }
         caster = Spawn("RuneSorcerer", 1, {6, 6});
         ally = Spawn("RuneWarrior", 1, {5, 6});
@@ -123,7 +141,7 @@ protected:
     }
 
     RunePawn* Spawn(const char* cls, int team, TileCoord at) {
-        RunePawn* p = level->unitDrawer->SpawnPawn(cls, team, at.x, at.y);
+        RunePawn* p = level->board().SpawnPawn(cls, team, at.x, at.y);
         if (p) p->stats.health.value = p->stats.maxHealth = kSturdy;
         return p;
     }

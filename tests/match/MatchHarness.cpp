@@ -15,6 +15,14 @@
 #include "Graphics/PolarCam.h"
 #include "MatchRoles.h"
 #include "Network/Session.h"
+#include "PlayingLevel_CoinTossState.h"
+#include "PlayingLevel_CurrentTurnState.h"
+#include "PlayingLevel_ObjectiveState.h"
+#include "PlayingLevel_PreDeploymentDisplayState.h"
+#include "PlayingLevel_PreDeploymentPhase.h"
+#include "PlayingLevel_SelectSpawnPointState.h"
+#include "PlayingLevel_TurnDisplayState.h"
+#include "PlayingLevel_UnitBeingSpawnedState.h"
 #include "UI/UIRoot.h"
 #include "UI/UISelectionList.h"
 
@@ -193,7 +201,7 @@ void MatchTest::DeployTeam(int units) {
         ASSERT_TRUE(In(level->selectSpawnPointState)) << card;
         TileCoord free{-1, -1};
         for (TileCoord t : level->selectSpawnPointState.spawnTiles)
-            if (level->unitDrawer->PawnAt(t) == nullptr) {
+            if (level->board().PawnAt(t) == nullptr) {
                 free = t;
                 break;
             }

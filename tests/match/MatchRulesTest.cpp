@@ -8,6 +8,7 @@
 #include <set>
 
 #include "AttackRules.h"
+#include "BannerFade.h"
 #include "CreatableClasses.h"
 #include "GameData.h"
 #include "GameObjects/GameObjectManager.h"

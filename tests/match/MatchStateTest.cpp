@@ -5,6 +5,15 @@
 #include "MatchRoles.h"
 #include "Network/EngineMessages.h"
 #include "Network/Session.h"
+#include "PlayingLevel_CoinTossState.h"
+#include "PlayingLevel_DisconnectedState.h"
+#include "PlayingLevel_ObjectiveState.h"
+#include "PlayingLevel_PreDeploymentDisplayState.h"
+#include "PlayingLevel_PreDeploymentPhase.h"
+#include "PlayingLevel_SelectPathState.h"
+#include "PlayingLevel_SelectSpawnPointState.h"
+#include "PlayingLevel_UnitDyingState.h"
+#include "PlayingLevel_VictoryState.h"
 #include "RunePawn.h"
 #include "UI/UIRoot.h"
 
@@ -52,13 +61,13 @@ TEST_F(MatchTest, TheOptionsMenuShowsHidesAndConfirms) {
 
 TEST_F(MatchTest, ARestartAfterFallenPawnsLeavesNoPawnBehind) {
     PlayOpening();
-    level->unitDyingState.dyingPawns.push_back(level->unitDrawer->General(2));
+    level->unitDyingState.dyingPawns.push_back(level->board().General(2));
     level->SetState(level->unitDyingState);
     Frames(10);
     ClickTag("options_btn");
     ClickTag("reset_btn");
     ClickTag("confirm_yes");
-    ASSERT_NE(level->unitDrawer->General(2), nullptr);
+    ASSERT_NE(level->board().General(2), nullptr);
     EXPECT_TRUE(level->unitDyingState.dyingPawns.empty());
     PlayOpening();
 }

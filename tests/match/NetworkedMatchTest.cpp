@@ -18,6 +18,15 @@
 #include "MatchLayout.h"
 #include "MatchRoles.h"
 #include "Network/Session.h"
+#include "PlayingLevel_CurrentTurnState.h"
+#include "PlayingLevel_DisconnectedState.h"
+#include "PlayingLevel_PreDeploymentDisplayState.h"
+#include "PlayingLevel_SelectCardState.h"
+#include "PlayingLevel_SelectPathState.h"
+#include "PlayingLevel_SelectTargetState.h"
+#include "PlayingLevel_TurnDisplayState.h"
+#include "PlayingLevel_VictoryState.h"
+#include "PlayingLevel_WaitingState.h"
 #include "RunePawn.h"
 #include "UI/UISelectionList.h"
 #include "net/NetTestSupport.h"
@@ -136,8 +145,8 @@ protected:
     // The board digest and every pawn's initiative, which decides the turn order.
     std::string BoardAndInitiative() const {
         std::ostringstream text;
-        text << BoardDigestText(*level->unitDrawer) << " initiative";
-        for (const RunePawn* pawn : level->unitDrawer->pawns)
+        text << BoardDigestText(level->board()) << " initiative";
+        for (const RunePawn* pawn : level->board().pawns)
             if (pawn) text << " " << pawn->pawnID.key << ":" << pawn->stats.initiative.value;
         return text.str();
     }
@@ -185,7 +194,7 @@ protected:
         for (const char* label : {"Slash", "Claw", "Attack"}) {
             if (!Choose(label)) continue;
             RunePawn* pawn = level->CurrentPawn();
-            for (RunePawn* enemy : level->unitDrawer->pawns) {
+            for (RunePawn* enemy : level->board().pawns) {
                 if (enemy == nullptr || enemy->Team() == pawn->Team()) continue;
                 TileDrawer::TileInstance* tile = level->tileDrawer->GetTile(level->TileOf(*enemy));
                 if (tile == nullptr || !tile->highlighted) continue;
@@ -201,7 +210,7 @@ protected:
     bool TryMove() {
         if (!Choose("Move")) return false;
         RunePawn* pawn = level->CurrentPawn();
-        RunePawn* goal = level->unitDrawer->General(3 - pawn->Team());
+        RunePawn* goal = level->board().General(3 - pawn->Team());
         const TileCoord from = level->TileOf(*pawn);
         const TileCoord to = goal ? level->TileOf(*goal) : from;
         auto distance = [&](TileCoord t) { return std::abs(t.x - to.x) + std::abs(t.y - to.y); };
@@ -216,7 +225,7 @@ protected:
         return !In(level->selectPathState);
     }
 
-    bool IsGeneral(const RunePawn* pawn) const { return pawn == level->unitDrawer->General(pawn->Team()); }
+    bool IsGeneral(const RunePawn* pawn) const { return pawn == level->board().General(pawn->Team()); }
 
     long QueuedBuffs() const {
         long n = 0;

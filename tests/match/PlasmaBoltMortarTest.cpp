@@ -4,6 +4,9 @@
 #include <algorithm>
 
 #include "MatchHarness.h"
+#include "PlayingLevel_CurrentTurnState.h"
+#include "PlayingLevel_PlasmaBoltState.h"
+#include "PlayingLevel_UnitDyingState.h"
 #include "RunePawn.h"
 
 namespace match_test {
@@ -18,13 +21,13 @@ protected:
     void SetUp() override {
         MatchTest::SetUp();
         PlayOpening();
-        for (RunePawn* p : std::vector<RunePawn*>(level->unitDrawer->pawns)) {
+        for (RunePawn* p : std::vector<RunePawn*>(level->board().pawns)) {
             TileCoord at = level->TileOf(*p);
-            if (at.y >= 3 && at.y <= 9) level->unitDrawer->DespawnPawn(p);
+            if (at.y >= 3 && at.y <= 9) level->board().DespawnPawn(p);
         }
     }
     RunePawn* Spawn(const char* cls, int team, TileCoord at, int health) {
-        RunePawn* p = level->unitDrawer->SpawnPawn(cls, team, at.x, at.y);
+        RunePawn* p = level->board().SpawnPawn(cls, team, at.x, at.y);
         if (p == nullptr) return nullptr;
         p->stats.defense.value = 0;
         p->stats.health.value = p->stats.maxHealth = health;
@@ -47,7 +50,7 @@ protected:
     }
     int Played(int sound) const { return int(std::count(record.sounds.begin(), record.sounds.end(), sound)); }
     bool OnBoard(const RunePawn* p) const {
-        const auto& pawns = level->unitDrawer->pawns;
+        const auto& pawns = level->board().pawns;
         return std::find(pawns.begin(), pawns.end(), p) != pawns.end();
     }
 };

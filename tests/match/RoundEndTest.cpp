@@ -10,6 +10,8 @@
 #include "Engine/Config.h"
 #include "GameObjects/GameObjectManager.h"
 #include "MatchHarness.h"
+#include "PlayingLevel_CurrentTurnState.h"
+#include "PlayingLevel_DetermineNextTurnState.h"
 #include "RunePawn.h"
 
 namespace match_test {
@@ -34,7 +36,7 @@ protected:
 
     std::vector<RunePawn*> PlayerCharacters() const {
         std::vector<RunePawn*> list;
-        for (RunePawn* p : level->unitDrawer->pawns)
+        for (RunePawn* p : level->board().pawns)
             if (Bedrock::Cast<RunePlayerCharacter>(p)) list.push_back(p);
         return list;
     }
@@ -42,7 +44,7 @@ protected:
     // come as summons do: without action points until the next round.
     void CrowdTheBoard(size_t total) {
         const char* classes[] = {"RuneWarrior", "RuneMage", "RuneDragon", "RuneKnight", "RuneSorcerer", "RuneNovaDragon"};
-        UnitDrawer& board = *level->unitDrawer;
+        UnitRoster& board = level->board();
         int n = 0;
         for (uint32_t y = 0; y < board.height && PlayerCharacters().size() < total; ++y)
             for (uint32_t x = 0; x < board.width && PlayerCharacters().size() < total; ++x) {
@@ -176,7 +178,7 @@ TEST_F(RoundEndTest, AMatchWithoutTheDataOfAClassItNeedsDoesNotStart) {
         EXPECT_EQ(next.nextName, "MainMenu");
         Frames(5);
         EXPECT_EQ(level->CurrentState(), nullptr) << "no substate runs";
-        EXPECT_TRUE(level->unitDrawer->pawns.empty()) << "no board is set up";
+        EXPECT_TRUE(level->board().pawns.empty()) << "no board is set up";
         EXPECT_TRUE(record.musicPlayed.empty());
     }
 }
@@ -190,7 +192,7 @@ TEST_F(RoundEndTest, AStatisticBeyondTheBoundIsLimitedAndTheMatchPlays) {
     UseDataWith("RuneGeneral.xml", text.c_str());
     PlayOpening();
     EXPECT_EQ(LinesHolding("<initiativeRecovery> 2147483647 is limited to 100000"), 1) << log->All();
-    RunePawn* general = level->unitDrawer->General(1);
+    RunePawn* general = level->board().General(1);
     ASSERT_NE(general, nullptr);
     EXPECT_EQ(general->stats.initiative.recovery.value, 100000);
     const std::vector<Turn> turns = PlayTurns(3 * PlayerCharacters().size());

@@ -8,6 +8,10 @@
 #include "Buffs.h"
 #include "CardMatchFixture.h"
 #include "PlayingLevel_CrownBuffs.h"
+#include "PlayingLevel_CurrentTurnState.h"
+#include "PlayingLevel_DisdainSelectState.h"
+#include "PlayingLevel_SelectCardState.h"
+#include "PlayingLevel_WaitingState.h"
 #include "UnitDefinition.h"
 #include "UnitRoster.h"
 
@@ -217,7 +221,7 @@ TEST_F(StatusCardsTest, TwoHastesLastAndADispelUndoesHasteAndWeaken) {
     ASSERT_TRUE(RunUntil(level->currentTurnState));
     EXPECT_EQ(ally->stats.movementRange.value, base.movementRange.Get(0) + 2);
     // A new round does not wear it off.
-    BeginNewRound(level->unitDrawer->pawns);
+    BeginNewRound(level->board().pawns);
     EXPECT_EQ(ally->stats.movementRange.Get(0), base.movementRange.Get(0) + 2);
     GiveTurnTo(enemyCaster, 5);
     ASSERT_TRUE(PlayOn("weaken", ally));
@@ -254,7 +258,7 @@ protected:
 
 TEST_F(CrownTest, AGeneralRaisesACrownAsAnActionAndASecondReplacesTheFirst) {
     FreshMatch();
-    RunePawn* general = level->unitDrawer->General(1);
+    RunePawn* general = level->board().General(1);
     const TileCoord at = level->TileOf(*general);
     const int in = at.y < 6 ? 1 : -1;  // towards the middle of the board
     RunePawn* near = Spawn("RuneWarrior", 1, {at.x, at.y + 2 * in});
@@ -300,7 +304,7 @@ TEST_F(CrownTest, AGeneralRaisesACrownAsAnActionAndASecondReplacesTheFirst) {
 
 TEST_F(CrownTest, ACrownCardRaisesTheGeneralsAuraWhoeverPlaysIt) {
     FreshMatch();
-    RunePawn* general = level->unitDrawer->General(2);
+    RunePawn* general = level->board().General(2);
     const TileCoord at = level->TileOf(*general);
     const int in = at.y < 6 ? 1 : -1;
     RunePawn* player = Spawn("RuneMage", 2, {at.x, at.y + 6 * in});  // outside the aura
@@ -343,7 +347,7 @@ TEST_F(CrownTest, ACrownCardRaisesTheGeneralsAuraWhoeverPlaysIt) {
 
 TEST_F(CrownTest, IconsFollowTheCoveredUnitsAndThePeersAuraIsAppliedWhileWaiting) {
     FreshMatch();
-    RunePawn* general = level->unitDrawer->General(1);
+    RunePawn* general = level->board().General(1);
     const TileCoord at = level->TileOf(*general);
     const int in = at.y < 6 ? 1 : -1;
     RunePawn* near = Spawn("RuneWarrior", 1, {at.x + 1, at.y + in});
@@ -353,16 +357,16 @@ TEST_F(CrownTest, IconsFollowTheCoveredUnitsAndThePeersAuraIsAppliedWhileWaiting
     ASSERT_EQ(level->buffOverlay.IconsOver(near).size(), 1u);
     const float x0 = level->buffOverlay.IconsOver(near)[0]->x;
     // Moved next to the board's far side: out of the aura at the next refresh.
-    level->unitDrawer->PlacePawn(near, {at.x + 1, at.y + 5 * in});
+    level->board().PlacePawn(near, {at.x + 1, at.y + 5 * in});
     level->RefreshBuffOverlay();
     EXPECT_TRUE(level->buffOverlay.IconsOver(near).empty());
-    level->unitDrawer->PlacePawn(near, {at.x + 3, at.y + in});
+    level->board().PlacePawn(near, {at.x + 3, at.y + in});
     level->RefreshBuffOverlay();
     ASSERT_EQ(level->buffOverlay.IconsOver(near).size(), 1u);
     Frame();
     EXPECT_GT(level->buffOverlay.IconsOver(near)[0]->x, x0) << "the icon moved with its unit";
     // The blue general's aura arrives from the peer; the waiting state stays.
-    RunePawn* blue = level->unitDrawer->General(2);
+    RunePawn* blue = level->board().General(2);
     const TileCoord b = level->TileOf(*blue);
     RunePawn* blueNear = Spawn("RuneWarrior", 2, {b.x, b.y + (b.y < 6 ? 1 : -1)});
     ASSERT_NE(blueNear, nullptr);
@@ -410,7 +414,7 @@ TEST_F(CardMessagesTest, ACardPlayedOnAUnitTellsThePeerWhichUnit) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.card);
         FreshMatch();
-        RunePawn* caster = level->unitDrawer->General(1);
+        RunePawn* caster = level->board().General(1);
         const TileCoord at = level->TileOf(*caster);
         const int in = at.y < 6 ? 1 : -1;
         RunePawn* target = Spawn("RuneWarrior", c.onAlly ? 1 : 2, {at.x + 2, at.y + 2 * in});

@@ -7,6 +7,17 @@
 #include "MatchHudWidgets.h"
 #include "MatchRoles.h"
 #include "Network/Session.h"
+#include "PlayingLevel_CurrentTurnState.h"
+#include "PlayingLevel_DetermineNextTurnState.h"
+#include "PlayingLevel_DragonAttackState.h"
+#include "PlayingLevel_SelectPathState.h"
+#include "PlayingLevel_SelectTargetState.h"
+#include "PlayingLevel_TurnDisplayState.h"
+#include "PlayingLevel_UnitAttackingState.h"
+#include "PlayingLevel_UnitDyingState.h"
+#include "PlayingLevel_UnitMovingState.h"
+#include "PlayingLevel_VictoryState.h"
+#include "PlayingLevel_WarriorAttackState.h"
 #include "RuneCrystal.h"
 #include "RuneGeneral.h"
 #include "RuneIceBlock.h"
@@ -33,7 +44,7 @@ protected:
         const TileCoord steps[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
         for (TileCoord d : steps) {
             TileCoord t{at.x + d.x, at.y + d.y};
-            if (InsideBoard(t, level->unitDrawer->width, level->unitDrawer->height) && !level->unitDrawer->PawnAt(t))
+            if (InsideBoard(t, level->board().width, level->board().height) && !level->board().PawnAt(t))
                 return t;
         }
         return {-1, -1};
@@ -45,10 +56,10 @@ protected:
         level->SetState(level->currentTurnState);
         Frame();
     }
-    RunePawn* Spawn(const char* cls, int team, TileCoord at) { return level->unitDrawer->SpawnPawn(cls, team, at.x, at.y); }
+    RunePawn* Spawn(const char* cls, int team, TileCoord at) { return level->board().SpawnPawn(cls, team, at.x, at.y); }
     std::vector<RunePawn*> PlayerCharacters() {
         std::vector<RunePawn*> list;
-        for (RunePawn* p : level->unitDrawer->pawns)
+        for (RunePawn* p : level->board().pawns)
             if (Bedrock::Cast<RunePlayerCharacter>(p)) list.push_back(p);
         return list;
     }
@@ -59,7 +70,7 @@ protected:
     }
     // The next turn goes to this pawn: it comes first in a fresh order.
     void NextTurnTo(RunePawn* pawn) {
-        for (RunePawn* p : level->unitDrawer->pawns) p->stats.initiative.value = 10;
+        for (RunePawn* p : level->board().pawns) p->stats.initiative.value = 10;
         pawn->stats.initiative.value = 900;
         pawn->stats.actionPoints.value = pawn->stats.maxActionPoints.value;
         level->currentTurnState.currentPawn = nullptr;
@@ -190,7 +201,7 @@ TEST_F(TurnLoopTest, AttacksPayTheirCostsAndCountForTheAttackersTeam) {
         Restart();
         PlayOpening();
         State<PlayingLevel>* attackState = c.attackStateOf(*level);
-        RunePawn* attacker = std::string(c.attacker) == "RuneGeneral" ? level->unitDrawer->General(1) : nullptr;
+        RunePawn* attacker = std::string(c.attacker) == "RuneGeneral" ? level->board().General(1) : nullptr;
         if (attacker == nullptr) attacker = Spawn(c.attacker, 1, {6, 6});
         ASSERT_NE(attacker, nullptr);
         RunePawn* target = Spawn("RuneWarrior", 2, FreeNeighbour(*attacker));
@@ -221,7 +232,7 @@ TEST_F(TurnLoopTest, AttacksPayTheirCostsAndCountForTheAttackersTeam) {
         EXPECT_LT(attacker->stats.actionPoints.value, ap);
         EXPECT_LT(attacker->stats.initiative.value, init);
         if (c.targetHealth == 1) {
-            auto& pawns = level->unitDrawer->pawns;
+            auto& pawns = level->board().pawns;
             EXPECT_EQ(std::count(pawns.begin(), pawns.end(), target), 0) << "the fallen leave the board";
         }
     }
@@ -246,13 +257,13 @@ TEST_F(TurnLoopTest, TheEndOfTheMatchFollowsGeneralsAndLastCrystals) {
         Restart();
         PlayOpening();
         std::vector<RunePawn*>& dying = level->unitDyingState.dyingPawns;
-        if (c.general1) dying.push_back(level->unitDrawer->General(1));
-        if (c.general2) dying.push_back(level->unitDrawer->General(2));
+        if (c.general1) dying.push_back(level->board().General(1));
+        if (c.general2) dying.push_back(level->board().General(2));
         for (int team = 1; team <= 2; ++team) {
             bool last = team == 1 ? c.lastCrystal1 : c.lastCrystal2;
             if (!last) continue;
-            level->unitDrawer->crystalCounts[team - 1] = 1;
-            dying.push_back(level->unitDrawer->crystals[team - 1].front());
+            level->board().crystalCounts[team - 1] = 1;
+            dying.push_back(level->board().crystals[team - 1].front());
         }
         if (dying.empty()) {
             RunePawn* bystander = Spawn("RuneWarrior", 2, {6, 6});
@@ -290,7 +301,7 @@ TEST_F(TurnLoopTest, AGuardLastsUntilTheKnightsNextTurnAndIceBlocksUntilTheSorce
     level->SetState(level->determineNextTurnState);
     ASSERT_EQ(level->CurrentPawn(), sorcerer);
     EXPECT_TRUE(knight->guardianActive) << "the opponent's turn keeps the guard";
-    EXPECT_EQ(level->unitDrawer->PawnAt(7, 8), nullptr) << "the sorcerer's ice blocks melt";
+    EXPECT_EQ(level->board().PawnAt(7, 8), nullptr) << "the sorcerer's ice blocks melt";
     EXPECT_TRUE(sorcerer->iceBlocks.empty());
     sorcerer->stats.initiative.value = 0;
     knight->stats.initiative.value = 900;
@@ -328,9 +339,9 @@ TEST_F(TurnLoopTest, AGuardsRingFollowsItsKnightWhenTheKeysMoveUpAndEndsWithTheG
         ASSERT_TRUE(guard->guardianActive);
         ASSERT_EQ(Rings().size(), bothGuard ? 2u : 1u);
         const uint32_t keyBefore = guard->pawnID.key;
-        level->unitDrawer->DespawnPawn(ahead);
+        level->board().DespawnPawn(ahead);
         ASSERT_NE(guard->pawnID.key, keyBefore) << "the keys behind the one that left move up";
-        level->unitDrawer->PlacePawn(guard, {7, 7});
+        level->board().PlacePawn(guard, {7, 7});
         Frame();
         std::vector<OwnedEffect> rings = Rings();
         ASSERT_EQ(rings.size(), 1u) << "one ring, the guarding knight's";
@@ -355,8 +366,8 @@ TEST_F(TurnLoopTest, EachTeamDrawsFromItsOwnDeck) {
             level->hands[t] = {"", "dispel", "dispel", "dispel", "dispel", "dispel"};
             level->data.decks[t] = decks[t];
         }
-        NextTurnTo(level->unitDrawer->General(team));
-        ASSERT_EQ(level->CurrentPawn(), level->unitDrawer->General(team));
+        NextTurnTo(level->board().General(team));
+        ASSERT_EQ(level->CurrentPawn(), level->board().General(team));
         const int own = team - 1, other = 2 - team;
         EXPECT_EQ(level->hands[own].back(), decks[own].front()) << "the team's own first card";
         EXPECT_EQ(level->data.decks[own], std::vector<std::string>(decks[own].begin() + 1, decks[own].end()));
@@ -383,7 +394,7 @@ TEST_F(TurnLoopTest, ATimedOutNetworkedTurnTellsThePeer) {
 TEST_F(TurnLoopTest, AnOrderWithoutAnyPawnEndsTheMatchAsADraw) {
     PlayOpening();
     level->currentTurnState.currentPawn = nullptr;
-    for (RunePawn* p : PlayerCharacters()) level->unitDrawer->DespawnPawn(p);
+    for (RunePawn* p : PlayerCharacters()) level->board().DespawnPawn(p);
     level->SetState(level->determineNextTurnState);
     EXPECT_EQ(CountLines("PlayingLevel_DetermineNextTurnState::enter() - currentTurnState.currentPawn is nullptr.\r\n"), 1);
     ASSERT_TRUE(In(level->victoryState));
@@ -401,7 +412,7 @@ TEST_F(TurnLoopTest, TheEndgameCommandLetsTeamOneWin) {
     Frames(100);
     ASSERT_TRUE(In(level->victoryState));
     EXPECT_EQ(level->victoryState.winner, 1);
-    EXPECT_EQ(level->unitDrawer->General(2), nullptr);
+    EXPECT_EQ(level->board().General(2), nullptr);
 }
 
 TEST_F(TurnLoopTest, TheEndgameCommandWhileAnotherUnitFallsEndsTheMatchWithItsFall) {
@@ -416,12 +427,12 @@ TEST_F(TurnLoopTest, TheEndgameCommandWhileAnotherUnitFallsEndsTheMatchWithItsFa
     record.commandLine.clear();
     EXPECT_TRUE(In(level->unitDyingState));
     EXPECT_EQ(level->unitDyingState.dyingPawns.size(), 2u);
-    ASSERT_NE(level->unitDrawer->General(2), nullptr) << "the general falls with the others";
+    ASSERT_NE(level->board().General(2), nullptr) << "the general falls with the others";
     Frames(100);
     ASSERT_TRUE(In(level->victoryState));
     EXPECT_EQ(level->victoryState.winner, 1);
-    EXPECT_EQ(level->unitDrawer->General(2), nullptr);
-    EXPECT_EQ(level->unitDrawer->PawnAt(6, 6), nullptr);
+    EXPECT_EQ(level->board().General(2), nullptr);
+    EXPECT_EQ(level->board().PawnAt(6, 6), nullptr);
 }
 
 }  // namespace

@@ -9,6 +9,34 @@
 #include "MatchHarness.h"
 #include "MatchRoles.h"
 #include "Network/Session.h"
+#include "PlayingLevel_AoEHealState.h"
+#include "PlayingLevel_CurrentTurnState.h"
+#include "PlayingLevel_DetermineNextTurnState.h"
+#include "PlayingLevel_DisconnectedState.h"
+#include "PlayingLevel_DisdainState.h"
+#include "PlayingLevel_DispelState.h"
+#include "PlayingLevel_DragonAttackState.h"
+#include "PlayingLevel_FlameBiteState.h"
+#include "PlayingLevel_FuriousSwipeState.h"
+#include "PlayingLevel_HasteState.h"
+#include "PlayingLevel_HealState.h"
+#include "PlayingLevel_HolyBringerState.h"
+#include "PlayingLevel_IceBlockState.h"
+#include "PlayingLevel_MeteorStrikeState.h"
+#include "PlayingLevel_PlasmaBoltState.h"
+#include "PlayingLevel_SelectSpawnPointState.h"
+#include "PlayingLevel_SkewerState.h"
+#include "PlayingLevel_TeleportState.h"
+#include "PlayingLevel_TurnDisplayState.h"
+#include "PlayingLevel_UnitAttackingState.h"
+#include "PlayingLevel_UnitBeingSpawnedState.h"
+#include "PlayingLevel_UnitDyingState.h"
+#include "PlayingLevel_UnitMovingState.h"
+#include "PlayingLevel_UpgradeState.h"
+#include "PlayingLevel_WaitingState.h"
+#include "PlayingLevel_WarriorAttackState.h"
+#include "PlayingLevel_WeakenState.h"
+#include "PlayingLevel_WingStrikeState.h"
 #include "RuneCrystal.h"
 #include "RuneKnight.h"
 #include "RunePawn.h"
@@ -37,14 +65,14 @@ protected:
         Frame();
     }
 
-    RunePawn* Enemy() const { return level->unitDrawer->General(3 - peer->Team()); }
+    RunePawn* Enemy() const { return level->board().General(3 - peer->Team()); }
 
     // A free tile beside a pawn.
     TileCoord FreeBeside(const RunePawn& pawn) const {
         const TileCoord at = level->TileOf(pawn);
         for (TileCoord d : {TileCoord{1, 0}, TileCoord{-1, 0}, TileCoord{0, 1}, TileCoord{0, -1}}) {
             TileCoord t{at.x + d.x, at.y + d.y};
-            if (InsideBoard(t, level->unitDrawer->width, level->unitDrawer->height) && !level->unitDrawer->PawnAt(t))
+            if (InsideBoard(t, level->board().width, level->board().height) && !level->board().PawnAt(t))
                 return t;
         }
         return {-1, -1};
@@ -123,13 +151,13 @@ TEST_F(WaitingStateTest, EveryBadFieldIsIgnoredWithAWarningAndChangesNothing) {
         {"sync with health -5", [&] { auto* m = SyncOf(*peer, 0); m->health = -5; return m; }},
         {"sync with more than full health", [&] { auto* m = SyncOf(*peer, 0); m->health = peer->stats.maxHealth + 1; return m; }},
     };
-    const std::string before = BoardDigestText(*level->unitDrawer);
+    const std::string before = BoardDigestText(level->board());
     for (const auto& [what, make] : cases) {
         const int warningsBefore = Warnings("Warning: ignored ");
         Deliver({make()});
         EXPECT_TRUE(In(level->waitingState)) << what;
         EXPECT_EQ(Warnings("Warning: ignored "), warningsBefore + 1) << what;
-        EXPECT_EQ(BoardDigestText(*level->unitDrawer), before) << what;
+        EXPECT_EQ(BoardDigestText(level->board()), before) << what;
         EXPECT_EQ(level->waitingState.HeldCount(), 0u) << what;
     }
 }
@@ -140,7 +168,7 @@ TEST_F(WaitingStateTest, EveryBadFieldIsIgnoredWithAWarningAndChangesNothing) {
 TEST_F(WaitingStateTest, EveryReplayRuleEntersTheStateOfItsOwnAction) {
     WaitForThePeer();
     const int team = peer->Team(), other = 3 - team;
-    UnitDrawer& board = *level->unitDrawer;
+    UnitRoster& board = level->board();
     for (RunePawn* p : std::vector<RunePawn*>(board.pawns)) {
         const int row = level->TileOf(*p).y;
         if (row >= 3 && row <= 9 && !Bedrock::Cast<RuneCrystal>(p) && p != board.General(1) && p != board.General(2))
@@ -287,7 +315,7 @@ TEST_F(WaitingStateTest, ASyncOverwritesTilePointsAndHealthAndAFallenPawnDies) {
     Deliver({sync});
     EXPECT_TRUE(In(level->waitingState));
     EXPECT_EQ(level->TileOf(*peer), to);
-    EXPECT_EQ(level->unitDrawer->PawnAt(to), peer);
+    EXPECT_EQ(level->board().PawnAt(to), peer);
     EXPECT_EQ(peer->stats.actionPoints.Get(0), 2);
     EXPECT_EQ(peer->stats.health.Get(0), 7);
     EXPECT_EQ(CountLines("Received sync pawn message. Health = 7\r\n"), 1);
@@ -317,7 +345,7 @@ TEST_F(WaitingStateTest, ASummonRaisesAnIceBlockOrAUnitOfThePeersTeam) {
     mage->row = uint8_t(second.y);
     Deliver({mage});
     ASSERT_TRUE(In(level->unitBeingSpawnedState));
-    RunePawn* born = level->unitDrawer->PawnAt(second);
+    RunePawn* born = level->board().PawnAt(second);
     ASSERT_NE(born, nullptr);
     EXPECT_EQ(born->ClassName(), "RuneMage");
     EXPECT_EQ(born->Team(), peer->Team());
@@ -350,9 +378,9 @@ TEST_F(WaitingStateTest, TheSyncAfterTheLastActionOfATurnThisSideHasEndedIsLeftO
 // as on the peer's screen.
 TEST_F(WaitingStateTest, ThePeersCrownIsPaidAsTheFormItWasPlayedInByWhoeverPlayedIt) {
     WaitForThePeer();
-    RunePawn* general = level->unitDrawer->General(peer->Team());
+    RunePawn* general = level->board().General(peer->Team());
     const TileCoord beside = FreeBeside(*general);
-    RunePawn* unit = level->unitDrawer->SpawnPawn("RuneWarrior", peer->Team(), beside.x, beside.y);
+    RunePawn* unit = level->board().SpawnPawn("RuneWarrior", peer->Team(), beside.x, beside.y);
     ASSERT_NE(unit, nullptr);
     const ActionPrototype& action = level->data.actions.at("crown_shield");
     const CardPrototype& card = level->data.cards.at("crown_shield");
@@ -436,7 +464,7 @@ TEST_F(WaitingStateTest, EveryActionOfThePeerDuringThisSidesTurnIsRefusedAndChan
     Deliver({NetworkRole == ROLE_HOST ? static_cast<Bedrock::NetworkMessage*>(new RuneDeployedMessage)
                                       : new RuneCoinTossMessage});
     ASSERT_TRUE(In(level->currentTurnState));
-    const std::string before = BoardDigestText(*level->unitDrawer);
+    const std::string before = BoardDigestText(level->board());
     const TileCoord step = FreeBeside(*own);
     const std::vector<std::function<Bedrock::NetworkMessage*()>> attacks = {
         [] { return new RuneEndTurnMessage; },
@@ -459,7 +487,7 @@ TEST_F(WaitingStateTest, EveryActionOfThePeerDuringThisSidesTurnIsRefusedAndChan
         EXPECT_EQ(level->waitingState.HeldCount(), 0u) << i;
         EXPECT_EQ(Warnings("Warning: the peer sent "), int(i + 1)) << i;
     }
-    EXPECT_EQ(BoardDigestText(*level->unitDrawer), before);
+    EXPECT_EQ(BoardDigestText(level->board()), before);
 }
 
 // An end of turn and more actions in one packet: those after the end are not played for the
@@ -467,7 +495,7 @@ TEST_F(WaitingStateTest, EveryActionOfThePeerDuringThisSidesTurnIsRefusedAndChan
 TEST_F(WaitingStateTest, ActionsHeldPastThePeersTurnAreRefusedWhenThisSidesTurnComes) {
     WaitForThePeer();
     RunePawn* next = nullptr;
-    for (RunePawn* pawn : level->unitDrawer->pawns)
+    for (RunePawn* pawn : level->board().pawns)
         if (pawn->Team() != peer->Team()) next = pawn;
     ASSERT_NE(next, nullptr);
     const TileCoord step = FreeBeside(*next);
@@ -479,11 +507,11 @@ TEST_F(WaitingStateTest, ActionsHeldPastThePeersTurnAreRefusedWhenThisSidesTurnC
     while (!IsLocallyControlled(level->CurrentPawn()) && frames++ < 600) Frame();
     ASSERT_TRUE(IsLocallyControlled(level->CurrentPawn())) << "this side has the next turn";
     RunePawn* own = level->CurrentPawn();
-    const std::string before = BoardDigestText(*level->unitDrawer);
+    const std::string before = BoardDigestText(level->board());
     ASSERT_TRUE(RunUntil(level->currentTurnState, 600));
     Frames(30);
     EXPECT_EQ(level->CurrentPawn(), own);
-    EXPECT_EQ(BoardDigestText(*level->unitDrawer), before);
+    EXPECT_EQ(BoardDigestText(level->board()), before);
     EXPECT_EQ(level->waitingState.HeldCount(), 0u);
     EXPECT_EQ(Warnings("Warning: 2 held messages of the peer outlived its turn"), 1);
 }

@@ -46,6 +46,9 @@ public:
     virtual int LoadSounds(const std::string& soundListFile) = 0;
     // A number without a sound plays nothing.
     virtual void PlaySound(int number) = 0;
+    // The soft tick of the interface (the turn clock's last seconds, a command row under
+    // the pointer).
+    virtual void PlayTick() {}
     virtual void StopAllAudio() = 0;
 
     // Particle effects by name, drawn with the board's camera; owner 0 means none.

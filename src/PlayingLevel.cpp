@@ -43,6 +43,8 @@ namespace {
 // The turn order the pawn stack shows: its entries, and the size it is computed for.
 constexpr int kTurnOrderEntries = 20, kTurnOrderSize = 120;
 
+constexpr UI::Color kClockColour{1, 1, 1, 1}, kClockWarningColour{1, 0.3f, 0.25f, 1};
+
 const char* const kTrackFiles[kTrackCount] = {"Prospectus.mp3", "29 - Critical Mass.mp3",
                                               "45 - Blueprint To Concrete.mp3"};
 
@@ -116,6 +118,7 @@ bool PlayingLevel::Enter() {
     buffOverlay.Attach(*buffs, ui.main, [this](const Vec3& world) { return ScreenPoint(world); });
     hudBars = std::make_unique<HudHealthBars>(*this);
     BuildHud();
+    feedback.Attach(ui.main, [this](const Vec3& world) { return ScreenPoint(world); });
     LoadAudio();
     if (ui.timer) {
         ui.timer->color = {1, 1, 1, 1};
@@ -123,6 +126,7 @@ bool PlayingLevel::Enter() {
     }
     turnTimer = std::make_unique<TurnTimer>([this] { return presentation->Counter(); },
                                             presentation->CounterFrequency());
+    turnTimer->turnSeconds = TurnSecondsSetting(GameIniPath());
     PrepareHealthBars();
     SetMatchButtonLook(ui.closeCards);
     if (ui.swapCards && !ui.swapCards->children.empty())
@@ -283,6 +287,7 @@ void PlayingLevel::update(float dt) {
     camera->Update(0.016f);
     buffOverlay.Place();
     machine->Update();
+    feedback.Update(frameTime);
     presentation->UpdateChat();
 }
 
@@ -358,6 +363,7 @@ void PlayingLevel::exit() {
     ForgetWhatSubstatesHold();
     machine.reset();
     buffOverlay.Detach();
+    feedback.Detach();
     TearDownBoard();
     presentation->UnregisterDrawObserver(this);
     presentation->ClearEffects();
@@ -419,6 +425,7 @@ void PlayingLevel::OnButtonClick(UIButton* button) {
         ShowConfirm(false);
         SetMainInput(true);
     }
+    if (turnTimer) HoldClockForMenu();
 }
 
 // ---- Substate changes -----------------------------------------------------------------
@@ -511,7 +518,35 @@ void PlayingLevel::RecordEvent(int team, const std::string& name) {
 
 void PlayingLevel::Attack(int attackValue, RunePawn* target) {
     if (target == nullptr) return;
-    ResolveAttack(attackValue, {target}, board(), buffs.get(), hudBars.get());
+    AttackAll(attackValue, {target});
+}
+
+void PlayingLevel::AttackAll(int attackValue, const std::vector<RunePawn*>& targets) {
+    if (targets.empty()) return;
+    const std::vector<HealthReading> before = ReadHealth(board().pawns);
+    ResolveAttack(attackValue, targets, board(), buffs.get(), hudBars.get());
+    ShowHealthChanges(before, targets);
+}
+
+void PlayingLevel::ShowHealthChanges(const std::vector<HealthReading>& before, const std::vector<RunePawn*>& targets) {
+    for (const RisingFigure& figure : FiguresBetween(before, board().pawns, targets)) {
+        if (figure.pawn == nullptr) continue;
+        feedback.Rise(AboveHead(*figure.pawn, 0.1f), figure.text, figure.kind);
+        Log(LOG_STANDARD, "Shown over %s: %s\r\n", ShownName(*figure.pawn).c_str(), figure.text.c_str());
+        if (figure.change < 0) tally.HealthLost(figure.pawn->Team(), -figure.change);
+    }
+}
+
+Vec3 PlayingLevel::AboveHead(const RunePawn& pawn, float gap) const {
+    Vec3 at = pawn.position;
+    at.y += (unitDrawer ? unitDrawer->HeadHeight(pawn) : UnitDrawer::kDefaultHeadHeight) + gap;
+    return at;
+}
+
+void PlayingLevel::Refuse(Refusal refusal) {
+    if (refusal == Refusal::None) return;
+    feedback.Say(RefusalText(refusal));
+    Log(LOG_STANDARD, "Refused: %s\r\n", RefusalText(refusal));
 }
 
 void PlayingLevel::PlaySound(int number) {
@@ -525,9 +560,19 @@ void PlayingLevel::HighlightTiles(const std::vector<TileCoord>& tiles, float r, 
 // ---- Turn timer ---------------------------------------------------------------------------
 
 void PlayingLevel::StartTurnTimer() {
+    turnTimer->Start();
+    ShowClock();
+}
+
+// Without a clock the plaque stays away.
+void PlayingLevel::ShowClock() {
+    if (turnTimer->Unlimited()) {
+        Hide(ui.timer);
+        Hide(ui.timerText);
+        return;
+    }
     Show(ui.timer);
     Show(ui.timerText);
-    turnTimer->Start();
 }
 
 void PlayingLevel::StopTurnTimer() {
@@ -537,22 +582,36 @@ void PlayingLevel::StopTurnTimer() {
 }
 
 void PlayingLevel::ResumeTurnTimer() {
-    Show(ui.timer);
-    Show(ui.timerText);
     turnTimer->Resume();
+    ShowClock();
 }
 
 void PlayingLevel::UpdateTurnTimer() {
     if (turnTimer->Update()) {
         Hide(ui.timer);
         Hide(ui.timerText);
+        Log(LOG_STANDARD, "Time is up.\r\n");
+        feedback.Say("Time is up");
         if (timerDelegate) timerDelegate->OnTimerReachedZero(this);
     }
     if (ui.timer && !ui.timer->hidden) {
         char text[32];
         std::snprintf(text, sizeof text, "%.0f\n", double(turnTimer->remaining));
+        if (ui.timer->label != text) TickInTheLastSeconds();
         ui.timer->label = text;
+        ui.timer->textColor = InTurnWarning(*turnTimer) ? kClockWarningColour : kClockColour;
     }
+}
+
+void PlayingLevel::TickInTheLastSeconds() {
+    if (turnTimer->running && !turnTimer->paused && InTurnWarning(*turnTimer)) presentation->PlayTick();
+}
+
+// The clock stands still while the options menu (or its question) is open, but only where
+// no other machine's clock runs on.
+void PlayingLevel::HoldClockForMenu() {
+    const bool menuOpen = (ui.options && !ui.options->hidden) || (ui.confirm && !ui.confirm->hidden);
+    turnTimer->Pause(!Networked() && menuOpen);
 }
 
 // ---- HUD helpers ----------------------------------------------------------------------------

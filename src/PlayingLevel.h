@@ -16,9 +16,11 @@
 #include "GuardianRings.h"
 #include "Graphics/DrawObserver.h"
 #include "LevelData.h"
+#include "MatchFeedback.h"
 #include "MatchLayout.h"
 #include "MatchPresentation.h"
 #include "MatchRules.h"
+#include "MatchWords.h"
 #include "Network/Session.h"
 #include "Pathfinding.h"
 #include "RuneMessages.h"
@@ -91,6 +93,15 @@ public:
     void RecordEvent(int team, const std::string& name);
     // The damage rule against one target; the general and crystal bars follow.
     void Attack(int attackValue, RunePawn* target);
+    // The damage rule against every target, with the figures over the units it touched.
+    void AttackAll(int attackValue, const std::vector<RunePawn*>& targets);
+    // Figures over every unit whose health changed since `before`, and over every target
+    // that lost nothing; the tally counts the losses.
+    void ShowHealthChanges(const std::vector<HealthReading>& before, const std::vector<RunePawn*>& targets);
+    // The point just above a unit's head, where its markers and figures go.
+    Vec3 AboveHead(const RunePawn& pawn, float gap = 0) const;
+    // The line that tells the player why a choice did nothing.
+    void Refuse(Refusal refusal);
     void PlaySound(int number);
     void HighlightTiles(const std::vector<TileCoord>& tiles, float r, float g, float b, float a);
     // Guarding knights' "Guardian" rings follow them.
@@ -104,6 +115,8 @@ public:
     void StopTurnTimer();
     void ResumeTurnTimer();
     void UpdateTurnTimer();
+    // In a match on one machine the clock stands still while the options menu is open.
+    void HoldClockForMenu();
 
     // Current-pawn arrow, hover profile, the S key's turn order print-out.
     void ShowCurrentIndicator(RunePawn& pawn);
@@ -164,6 +177,9 @@ public:
 
     BuffIconOverlay buffOverlay;
     GuardianRings guardianRings;
+    // The notice line and the rising figures; the counts of the result's summary.
+    MatchFeedback feedback;
+    MatchTally tally;
 
     // ---- Substates ----
 private:
@@ -202,6 +218,8 @@ private:
     void HandleConsoleCommand();
     void BeginAttackTargeting(const std::string& actionTag);
     void ShowOptions(bool shown);
+    void ShowClock();
+    void TickInTheLastSeconds();
     void ShowConfirm(bool shown);
     void SetMainInput(bool on);
     void TearDownBoard();

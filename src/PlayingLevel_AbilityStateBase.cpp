@@ -55,7 +55,7 @@ State<PlayingLevel>& PlayingLevel_AbilityStateBase::ReturnState(PlayingLevel* le
 
 void PlayingLevel_AbilityStateBase::Strike(PlayingLevel* level, int attack) {
     if (targets.empty()) return;
-    ResolveAttack(attack, targets, level->board(), level->buffs.get(), level->hudBars.get());
+    level->AttackAll(attack, targets);
     AnimateHealthBars();
 }
 

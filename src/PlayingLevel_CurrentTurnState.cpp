@@ -97,6 +97,15 @@ void PlayingLevel_CurrentTurnState::update(PlayingLevel* level) {
     if (hovered == currentPawn || Bedrock::Cast<RuneIceBlock>(hovered)) hovered = nullptr;
     level->ShowHoverProfile(hovered);
     level->PrintStackOnKey();
+    TellWhyARowIsRefused(level);
+}
+
+// A click on a command the pawn cannot pay for does nothing but say why.
+void PlayingLevel_CurrentTurnState::TellWhyARowIsRefused(PlayingLevel* level) {
+    if (commandWindow == nullptr || commandWindow->hidden || !level->Clicked() || !commandWindow->PointerInside())
+        return;
+    const int row = commandWindow->RowUnderPointer();
+    if (row >= 0 && row < ActionCount() && !CanHover(commandWindow, row)) level->Refuse(Refusal::NotEnoughActionPoints);
 }
 
 void PlayingLevel_CurrentTurnState::exit(PlayingLevel* level) {

@@ -35,6 +35,7 @@ public:
 private:
     void SendSync(PlayingLevel* level);
     void ShowCommands(PlayingLevel* level);
+    void TellWhyARowIsRefused(PlayingLevel* level);
     // The action of row index, or null for "End Turn" and rows beyond the list.
     const ActionPrototype* ActionAt(int index) const;
     int ActionCount() const;

@@ -214,7 +214,8 @@ void PlayingLevel_SelectCardState::OnButtonClick(UIButton* button) {
     chosenCardSlot = slot;
     cardPlayed = false;
     const CardPrototype* card = CardIn(slot);
-    if (card && Affordable(*card) && card->handler) card->handler();
+    if (card && !Affordable(*card)) level->Refuse(Refusal::NotEnoughActionPoints);
+    else if (card && card->handler) card->handler();
 }
 
 void PlayingLevel_SelectCardState::OnSpawnPointSelectionEnded(PlayingLevel*, PlayingLevel_SelectSpawnPointState& state) {

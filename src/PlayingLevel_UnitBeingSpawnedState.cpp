@@ -8,6 +8,7 @@
 #include "PlayingLevel_CurrentTurnState.h"
 #include "PlayingLevel_SelectSpawnPointState.h"
 #include "RunePawn.h"
+#include "UIPawnProfileView.h"
 
 namespace {
 constexpr float kLength = 1.5f;
@@ -45,12 +46,9 @@ void PlayingLevel_UnitBeingSpawnedState::ShowBirthMessage(PlayingLevel* level, c
     if (message == nullptr) return;
     message->Show();
     if (text) {
-        char label[64];
-        std::snprintf(label, sizeof label, "%s%.2d is born!", ShortClassName(spawnClassName).c_str(),
-                      int(PositionOfKey(pawn.pawnID.key)) + 1);
         text->color = {0, 0, 0, 0};
         text->textColor = {1, 1, 1, 1};
-        text->label = label;
+        text->label = ShownName(pawn) + " is born!";
     }
     Vec3 at = level->ScreenPoint(pawn.position);
     float px = 0, py = 0;

@@ -65,6 +65,8 @@ public:
     virtual void SetLandingReaction(std::function<void(const std::string& name, uint32_t owner)>) {}
     virtual void ClearEffects() = 0;
 
+    // The keyboard is being typed into (the console or the chat): no shortcut now.
+    virtual bool KeysTakenByTyping() const { return false; }
     // The console's command line as the last console update left it.
     virtual std::string ConsoleCommandLine() const = 0;
     virtual void UpdateChat() = 0;

@@ -141,6 +141,7 @@ public:
 
     std::string ConsoleCommandLine() const override { return console.commandLine; }
     void UpdateChat() override { chat.UpdateChat(); }
+    bool KeysTakenByTyping() const override { return console.TakesTypingThisFrame() || chat.active; }
     void DrawChat() override { chat.DrawChat(); }
 
     int64_t Counter() const override { return QueryPerformanceCounter(); }

@@ -135,3 +135,17 @@ std::string ResultHeadline(int winner) {
     if (winner == 1 || winner == 2) return TeamName(winner) + " wins";
     return "Draw";
 }
+
+const std::vector<MatchShortcut>& MatchShortcuts() {
+    static const std::vector<MatchShortcut> shortcuts = {
+        {'1', "1 - 9", "choose that row of the commands, or that card"},
+        {'e', "E", "end the turn (in the deployment: end it)"},
+        {'c', "C", "open the cards"},
+        {kEscapeKey, "Escape", "cancel the aim, or go back from the cards"},
+        {' ', "Space", "skip a banner, the coin toss or the result"},
+        {'s', "S", "print the turn order to the log"},
+    };
+    return shortcuts;
+}
+
+int DigitRow(int key) { return key >= '1' && key <= '9' ? key - '1' : -1; }

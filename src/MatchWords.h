@@ -63,5 +63,17 @@ struct MatchTally {
     std::vector<std::string> SummaryLines() const;
 };
 
+// The match's keyboard shortcuts. Keys are the keyboard's key codes, which for these keys
+// are their characters (Escape 27); none is Enter (the chat's) or the console's key.
+struct MatchShortcut {
+    int key;           // the first key of the row (digits: '1', up to '9')
+    const char* keys;  // as the players read it
+    const char* does;
+};
+constexpr int kEscapeKey = 27, kEnterKey = 13;
+const std::vector<MatchShortcut>& MatchShortcuts();
+// The digit key 1 to 9 as a row number 0 to 8; -1 for another key.
+int DigitRow(int key);
+
 // "Red wins", "Blue wins", "Draw".
 std::string ResultHeadline(int winner);

@@ -467,7 +467,22 @@ int PlayingLevel::OwnTeam() const {
 }
 
 bool PlayingLevel::Clicked() const { return Input.ButtonClicked(MOUSE_LEFT); }
-bool PlayingLevel::RightClicked() const { return Input.ButtonClicked(MOUSE_RIGHT); }
+bool PlayingLevel::RightClicked() const {
+    return Input.ButtonClicked(MOUSE_RIGHT) || ShortcutPressed(kEscapeKey);
+}
+
+bool PlayingLevel::Skipped() const { return Clicked() || ShortcutPressed(' '); }
+
+bool PlayingLevel::ShortcutPressed(int key) const {
+    if (!Input.KeyPressed(key) || (presentation && presentation->KeysTakenByTyping())) return false;
+    return ui.main == nullptr || ui.main->enabled;
+}
+
+int PlayingLevel::DigitShortcut() const {
+    for (int key = '1'; key <= '9'; ++key)
+        if (ShortcutPressed(key)) return DigitRow(key);
+    return -1;
+}
 
 bool PlayingLevel::HoveredTile(TileCoord& tile) const {
     if (!tileDrawer || !tileDrawer->HoveredTileOnBoard(tile)) return false;

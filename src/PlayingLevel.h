@@ -78,7 +78,15 @@ public:
     // The team this machine plays (1 host, 2 client; 0 in a local match).
     int OwnTeam() const;
     bool Clicked() const;
+    // A right click, or Escape: backs out of an aim.
     bool RightClicked() const;
+    // A click, or Space: ends a banner, the coin toss, the result.
+    bool Skipped() const;
+    // A key pressed in this frame while the keyboard is the match's (no console, no chat,
+    // no open menu).
+    bool ShortcutPressed(int key) const;
+    // The row (0 to 8) of a digit key pressed in this frame; -1 when none.
+    int DigitShortcut() const;
     // The tile under the mouse when it is on the board and has a tile instance.
     bool HoveredTile(TileCoord& tile) const;
     RunePawn* HoveredPawn() const;

@@ -73,7 +73,7 @@ void PlayingLevel_BannerState::SetBannerCaption(const std::string& text, const U
 
 bool PlayingLevel_BannerState::BannerTimeUp(PlayingLevel* level, float length, float fade) {
     elapsed += level->frameTime;
-    if (level->Clicked() || elapsed >= length) return true;
+    if (level->Skipped() || elapsed >= length) return true;
     SetBannerAlpha(BannerAlpha(elapsed, fade, length, fade));
     return false;
 }

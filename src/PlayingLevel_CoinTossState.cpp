@@ -82,7 +82,7 @@ void PlayingLevel_CoinTossState::update(PlayingLevel* level) {
         awaitingCoinToss = false;
         return;
     }
-    const bool skip = NetworkRole == ROLE_LOCAL && level->Clicked();
+    const bool skip = NetworkRole == ROLE_LOCAL && level->Skipped();
     elapsed += level->frameTime;
     if (elapsed < duration) {
         Animate(elapsed);

@@ -104,6 +104,12 @@ void PlayingLevel_SelectCardState::update(PlayingLevel* level) {
         return;
     }
     ShowHoveredDescription(level);
+    if (level->ShortcutPressed(kEscapeKey)) {
+        level->SetState(level->currentTurnState);
+        return;
+    }
+    const int slot = level->DigitShortcut();
+    if (UIButton* card = slot >= 0 ? CardButton(level->ui, slot) : nullptr; card && !card->hidden) OnButtonClick(card);
 }
 
 void PlayingLevel_SelectCardState::ShowHoveredDescription(PlayingLevel*) {

@@ -116,7 +116,7 @@ void PlayingLevel_VictoryState::ChooseMusicAndPicture(PlayingLevel* level) {
 
 void PlayingLevel_VictoryState::update(PlayingLevel* level) {
     Celebrate(level);
-    if (!level->Clicked()) return;
+    if (!level->Skipped()) return;
     MatchPresentation& p = *level->presentation;
     p.StopMusic(kVictoryMusic);
     p.StopMusic(kDefeatMusic);

@@ -43,6 +43,9 @@ namespace {
 // The turn order the pawn stack shows: its entries, and the size it is computed for.
 constexpr int kTurnOrderEntries = 20, kTurnOrderSize = 120;
 
+// World units between a unit's head and the current-unit arrow.
+constexpr float kArrowGap = 0.25f;
+
 constexpr UI::Color kClockColour{1, 1, 1, 1}, kClockWarningColour{1, 0.3f, 0.25f, 1};
 
 const char* const kTrackFiles[kTrackCount] = {"Prospectus.mp3", "29 - Critical Mass.mp3",
@@ -636,9 +639,8 @@ void PlayingLevel::ShowCurrentIndicator(RunePawn& pawn) {
     if (arrow == nullptr) return;
     arrow->image = TexturePath(pawn.Team() == 1 ? "arrow_red.png" : "arrow_blue.png");
     Vec3 base = ScreenPoint(pawn.position);
-    Vec3 top = pawn.position;
-    top.y += 2.0f;
-    Vec3 above = ScreenPoint(top);
+    // Just over the unit's own head, never over the unit behind it.
+    Vec3 above = ScreenPoint(AboveHead(pawn, kArrowGap));
     float px = 0, py = 0;
     if (arrow->parent) arrow->parent->AbsolutePosition(px, py);
     arrow->x = base.x - arrow->width / 2 - px;
@@ -651,9 +653,7 @@ void PlayingLevel::ShowHoverProfile(RunePawn* pawn) {
     if (view == nullptr) return;
     view->Hide();
     if (pawn == nullptr) return;
-    Vec3 top = pawn->position;
-    top.y += 2.0f;
-    Vec3 at = ScreenPoint(top);
+    Vec3 at = ScreenPoint(AboveHead(*pawn));
     float x = at.x + 20;
     float y = at.y - view->height;
     if (at.x > float(engine.windowSettings.width) / 2) x = at.x - 20 - view->width;

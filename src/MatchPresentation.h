@@ -46,6 +46,9 @@ public:
     virtual int LoadSounds(const std::string& soundListFile) = 0;
     // A number without a sound plays nothing.
     virtual void PlaySound(int number) = 0;
+    // The soft tick of the interface (the turn clock's last seconds, a command row under
+    // the pointer).
+    virtual void PlayTick() {}
     virtual void StopAllAudio() = 0;
 
     // Particle effects by name, drawn with the board's camera; owner 0 means none.
@@ -62,6 +65,8 @@ public:
     virtual void SetLandingReaction(std::function<void(const std::string& name, uint32_t owner)>) {}
     virtual void ClearEffects() = 0;
 
+    // The keyboard is being typed into (the console or the chat): no shortcut now.
+    virtual bool KeysTakenByTyping() const { return false; }
     // The console's command line as the last console update left it.
     virtual std::string ConsoleCommandLine() const = 0;
     virtual void UpdateChat() = 0;

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "MenuSounds.h"
 #include "Audio/AudioSystem.h"
 #include "Engine/ChatBox.h"
 #include "Engine/Config.h"
@@ -68,6 +69,7 @@ public:
     }
     int LoadSounds(const std::string& listFile) override {
         ReleaseSounds();
+        interfaceSounds.Load();
         tinyxml2::XMLDocument document;
         if (document.LoadFile(listFile.c_str()) != tinyxml2::XML_SUCCESS) return 0;
         const tinyxml2::XMLElement* top = document.FirstChildElement("sound");
@@ -81,6 +83,7 @@ public:
     void PlaySound(int number) override {
         if (number >= 0 && size_t(number) < sounds.size() && sounds[size_t(number)]) Play(sounds[size_t(number)]);
     }
+    void PlayTick() override { interfaceSounds.Hover(); }
     void StopAllAudio() override {
         for (Music*& music : tracks) {
             if (music) music->StopChannel();
@@ -138,6 +141,7 @@ public:
 
     std::string ConsoleCommandLine() const override { return console.commandLine; }
     void UpdateChat() override { chat.UpdateChat(); }
+    bool KeysTakenByTyping() const override { return console.TakesTypingThisFrame() || chat.active; }
     void DrawChat() override { chat.DrawChat(); }
 
     int64_t Counter() const override { return QueryPerformanceCounter(); }
@@ -150,10 +154,12 @@ private:
             DestroySound(sound);
         }
         sounds.clear();
+        interfaceSounds.Free();
     }
 
     Music* tracks[3] = {nullptr, nullptr, nullptr};
     std::vector<Sound*> sounds;
+    MenuSounds interfaceSounds;
     // Below the red army's panel, left of the board's far corner (800 x 600 canvas units,
     // y growing upwards; the lines run downwards from there).
     ChatBox chat = MakeChat(10, 480);

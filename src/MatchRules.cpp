@@ -6,6 +6,7 @@
 
 #include "AttackRules.h"
 #include "Engine/Config.h"
+#include "Engine/Log.h"
 #include "RuneCrystal.h"
 #include "RuneGeneral.h"
 #include "RuneIceBlock.h"
@@ -145,15 +146,31 @@ uint32_t MatchRandomSeed(const std::string& gameIniPath) {
 TurnTimer::TurnTimer(std::function<int64_t()> c, int64_t f) : counter(std::move(c)), frequency(f > 0 ? f : 1) {}
 
 void TurnTimer::Start() {
-    remaining = kTurnSeconds;
+    remaining = Unlimited() ? 0.0f : turnSeconds;
     running = false;
-    Resume();
+    if (!Unlimited()) Resume();
+}
+
+void TurnTimer::Pause(bool on) {
+    paused = on;
+    last = counter ? counter() : last;
+}
+
+float TurnSecondsSetting(const std::string& gameIniPath) {
+    const int seconds = ReadInt(gameIniPath, "game", "turnSeconds", int(TurnTimer::kTurnSeconds));
+    if (seconds >= 0 && seconds <= 86400) return float(seconds);
+    Log(LOG_WARNING, "Warning: turnSeconds %d is not a length of turn; a turn lasts 60 s.\r\n", seconds);
+    return TurnTimer::kTurnSeconds;
+}
+
+bool InTurnWarning(const TurnTimer& timer) {
+    return !timer.Unlimited() && timer.remaining <= kTurnWarningSeconds;
 }
 
 void TurnTimer::Stop() { running = false; }
 
 void TurnTimer::Resume() {
-    if (running) return;
+    if (running || Unlimited()) return;
     last = counter ? counter() : 0;
     running = true;
 }
@@ -161,6 +178,10 @@ void TurnTimer::Resume() {
 bool TurnTimer::Update() {
     if (!running) return false;
     int64_t now = counter ? counter() : last;
+    if (paused) {
+        last = now;
+        return false;
+    }
     remaining -= float(double(now - last) / double(frequency));
     last = now;
     if (remaining >= 0) return false;

@@ -97,6 +97,14 @@ uint32_t MatchRandomSeed(const std::string& gameIniPath);
 
 // ---- The turn timer ------------------------------------------------------------------
 // Counts a turn's 60 seconds down on a high-resolution counter (not the frame time).
+// [game] turnSeconds of the game settings: a turn's length in seconds, 60 when missing,
+// 0 for no clock; a negative or overlong value (over a day) gives 60 with a warning.
+float TurnSecondsSetting(const std::string& gameIniPath);
+// The time left as the clock shows it ("%.0f\n"); the last seconds are the warning ones.
+constexpr float kTurnWarningSeconds = 10.0f;
+class TurnTimer;
+bool InTurnWarning(const TurnTimer& timer);
+
 class TurnTimer {
 public:
     static constexpr float kTurnSeconds = 60.0f;
@@ -104,18 +112,25 @@ public:
     // counter() gives ticks, frequency ticks per second.
     TurnTimer(std::function<int64_t()> counter, int64_t frequency);
 
-    // 60 s left, the counter sampled, running.
+    // The turn's length (seconds) left, the counter sampled, running; without a clock
+    // (length 0) it does not run.
     void Start();
     // Stopped; the time left is kept.
     void Stop();
     // Running again from the time left, the counter sampled afresh; a running timer runs on.
     void Resume();
     // Subtracts the ticks since the last update; true once when the time runs out (the
-    // time left becomes 0 and the timer stops).
+    // time left becomes 0 and the timer stops). A paused timer loses no time.
     bool Update();
+    // Held still (an open menu) or let go; running or stopped stays as it was.
+    void Pause(bool on);
+    bool Unlimited() const { return turnSeconds <= 0; }
 
+    // A turn's length; 0 means no clock.
+    float turnSeconds = kTurnSeconds;
     float remaining = kTurnSeconds;
     bool running = false;
+    bool paused = false;
 
 private:
     std::function<int64_t()> counter;

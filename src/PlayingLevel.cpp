@@ -44,6 +44,11 @@
 
 namespace {
 
+// World units between a unit's head and the current-unit arrow.
+constexpr float kArrowGap = 0.25f;
+
+constexpr UI::Color kClockColour{1, 1, 1, 1}, kClockWarningColour{1, 0.3f, 0.25f, 1};
+
 const char* const kTrackFiles[kTrackCount] = {"Prospectus.mp3", "29 - Critical Mass.mp3",
                                               "45 - Blueprint To Concrete.mp3"};
 
@@ -118,6 +123,7 @@ bool PlayingLevel::Enter() {
     buffOverlay.Attach(*buffs, ui.main, [this](const Vec3& world) { return ScreenPoint(world); });
     hudBars = std::make_unique<HudHealthBars>(*this);
     BuildHud();
+    feedback.Attach(ui.main, [this](const Vec3& world) { return ScreenPoint(world); });
     LoadAudio();
     if (ui.timer) {
         ui.timer->color = {1, 1, 1, 1};
@@ -125,6 +131,7 @@ bool PlayingLevel::Enter() {
     }
     turnTimer = std::make_unique<TurnTimer>([this] { return presentation->Counter(); },
                                             presentation->CounterFrequency());
+    turnTimer->turnSeconds = TurnSecondsSetting(GameIniPath());
     PrepareHealthBars();
     SetMatchButtonLook(ui.closeCards);
     if (ui.swapCards && !ui.swapCards->children.empty())
@@ -283,6 +290,7 @@ void PlayingLevel::update(float dt) {
     camera->Update(0.016f);
     buffOverlay.Place();
     machine->Update();
+    feedback.Update(frameTime);
     presentation->UpdateChat();
 }
 
@@ -358,6 +366,7 @@ void PlayingLevel::exit() {
     ForgetWhatSubstatesHold();
     machine.reset();
     buffOverlay.Detach();
+    feedback.Detach();
     TearDownBoard();
     presentation->UnregisterDrawObserver(this);
     presentation->ClearEffects();
@@ -419,6 +428,7 @@ void PlayingLevel::OnButtonClick(UIButton* button) {
         ShowConfirm(false);
         SetMainInput(true);
     }
+    if (turnTimer) HoldClockForMenu();
 }
 
 // ---- Substate changes -----------------------------------------------------------------
@@ -455,7 +465,22 @@ int PlayingLevel::OwnTeam() const {
 }
 
 bool PlayingLevel::Clicked() const { return Input.ButtonClicked(MOUSE_LEFT); }
-bool PlayingLevel::RightClicked() const { return Input.ButtonClicked(MOUSE_RIGHT); }
+bool PlayingLevel::RightClicked() const {
+    return Input.ButtonClicked(MOUSE_RIGHT) || ShortcutPressed(kEscapeKey);
+}
+
+bool PlayingLevel::Skipped() const { return Clicked() || ShortcutPressed(' '); }
+
+bool PlayingLevel::ShortcutPressed(int key) const {
+    if (!Input.KeyPressed(key) || (presentation && presentation->KeysTakenByTyping())) return false;
+    return ui.main == nullptr || ui.main->enabled;
+}
+
+int PlayingLevel::DigitShortcut() const {
+    for (int key = '1'; key <= '9'; ++key)
+        if (ShortcutPressed(key)) return DigitRow(key);
+    return -1;
+}
 
 bool PlayingLevel::HoveredTile(TileCoord& tile) const {
     if (!tileDrawer || !tileDrawer->HoveredTileOnBoard(tile)) return false;
@@ -526,7 +551,35 @@ void PlayingLevel::RecordEvent(int team, const std::string& name) {
 
 void PlayingLevel::Attack(int attackValue, RunePawn* target) {
     if (target == nullptr) return;
-    ResolveAttack(attackValue, {target}, board(), buffs.get(), hudBars.get());
+    AttackAll(attackValue, {target});
+}
+
+void PlayingLevel::AttackAll(int attackValue, const std::vector<RunePawn*>& targets) {
+    if (targets.empty()) return;
+    const std::vector<HealthReading> before = ReadHealth(board().pawns);
+    ResolveAttack(attackValue, targets, board(), buffs.get(), hudBars.get());
+    ShowHealthChanges(before, targets);
+}
+
+void PlayingLevel::ShowHealthChanges(const std::vector<HealthReading>& before, const std::vector<RunePawn*>& targets) {
+    for (const RisingFigure& figure : FiguresBetween(before, board().pawns, targets)) {
+        if (figure.pawn == nullptr) continue;
+        feedback.Rise(AboveHead(*figure.pawn, 0.1f), figure.text, figure.kind);
+        Log(LOG_STANDARD, "Shown over %s: %s\r\n", ShownName(*figure.pawn).c_str(), figure.text.c_str());
+        if (figure.change < 0) tally.HealthLost(figure.pawn->Team(), -figure.change);
+    }
+}
+
+Vec3 PlayingLevel::AboveHead(const RunePawn& pawn, float gap) const {
+    Vec3 at = pawn.position;
+    at.y += (unitDrawer ? unitDrawer->HeadHeight(pawn) : UnitDrawer::kDefaultHeadHeight) + gap;
+    return at;
+}
+
+void PlayingLevel::Refuse(Refusal refusal) {
+    if (refusal == Refusal::None) return;
+    feedback.Say(RefusalText(refusal));
+    Log(LOG_STANDARD, "Refused: %s\r\n", RefusalText(refusal));
 }
 
 void PlayingLevel::PlaySound(int number) {
@@ -540,9 +593,19 @@ void PlayingLevel::HighlightTiles(const std::vector<TileCoord>& tiles, float r, 
 // ---- Turn timer ---------------------------------------------------------------------------
 
 void PlayingLevel::StartTurnTimer() {
+    turnTimer->Start();
+    ShowClock();
+}
+
+// Without a clock the plaque stays away.
+void PlayingLevel::ShowClock() {
+    if (turnTimer->Unlimited()) {
+        Hide(ui.timer);
+        Hide(ui.timerText);
+        return;
+    }
     Show(ui.timer);
     Show(ui.timerText);
-    turnTimer->Start();
 }
 
 void PlayingLevel::StopTurnTimer() {
@@ -552,22 +615,36 @@ void PlayingLevel::StopTurnTimer() {
 }
 
 void PlayingLevel::ResumeTurnTimer() {
-    Show(ui.timer);
-    Show(ui.timerText);
     turnTimer->Resume();
+    ShowClock();
 }
 
 void PlayingLevel::UpdateTurnTimer() {
     if (turnTimer->Update()) {
         Hide(ui.timer);
         Hide(ui.timerText);
+        Log(LOG_STANDARD, "Time is up.\r\n");
+        feedback.Say("Time is up");
         if (timerDelegate) timerDelegate->OnTimerReachedZero(this);
     }
     if (ui.timer && !ui.timer->hidden) {
         char text[32];
         std::snprintf(text, sizeof text, "%.0f\n", double(turnTimer->remaining));
+        if (ui.timer->label != text) TickInTheLastSeconds();
         ui.timer->label = text;
+        ui.timer->textColor = InTurnWarning(*turnTimer) ? kClockWarningColour : kClockColour;
     }
+}
+
+void PlayingLevel::TickInTheLastSeconds() {
+    if (turnTimer->running && !turnTimer->paused && InTurnWarning(*turnTimer)) presentation->PlayTick();
+}
+
+// The clock stands still while the options menu (or its question) is open, but only where
+// no other machine's clock runs on.
+void PlayingLevel::HoldClockForMenu() {
+    const bool menuOpen = (ui.options && !ui.options->hidden) || (ui.confirm && !ui.confirm->hidden);
+    turnTimer->Pause(!Networked() && menuOpen);
 }
 
 // ---- HUD helpers ----------------------------------------------------------------------------
@@ -577,9 +654,8 @@ void PlayingLevel::ShowCurrentIndicator(RunePawn& pawn) {
     if (arrow == nullptr) return;
     arrow->image = TexturePath(pawn.Team() == 1 ? "arrow_red.png" : "arrow_blue.png");
     Vec3 base = ScreenPoint(pawn.position);
-    Vec3 top = pawn.position;
-    top.y += 2.0f;
-    Vec3 above = ScreenPoint(top);
+    // Just over the unit's own head, never over the unit behind it.
+    Vec3 above = ScreenPoint(AboveHead(pawn, kArrowGap));
     float px = 0, py = 0;
     if (arrow->parent) arrow->parent->AbsolutePosition(px, py);
     arrow->x = base.x - arrow->width / 2 - px;
@@ -592,9 +668,7 @@ void PlayingLevel::ShowHoverProfile(RunePawn* pawn) {
     if (view == nullptr) return;
     view->Hide();
     if (pawn == nullptr) return;
-    Vec3 top = pawn->position;
-    top.y += 2.0f;
-    Vec3 at = ScreenPoint(top);
+    Vec3 at = ScreenPoint(AboveHead(*pawn));
     float x = at.x + 20;
     float y = at.y - view->height;
     if (at.x > kInterfaceCanvas.width / 2) x = at.x - 20 - view->width;

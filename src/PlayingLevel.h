@@ -18,9 +18,11 @@
 #include "Graphics/DrawObserver.h"
 #include "Graphics/InterfaceTransform.h"
 #include "LevelData.h"
+#include "MatchFeedback.h"
 #include "MatchLayout.h"
 #include "MatchPresentation.h"
 #include "MatchRules.h"
+#include "MatchWords.h"
 #include "Network/Session.h"
 #include "Pathfinding.h"
 #include "RuneMessages.h"
@@ -80,7 +82,15 @@ public:
     // The team this machine plays (1 host, 2 client; 0 in a local match).
     int OwnTeam() const;
     bool Clicked() const;
+    // A right click, or Escape: backs out of an aim.
     bool RightClicked() const;
+    // A click, or Space: ends a banner, the coin toss, the result.
+    bool Skipped() const;
+    // A key pressed in this frame while the keyboard is the match's (no console, no chat,
+    // no open menu).
+    bool ShortcutPressed(int key) const;
+    // The row (0 to 8) of a digit key pressed in this frame; -1 when none.
+    int DigitShortcut() const;
     // The tile under the mouse when it is on the board and has a tile instance.
     bool HoveredTile(TileCoord& tile) const;
     RunePawn* HoveredPawn() const;
@@ -96,6 +106,15 @@ public:
     void RecordEvent(int team, const std::string& name);
     // The damage rule against one target; the general and crystal bars follow.
     void Attack(int attackValue, RunePawn* target);
+    // The damage rule against every target, with the figures over the units it touched.
+    void AttackAll(int attackValue, const std::vector<RunePawn*>& targets);
+    // Figures over every unit whose health changed since `before`, and over every target
+    // that lost nothing; the tally counts the losses.
+    void ShowHealthChanges(const std::vector<HealthReading>& before, const std::vector<RunePawn*>& targets);
+    // The point just above a unit's head, where its markers and figures go.
+    Vec3 AboveHead(const RunePawn& pawn, float gap = 0) const;
+    // The line that tells the player why a choice did nothing.
+    void Refuse(Refusal refusal);
     void PlaySound(int number);
     void HighlightTiles(const std::vector<TileCoord>& tiles, float r, float g, float b, float a);
     // Guarding knights' "Guardian" rings follow them.
@@ -109,6 +128,8 @@ public:
     void StopTurnTimer();
     void ResumeTurnTimer();
     void UpdateTurnTimer();
+    // In a match on one machine the clock stands still while the options menu is open.
+    void HoldClockForMenu();
 
     // Current-pawn arrow, hover profile, the S key's turn order print-out.
     void ShowCurrentIndicator(RunePawn& pawn);
@@ -187,6 +208,9 @@ public:
 
     BuffIconOverlay buffOverlay;
     GuardianRings guardianRings;
+    // The notice line and the rising figures; the counts of the result's summary.
+    MatchFeedback feedback;
+    MatchTally tally;
 
     // ---- Substates ----
 private:
@@ -226,6 +250,8 @@ private:
     void BeginAttackTargeting(const std::string& actionTag);
     void ShowAction(const Action& action, bool byPeer);
     void ShowOptions(bool shown);
+    void ShowClock();
+    void TickInTheLastSeconds();
     void ShowConfirm(bool shown);
     void SetMainInput(bool on);
     void TearDownBoard();

@@ -13,7 +13,7 @@
 #include "PlayingLevel_UnitDyingState.h"
 
 namespace {
-constexpr float kBarWidth = 50, kBarHeight = 8, kBarLift = 2.25f;
+constexpr float kBarWidth = 50, kBarHeight = 8, kBarLift = 0.2f;  // above the target's head
 }  // namespace
 
 float HealthFractionOf(const RunePawn& pawn) {
@@ -55,7 +55,7 @@ State<PlayingLevel>& PlayingLevel_AbilityStateBase::ReturnState(PlayingLevel* le
 
 void PlayingLevel_AbilityStateBase::Strike(PlayingLevel* level, int attack) {
     if (targets.empty()) return;
-    ResolveAttack(attack, targets, level->board(), level->buffs.get(), level->hudBars.get());
+    level->AttackAll(attack, targets);
     AnimateHealthBars();
 }
 
@@ -81,7 +81,7 @@ void PlayingLevel_AbilityStateBase::PlaceHealthBars(PlayingLevel* level) {
     for (size_t i = 0; i < healthBars.size() && i < targets.size(); ++i) {
         UIHealthBar* bar = healthBars[i];
         if (bar == nullptr) continue;
-        Vec3 at = level->ScreenPoint(Above(*targets[i], kBarLift));
+        Vec3 at = level->ScreenPoint(level->AboveHead(*targets[i], kBarLift));
         float px = 0, py = 0;
         if (bar->parent) bar->parent->AbsolutePosition(px, py);
         bar->x = at.x - bar->width / 2 - px;

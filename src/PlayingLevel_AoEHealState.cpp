@@ -14,8 +14,10 @@ float PlayingLevel_AoEHealState::DisplayTime() const { return kLength; }
 void PlayingLevel_AoEHealState::Perform(PlayingLevel* level, RunePawn& caster) {
     level->PayForAction(caster, "aoeheal");
     const int amount = caster.stats.attack.Get(0);
+    const std::vector<HealthReading> before = ReadHealth(level->board().pawns);
+    for (RunePawn* target : targets) HealPawn(*target, amount);
+    level->ShowHealthChanges(before, targets);
     for (RunePawn* target : targets) {
-        HealPawn(*target, amount);
         level->presentation->StartEffect("Heal", Above(*target, 0.5f), 1.5f);
     }
     AnimateHealthBars();

@@ -16,7 +16,7 @@
 #include "UI/UIRoot.h"
 
 namespace {
-constexpr float kBarWidth = 50, kBarHeight = 8, kBarLift = 2.25f;
+constexpr float kBarWidth = 50, kBarHeight = 8, kBarLift = 0.2f;  // above the target's head
 
 float HealthFraction(const RunePawn& pawn) {
     if (pawn.stats.maxHealth <= 0) return 0;
@@ -50,9 +50,7 @@ void PlayingLevel_AttackStateBase::ShowHealthBar(PlayingLevel* level) {
 
 void PlayingLevel_AttackStateBase::PlaceHealthBar(PlayingLevel* level) {
     if (healthBar == nullptr || target == nullptr) return;
-    Vec3 over = target->position;
-    over.y += kBarLift;
-    Vec3 at = level->ScreenPoint(over);
+    Vec3 at = level->ScreenPoint(level->AboveHead(*target, kBarLift));
     float px = 0, py = 0;
     if (healthBar->parent) healthBar->parent->AbsolutePosition(px, py);
     healthBar->x = at.x - healthBar->width / 2 - px;

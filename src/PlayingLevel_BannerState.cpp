@@ -4,6 +4,7 @@
 #include "Engine/Engine.h"
 #include "GameObjects/GameObjectManager.h"
 #include "BannerFade.h"
+#include "MatchFeedback.h"
 #include "PlayingLevel.h"
 #include "UI/UIRoot.h"
 #include "UI/View.h"
@@ -34,16 +35,50 @@ void PlayingLevel_BannerState::ShowCentredBanner(PlayingLevel* level, const std:
 
 void PlayingLevel_BannerState::SetBannerAlpha(float alpha) {
     if (banner) banner->color.a = alpha;
+    if (caption) caption->color.a = 0.6f * alpha;
+    if (captionWords) captionWords->textColor.a = alpha;
+}
+
+void PlayingLevel_BannerState::SetBannerCaption(const std::string& text, const UI::Color& colour, float top,
+                                                float height) {
+    if (banner == nullptr) return;
+    caption = GameObjectManager::CreateAs<UI::View>("UIView");
+    if (caption == nullptr) return;
+    caption->SetFrame(0, top, banner->width, height);
+    caption->label = text;  // measured at the plate's height, then moved to the words
+    caption->color = {0, 0, 0, 0};
+    UI::AddChild(banner, caption);
+    if (caption->parent == nullptr) {
+        GameObjectManager::Delete(caption);
+        caption = nullptr;
+        return;
+    }
+    const float width = LabelWidth(*caption);
+    // A plate just wide enough for the words keeps them readable over the board.
+    const float plate = (width > 0 ? width : text.size() * height * 0.5f) + 2 * height;
+    caption->x = (banner->width - plate) / 2;
+    caption->width = plate;
+    caption->color = {0.04f, 0.03f, 0.07f, 0};
+    if (UI::View* words = GameObjectManager::CreateAs<UI::View>("UIView")) {
+        words->SetFrame(height - 2, 0, width > 0 ? width + 4 : plate, height);
+        words->label = text;
+        words->textColor = colour;
+        words->color = {0, 0, 0, 0};
+        UI::AddChild(caption, words);
+        captionWords = words;
+    }
+    caption->label.clear();
+    SetBannerAlpha(banner->color.a);
 }
 
 bool PlayingLevel_BannerState::BannerTimeUp(PlayingLevel* level, float length, float fade) {
     elapsed += level->frameTime;
-    if (level->Clicked() || elapsed >= length) return true;
+    if (level->Skipped() || elapsed >= length) return true;
     SetBannerAlpha(BannerAlpha(elapsed, fade, length, fade));
     return false;
 }
 
 void PlayingLevel_BannerState::RemoveBanner(PlayingLevel*) {
     if (banner && banner->parent) UI::RemoveChild(banner->parent, banner);
-    banner = nullptr;
+    banner = caption = captionWords = nullptr;
 }

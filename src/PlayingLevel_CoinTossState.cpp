@@ -7,6 +7,7 @@
 #include "Engine/Engine.h"
 #include "Engine/Log.h"
 #include "GameObjects/GameObjectManager.h"
+#include "MatchFeedback.h"
 #include "MatchRoles.h"
 #include "MatchSoundsAndClips.h"
 #include "PlayingLevel.h"
@@ -18,6 +19,7 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 constexpr float kCoinSize = 256;
 constexpr float kLandedWait = 3.0f;
+constexpr float kVerdictWidth = 320, kVerdictHeight = 48;
 
 UI::View* MakeCoin(PlayingLevel* level, const char* texture, float x, float y) {
     UI::View* coin = GameObjectManager::CreateAs<UI::View>("UIView");
@@ -48,6 +50,7 @@ void RemoveCoin(UI::View*& coin) {
 }  // namespace
 
 void PlayingLevel_CoinTossState::enter(PlayingLevel* level) {
+    verdict = nullptr;
     Log(LOG_STANDARD, "Entering PlayingLevel::CoinTossState.\r\n");
     const float width = kInterfaceCanvas.width, height = kInterfaceCanvas.height;
     restX = (width - kCoinSize) / 2;
@@ -79,14 +82,14 @@ void PlayingLevel_CoinTossState::update(PlayingLevel* level) {
         awaitingCoinToss = false;
         return;
     }
-    const bool skip = NetworkRole == ROLE_LOCAL && level->Clicked();
+    const bool skip = NetworkRole == ROLE_LOCAL && level->Skipped();
     elapsed += level->frameTime;
     if (elapsed < duration) {
         Animate(elapsed);
         if (skip) elapsed = duration;
         return;
     }
-    if (elapsed > duration) Land();
+    if (elapsed > duration) Land(level);
     if (elapsed > kLandedWait || skip) Finish(level);
 }
 
@@ -97,12 +100,39 @@ void PlayingLevel_CoinTossState::Animate(float t) {
     Pose(blueCoin, angle + kPi, lift, restY);
 }
 
-void PlayingLevel_CoinTossState::Land() {
+void PlayingLevel_CoinTossState::Land(PlayingLevel* level) {
+    if (verdict == nullptr) ShowVerdict(level);
     UI::View* winner = startingTeam == 2 ? blueCoin : redCoin;
     UI::View* loser = startingTeam == 2 ? redCoin : blueCoin;
     Pose(winner, 0, 0, restY);
     if (winner) winner->hidden = false;
     if (loser) loser->hidden = true;
+}
+
+void PlayingLevel_CoinTossState::ShowVerdict(PlayingLevel* level) {
+    const std::string text = TeamName(startingTeam) + " goes first";
+    Log(LOG_STANDARD, "%s.\r\n", text.c_str());
+    verdict = GameObjectManager::CreateAs<UI::View>("UIView");
+    if (verdict == nullptr) return;
+    verdict->SetFrame(0, 0, kVerdictWidth, kVerdictHeight);
+    verdict->color = {0.04f, 0.03f, 0.07f, 0.7f};
+    UI::AddChild(level->ui.main, verdict);
+    if (verdict->parent == nullptr) {
+        GameObjectManager::Delete(verdict);
+        verdict = nullptr;
+        return;
+    }
+    verdict->x = restX + (kCoinSize - kVerdictWidth) / 2;
+    verdict->y = restY + kCoinSize + 12;
+    UI::View* words = GameObjectManager::CreateAs<UI::View>("UIView");
+    if (words == nullptr) return;
+    words->SetFrame(0, 6, kVerdictWidth, kVerdictHeight - 12);
+    words->label = text;
+    words->textColor = TeamTextColour(startingTeam);
+    words->color = {0, 0, 0, 0};
+    UI::AddChild(verdict, words);
+    const float width = LabelWidth(*words);
+    if (width > 0) words->x = (kVerdictWidth - width) / 2 - 2;
 }
 
 void PlayingLevel_CoinTossState::Finish(PlayingLevel* level) {
@@ -115,4 +145,5 @@ void PlayingLevel_CoinTossState::exit(PlayingLevel* level) {
     level->RecordEvent(startingTeam == 1 ? 2 : 1, "Started Second");
     RemoveCoin(redCoin);
     RemoveCoin(blueCoin);
+    RemoveCoin(verdict);
 }

@@ -24,11 +24,15 @@ public:
     bool awaitingCoinToss = false;
 
     // Drops what it holds without reading it: it went with the board and the layout.
-    void Forget() { redCoin = blueCoin = nullptr; }
+    void Forget() { redCoin = blueCoin = verdict = nullptr; }
+
+    // "Red goes first" under the landed coin; null until it has landed.
+    UI::View* verdict = nullptr;
 
 private:
     void Animate(float t);
-    void Land();
+    void Land(PlayingLevel* level);
+    void ShowVerdict(PlayingLevel* level);
     void Finish(PlayingLevel* level);
     float restX = 0, restY = 0;
 };

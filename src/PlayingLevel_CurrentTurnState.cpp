@@ -98,6 +98,40 @@ void PlayingLevel_CurrentTurnState::update(PlayingLevel* level) {
     if (hovered == currentPawn || Bedrock::Cast<RuneIceBlock>(hovered)) hovered = nullptr;
     level->ShowHoverProfile(hovered);
     level->PrintStackOnKey();
+    TellWhyARowIsRefused(level);
+    TakeShortcuts(level);
+}
+
+// E ends the turn, C opens the cards, a digit chooses its row of the commands.
+void PlayingLevel_CurrentTurnState::TakeShortcuts(PlayingLevel* level) {
+    if (level->CurrentState() != this || commandWindow == nullptr || commandWindow->hidden) return;
+    int row = level->DigitShortcut();
+    if (level->ShortcutPressed('e')) row = ActionCount();
+    if (level->ShortcutPressed('c')) row = RowOfAction("card");
+    if (row < 0 || row > ActionCount()) return;
+    if (!CanHover(commandWindow, row)) {
+        level->Refuse(Refusal::NotEnoughActionPoints);
+        return;
+    }
+    Log(LOG_STANDARD, "Command chosen by key: %s.\r\n", GetLabel(commandWindow, row).c_str());
+    OnSelect(commandWindow, row);
+}
+
+int PlayingLevel_CurrentTurnState::RowOfAction(const std::string& tag) const {
+    if (owner == nullptr || currentPawn == nullptr) return -1;
+    auto list = owner->data.unitActions.find(currentPawn->ClassName());
+    if (list == owner->data.unitActions.end()) return -1;
+    for (size_t i = 0; i < list->second.size(); ++i)
+        if (list->second[i] == tag) return int(i);
+    return -1;
+}
+
+// A click on a command the pawn cannot pay for does nothing but say why.
+void PlayingLevel_CurrentTurnState::TellWhyARowIsRefused(PlayingLevel* level) {
+    if (commandWindow == nullptr || commandWindow->hidden || !level->Clicked() || !commandWindow->PointerInside())
+        return;
+    const int row = commandWindow->RowUnderPointer();
+    if (row >= 0 && row < ActionCount() && !CanHover(commandWindow, row)) level->Refuse(Refusal::NotEnoughActionPoints);
 }
 
 void PlayingLevel_CurrentTurnState::exit(PlayingLevel* level) {

@@ -35,6 +35,10 @@ public:
 private:
     void SendSync(PlayingLevel* level);
     void ShowCommands(PlayingLevel* level);
+    void TellWhyARowIsRefused(PlayingLevel* level);
+    void TakeShortcuts(PlayingLevel* level);
+    // The row of an action of the pawn's class by tag; -1 when it has none.
+    int RowOfAction(const std::string& tag) const;
     // The action of row index, or null for "End Turn" and rows beyond the list.
     const ActionPrototype* ActionAt(int index) const;
     int ActionCount() const;

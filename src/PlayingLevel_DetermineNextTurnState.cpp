@@ -30,7 +30,10 @@ void PlayingLevel_DetermineNextTurnState::enter(PlayingLevel* level) {
     level->timerDelegate = this;
     level->StopTurnTimer();
     const std::vector<RunePawn*>& pawns = level->board().pawns;
-    if (RoundIsOver(pawns)) BeginNewRound(pawns);
+    if (RoundIsOver(pawns)) {
+        BeginNewRound(pawns);
+        level->tally.NewRound();
+    }
     ChooseNextPawn(level);
     RunePawn* pawn = level->CurrentPawn();
     if (pawn == nullptr) {

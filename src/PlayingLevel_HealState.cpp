@@ -17,7 +17,9 @@ void PlayingLevel_HealState::Perform(PlayingLevel* level, RunePawn& caster) {
     if (!targets.empty()) {
         RunePawn& target = *targets.front();
         int attack = level->StatsAfterBuffs(caster).attack.Get(0);
+        const std::vector<HealthReading> before = ReadHealth(level->board().pawns);
         HealPawn(target, HealAmount(attack, target.stats.health.Get(0)));
+        level->ShowHealthChanges(before, targets);
         level->presentation->StartEffect("Heal", Above(target, 0.5f), 1.5f);
         level->presentation->StartEffect("HealCircle", target.position, 1.5f);
         AnimateHealthBars();

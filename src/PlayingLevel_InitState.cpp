@@ -45,6 +45,9 @@ void PlayingLevel_InitState::enter(PlayingLevel* level) {
     StartMatchLogging(level->logSession);
     level->buffs->Clear();
     level->RefreshBuffOverlay();
+    level->tally.Reset();
+    level->feedback.Silence();
+    level->feedback.ClearFigures();
 }
 
 void PlayingLevel_InitState::update(PlayingLevel* level) { level->SetState(level->objectiveState); }

@@ -83,6 +83,15 @@ void PlayingLevel_PreDeploymentPhase::ShowCardButtons(PlayingLevel* level) {
 }
 
 void PlayingLevel_PreDeploymentPhase::update(PlayingLevel* level) {
+    if (level->ShortcutPressed('e')) {
+        EndDeployment(level);
+        return;
+    }
+    const int slot = level->DigitShortcut();
+    if (UIButton* card = slot >= 0 ? CardButton(level->ui, slot) : nullptr; card && !card->hidden) {
+        OnButtonClick(card);
+        if (level->CurrentState() != this) return;
+    }
     UI::View* text = level->ui.descriptionText;
     if (text == nullptr || hand == nullptr) return;
     text->label.clear();

@@ -104,6 +104,12 @@ void PlayingLevel_SelectCardState::update(PlayingLevel* level) {
         return;
     }
     ShowHoveredDescription(level);
+    if (level->ShortcutPressed(kEscapeKey)) {
+        level->SetState(level->currentTurnState);
+        return;
+    }
+    const int slot = level->DigitShortcut();
+    if (UIButton* card = slot >= 0 ? CardButton(level->ui, slot) : nullptr; card && !card->hidden) OnButtonClick(card);
 }
 
 void PlayingLevel_SelectCardState::ShowHoveredDescription(PlayingLevel*) {
@@ -214,7 +220,8 @@ void PlayingLevel_SelectCardState::OnButtonClick(UIButton* button) {
     chosenCardSlot = slot;
     cardPlayed = false;
     const CardPrototype* card = CardIn(slot);
-    if (card && Affordable(*card) && card->handler) card->handler();
+    if (card && !Affordable(*card)) level->Refuse(Refusal::NotEnoughActionPoints);
+    else if (card && card->handler) card->handler();
 }
 
 void PlayingLevel_SelectCardState::OnSpawnPointSelectionEnded(PlayingLevel*, PlayingLevel_SelectSpawnPointState& state) {

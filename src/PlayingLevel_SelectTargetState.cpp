@@ -11,6 +11,7 @@
 
 void PlayingLevel_SelectTargetState::enter(PlayingLevel* level) {
     attackTarget = nullptr;
+    refusedHover = nullptr;
     level->tileDrawer->SetTileHovering(true);
 }
 
@@ -18,8 +19,12 @@ void PlayingLevel_SelectTargetState::update(PlayingLevel* level) {
     RunePawn* current = level->CurrentPawn();
     RunePawn* hovered = level->HoveredPawn();
     bool enemy = current && hovered && hovered->Team() != current->Team();
-    level->ShowHoverProfile(enemy ? hovered : nullptr);
-    if (enemy) PreviewAttack(level, hovered);
+    const bool inReach = enemy && OnHighlightedTile(level, *hovered);
+    // An enemy out of reach gets no preview, only the reason, once per hover.
+    level->ShowHoverProfile(inReach ? hovered : nullptr);
+    if (inReach) PreviewAttack(level, hovered);
+    if (enemy && !inReach && hovered != refusedHover) level->Refuse(Refusal::OutOfRange);
+    refusedHover = enemy && !inReach ? hovered : nullptr;
     if (level->RightClicked()) {
         level->SetState(level->currentTurnState);
         return;
@@ -37,6 +42,7 @@ void PlayingLevel_SelectTargetState::PreviewAttack(PlayingLevel* level, RunePawn
     int health = hovered->stats.health.Get(0);
     view->healthBar->SetValueNow(float(health) / maxHealth);
     view->healthBar->SetValue(float(std::max(0, health - damage)) / maxHealth);
+    view->ShowPreview(PreviewFigure(health, damage));
 }
 
 void PlayingLevel_SelectTargetState::ClickOn(PlayingLevel* level) {
@@ -45,8 +51,10 @@ void PlayingLevel_SelectTargetState::ClickOn(PlayingLevel* level) {
     if (current == nullptr) return;
     if (hovered != nullptr) {
         if (hovered->Team() == current->Team()) return;
-        TileDrawer::TileInstance* tile = level->tileDrawer->GetTile(level->TileOf(*hovered));
-        if (tile == nullptr || !tile->highlighted) return;
+        if (!OnHighlightedTile(level, *hovered)) {
+            level->Refuse(Refusal::OutOfRange);
+            return;
+        }
         level->Perform(ActionOn(current, ActionKind::Attack, {hovered}));
         return;
     }
@@ -56,7 +64,13 @@ void PlayingLevel_SelectTargetState::ClickOn(PlayingLevel* level) {
     if (tile && !tile->highlighted) level->SetState(level->currentTurnState);
 }
 
+bool PlayingLevel_SelectTargetState::OnHighlightedTile(PlayingLevel* level, const RunePawn& pawn) const {
+    TileDrawer::TileInstance* tile = level->tileDrawer->GetTile(level->TileOf(pawn));
+    return tile != nullptr && tile->highlighted;
+}
+
 void PlayingLevel_SelectTargetState::exit(PlayingLevel* level) {
+    refusedHover = nullptr;
     level->tileDrawer->ClearHighlights();
     level->tileDrawer->SetTileHovering(false);
     level->ShowHoverProfile(nullptr);

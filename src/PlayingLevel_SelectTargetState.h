@@ -14,9 +14,12 @@ public:
     RunePawn* attackTarget = nullptr;
 
     // Drops what it holds without reading it: it went with the board and the layout.
-    void Forget() { attackTarget = nullptr; }
+    void Forget() { attackTarget = refusedHover = nullptr; }
 
 private:
+    bool OnHighlightedTile(PlayingLevel* level, const RunePawn& pawn) const;
+    // The enemy out of reach whose reason was last told (told again only for another).
+    RunePawn* refusedHover = nullptr;
     void PreviewAttack(PlayingLevel* level, RunePawn* hovered);
     void ClickOn(PlayingLevel* level);
 };

@@ -8,6 +8,8 @@
 #include "PlayingLevel_CurrentTurnState.h"
 #include "PlayingLevel_SelectSpawnPointState.h"
 #include "RunePawn.h"
+#include "MatchFeedback.h"
+#include "UIPawnProfileView.h"
 
 namespace {
 constexpr float kLength = 1.5f;
@@ -39,18 +41,30 @@ void PlayingLevel_UnitBeingSpawnedState::enter(PlayingLevel* level) {
     CountSummon(level);
 }
 
+namespace {
+
+// A long name widens the plate (and its line) so that the whole line shows.
+void FitPlateToLine(UI::View& plate, UI::View& line) {
+    const float needed = LabelWidth(line) + 8;
+    const float margin = plate.width - line.width;
+    if (needed <= line.width) return;
+    line.width = needed;
+    plate.width = needed + margin;
+}
+
+}  // namespace
+
 void PlayingLevel_UnitBeingSpawnedState::ShowBirthMessage(PlayingLevel* level, const RunePawn& pawn) {
     UI::View* message = level->ui.summonMessage;
     UI::View* text = level->ui.summonMessageText;
     if (message == nullptr) return;
     message->Show();
     if (text) {
-        char label[64];
-        std::snprintf(label, sizeof label, "%s%.2d is born!", ShortClassName(spawnClassName).c_str(),
-                      int(PositionOfKey(pawn.pawnID.key)) + 1);
         text->color = {0, 0, 0, 0};
         text->textColor = {1, 1, 1, 1};
-        text->label = label;
+        text->label = ShownName(pawn) + " is born!";
+        Log(LOG_STANDARD, "%s\r\n", text->label.c_str());
+        FitPlateToLine(*message, *text);
     }
     Vec3 at = level->ScreenPoint(pawn.position);
     float px = 0, py = 0;

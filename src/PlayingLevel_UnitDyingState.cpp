@@ -60,6 +60,7 @@ void PlayingLevel_UnitDyingState::Join(PlayingLevel* level, RunePawn& pawn) {
 }
 
 void PlayingLevel_UnitDyingState::Fall(PlayingLevel* level, RunePawn& pawn) {
+    if (!Bedrock::Cast<RuneIceBlock>(&pawn)) level->tally.UnitLost(pawn.Team());
     if (Bedrock::Cast<RuneCrystal>(&pawn)) ShatterCrystal(level, pawn);
     else KillUnit(level, pawn);
 }

@@ -6,13 +6,30 @@
 #include "Engine/Engine.h"
 #include "Engine/Log.h"
 #include "EventLogger.h"
+#include "GameObjects/GameObjectManager.h"
+#include "MatchFeedback.h"
 #include "MatchHudWidgets.h"
 #include "MatchSoundsAndClips.h"
 #include "PlayingLevel.h"
 #include "RunePawn.h"
+#include "UI/UIRoot.h"
 
 namespace {
 constexpr float kNoticeGap = 6;  // pixels between the result picture and a notice under it
+constexpr float kSummaryWidth = 460, kSummaryPadding = 8, kHeadlineHeight = 40, kLineHeight = 26;
+
+// A line centred across the summary panel.
+void AddSummaryLine(UI::View* panel, const std::string& text, const UI::Color& colour, float y, float height) {
+    UI::View* line = GameObjectManager::CreateAs<UI::View>("UIView");
+    if (line == nullptr) return;
+    line->SetFrame(0, y, panel->width, height);
+    line->label = text;
+    line->textColor = colour;
+    line->color = {0, 0, 0, 0};
+    UI::AddChild(panel, line);
+    const float width = LabelWidth(*line);
+    if (width > 0) line->x = (panel->width - width) / 2 - 2;
+}
 
 bool Celebrating(const RunePawn& pawn) {
     int clip = pawn.animation.currentAnimation;
@@ -31,6 +48,7 @@ void PlayingLevel_VictoryState::enter(PlayingLevel* level) {
         level->RecordEvent(winner, "Victory");
         level->RecordEvent(winner == 1 ? 2 : 1, "Defeat");
     }
+    ShowSummary(level);
     SaveEventLog(level);
     ChooseMusicAndPicture(level);
     level->StopTurnTimer();
@@ -45,7 +63,38 @@ void PlayingLevel_VictoryState::SaveEventLog(PlayingLevel* level) {
     const UI::View* picture = level->ui.victoryMessage;
     notice->x = (kInterfaceCanvas.width - notice->width) / 2;
     if (picture) notice->y = picture->y + picture->height + kNoticeGap;
+    if (summary) notice->y = summary->y + summary->height + kNoticeGap;
     notice->Show();
+}
+
+// Who won and what the match came to, from the match's tally.
+void PlayingLevel_VictoryState::ShowSummary(PlayingLevel* level) {
+    summary = nullptr;
+    std::vector<std::string> lines = level->tally.SummaryLines();
+    const std::string headline = ResultHeadline(winner);
+    Log(LOG_STANDARD, "Result: %s.\r\n", headline.c_str());
+    for (const std::string& line : lines) Log(LOG_STANDARD, "%s\r\n", line.c_str());
+    summary = GameObjectManager::CreateAs<UI::View>("UIView");
+    if (summary == nullptr) return;
+    const float height = kHeadlineHeight + float(lines.size()) * kLineHeight + 2 * kSummaryPadding;
+    summary->SetFrame(0, 0, kSummaryWidth, height);
+    summary->color = {0.04f, 0.03f, 0.07f, 0.8f};
+    UI::AddChild(level->ui.main, summary);
+    if (summary->parent == nullptr) {
+        GameObjectManager::Delete(summary);
+        summary = nullptr;
+        return;
+    }
+    summary->x = (float(engine.windowSettings.width) - kSummaryWidth) / 2;
+    const UI::View* picture = level->ui.victoryMessage;
+    summary->y = picture ? picture->y + picture->height + kNoticeGap : float(engine.windowSettings.height) - height;
+    float y = kSummaryPadding;
+    AddSummaryLine(summary, headline, TeamTextColour(winner), y, kHeadlineHeight);
+    y += kHeadlineHeight;
+    for (const std::string& line : lines) {
+        AddSummaryLine(summary, line, {1, 1, 1, 1}, y, kLineHeight);
+        y += kLineHeight;
+    }
 }
 
 void PlayingLevel_VictoryState::ChooseMusicAndPicture(PlayingLevel* level) {
@@ -67,7 +116,7 @@ void PlayingLevel_VictoryState::ChooseMusicAndPicture(PlayingLevel* level) {
 
 void PlayingLevel_VictoryState::update(PlayingLevel* level) {
     Celebrate(level);
-    if (!level->Clicked()) return;
+    if (!level->Skipped()) return;
     MatchPresentation& p = *level->presentation;
     p.StopMusic(kVictoryMusic);
     p.StopMusic(kDefeatMusic);
@@ -84,6 +133,8 @@ void PlayingLevel_VictoryState::Celebrate(PlayingLevel* level) {
 }
 
 void PlayingLevel_VictoryState::exit(PlayingLevel* level) {
+    if (summary && summary->parent) UI::RemoveChild(summary->parent, summary);
+    summary = nullptr;
     if (level->ui.victoryMessage) level->ui.victoryMessage->Hide();
     if (level->ui.logUnsaved) level->ui.logUnsaved->Hide();
 }

@@ -55,6 +55,9 @@ public:
     std::string ClassName() const;
 
     PawnID pawnID;
+    // The name the players read ("Red Mage 1"), given on the board and kept for life;
+    // unlike the key it never changes when other units leave.
+    std::string displayName;
     PawnStats stats;
     int facing = 0;
     PawnAnimationState animation;

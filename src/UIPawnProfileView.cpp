@@ -5,6 +5,7 @@
 
 #include "Engine/Config.h"
 #include "GameObjects/GameObjectManager.h"
+#include "MatchWords.h"
 #include "PawnStats.h"
 #include "RunePawn.h"
 #include "UI/UIRoot.h"
@@ -55,6 +56,21 @@ std::string UnitLabel(const RunePawn& unit) {
     return text;
 }
 
+void UIPawnProfileView::ShowPreview(const std::string& figure) {
+    if (healthValue == nullptr) return;
+    healthValue->label = figure;
+    healthValue->textColor = {1, 0.45f, 0.4f, 1};
+}
+
+std::string ShownName(const RunePawn& unit) { return unit.displayName.empty() ? UnitLabel(unit) : unit.displayName; }
+
+std::string ShownNameWithoutTeam(const RunePawn& unit) {
+    std::string name = ShownName(unit);
+    for (const char* team : {"Red ", "Blue "})
+        if (name.rfind(team, 0) == 0) return name.substr(std::string(team).size());
+    return name;
+}
+
 BEDROCK_DEFINE_CLASS(UIPawnProfileView, UI::View)
 
 UIPawnProfileView::UIPawnProfileView() { BEDROCK_SET_CLASS(UIPawnProfileView); }
@@ -86,6 +102,8 @@ void UIPawnProfileView::Build() {
         healthBar->color = {0.75f, 0.75f, 0.75f, 1};
         UI::AddChild(this, healthBar);
     }
+    healthValue = MakeLabel(this, 35, H - kRowHeight - 19, W - 45, 18, "");
+    if (healthValue) healthValue->color = {0, 0, 0, 0.55f};
     const float captionX = 2 * W / 3 - 10, valueX = 2 * W / 3 + 25;
     attackCaption = MakeLabel(this, captionX, 30, kCaptionWidth, kRowHeight, "ATK");
     defenseCaption = MakeLabel(this, captionX, 60, kCaptionWidth, kRowHeight, "DEF");
@@ -105,12 +123,16 @@ void UIPawnProfileView::Show(const RunePawn* unit, const PawnStats& stats, int t
         else if (portrait && (team == 1 || team == 2))
             portrait->image = TexturePath("profilestatspic_" + std::string(team == 1 ? "red" : "blue") +
                                           Lowercase(cls) + ".png");
-        if (nameLabel) nameLabel->label = UnitLabel(*unit);
+        if (nameLabel) nameLabel->label = ShownName(*unit);
     }
     if (healthBar) {
         // A unit without maximum health shows an empty bar rather than a division by zero.
         const float fraction = stats.maxHealth > 0 ? float(stats.health.Get(0)) / float(stats.maxHealth) : 0.0f;
         healthBar->SetValueNow(fraction);
+    }
+    if (healthValue) {
+        healthValue->label = HealthFigure(stats.health.Get(0), stats.maxHealth);
+        healthValue->textColor = kWhite;
     }
     SetNumber(attackValue, stats.attack.Get(0));
     SetNumber(defenseValue, stats.defense.Get(0));

@@ -96,7 +96,7 @@ void UIPawnStack::ShowUnit(UI::View* entry, const RunePawn& unit) {
     entry->image = TexturePath(team == 2 ? "stackBlue.png" : "stackRed.png");
     const std::string portrait = StackPortrait(unit.ClassName(), team);
     if (UI::View* p = PortraitOf(entry); p && !portrait.empty()) p->image = TexturePath(portrait);
-    if (UI::View* label = LabelOf(entry)) label->label = UnitLabel(unit);
+    if (UI::View* label = LabelOf(entry)) label->label = ShownNameWithoutTeam(unit);
 }
 
 void UIPawnStack::Refresh(const std::vector<StackEntry>& order) { Refresh(order, FindByObjectName); }

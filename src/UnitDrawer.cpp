@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <limits>
 
 #include "Engine/Config.h"
@@ -523,4 +526,37 @@ void UnitDrawer::DrawModels() {
         DrawClass(LookFor(traits.name), *program);
     }
     GProgram::UseProgram(0);
+}
+
+std::optional<float> MeshTopHeight(const std::string& meshPath, const Mat4& pose) {
+    std::ifstream file(meshPath, std::ios::binary);
+    if (!file) return std::nullopt;
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    MeshData mesh;
+    if (!ParseMeshFile(bytes.data(), bytes.size(), meshPath, mesh, nullptr) || mesh.vertexCount == 0)
+        return std::nullopt;
+    const size_t stride = mesh.vertexType == MeshFormat::kSkinned ? MeshFormat::kSkinnedStride : MeshFormat::kStaticStride;
+    std::optional<float> top;
+    for (size_t at = 0; at + 12 <= mesh.vertexBytes.size(); at += stride) {
+        float xyz[3];
+        std::memcpy(xyz, mesh.vertexBytes.data() + at, sizeof xyz);
+        const float y = pose.TransformPoint(Vec3(xyz[0], xyz[1], xyz[2])).y;
+        if (!top || y > *top) top = y;
+    }
+    return top;
+}
+
+float UnitDrawer::HeadHeight(const RunePawn& pawn) const {
+    const std::string className = pawn.ClassName();
+    auto known = headHeights.find(className);
+    if (known != headHeights.end()) return known->second;
+    float height = kDefaultHeadHeight;
+    const ClassTraits* traits = TraitsOf(className);
+    if (traits != nullptr && !traits->definition().mesh.empty()) {
+        const Mat4 pose = Mat4::Rotation(pawn.orientation) * Mat4::Scale(pawn.scale, pawn.scale, pawn.scale);
+        if (std::optional<float> top = MeshTopHeight(MeshPath(traits->definition().mesh), pose); top && *top > 0.2f)
+            height = *top;
+    }
+    headHeights[className] = height;
+    return height;
 }

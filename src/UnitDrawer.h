@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -113,6 +114,10 @@ public:
 
     // Height above a unit's position where its status widget floats.
     static constexpr float kConditionHeight = 1.7f;
+    // The top of a unit's model above its position (its class's mesh as it is drawn,
+    // measured once per class); kDefaultHeadHeight when the mesh cannot be read.
+    float HeadHeight(const RunePawn& pawn) const;
+    static constexpr float kDefaultHeadHeight = 1.5f;
 
     std::vector<uint8_t> blockingBase;  // all 1, width x height
     RunePawn* hoveredPawn = nullptr;
@@ -153,7 +158,12 @@ private:
     std::map<std::string, AnimationSet> animationPrototypes;  // by animation-set file
     Name conditionLayerName;
     std::vector<Name> conditionNames;  // parallel to conditions
+    mutable std::map<std::string, float> headHeights;  // by class name
 };
+
+// The highest point of a mesh file's vertices once turned and scaled by `pose` (a model
+// matrix without its translation); none when the file cannot be read.
+std::optional<float> MeshTopHeight(const std::string& meshPath, const Mat4& pose);
 
 // The facing quaternion of a pawn (0 to 3): -90 degrees about X, then the facing's yaw.
 Quat PawnFacing(int facing);

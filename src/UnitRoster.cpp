@@ -7,6 +7,7 @@
 #include "RuneCrystal.h"
 #include "RuneGeneral.h"
 #include "RuneIceBlock.h"
+#include "MatchWords.h"
 #include "RuneSorcerer.h"
 
 UnitRoster::~UnitRoster() { Clear(); }
@@ -83,6 +84,9 @@ RunePawn* UnitRoster::SpawnPawn(const std::string& className, int team, int colu
         pawn->pawnID.key = MakePawnKey(classIndex, uint16_t(list->size() - 1), keyTeam);
     }
     pawn->facing = team == 1 ? 0 : 1;
+    // Ice blocks of both teams share one count, as their names carry no team.
+    const int nameTeam = list == &iceBlocks ? 0 : team;
+    pawn->displayName = UnitDisplayName(className, team, ++namesGiven[className + " " + std::to_string(nameTeam)]);
     grid[size_t(column) + size_t(width) * row] = pawn;
     pawns.push_back(pawn);
     OnPawnSpawned(pawn);
@@ -147,6 +151,7 @@ void UnitRoster::Clear() {
     }
     iceBlocks.clear();
     removedCrystalMaxHealth[0] = removedCrystalMaxHealth[1] = 0;
+    namesGiven.clear();
 }
 
 int UnitRoster::CrystalMaxHealthTotal(int team) const {

@@ -2,6 +2,7 @@
 // lists that give every pawn its key. The unit drawer builds on it.
 #pragma once
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,9 @@ public:
     std::vector<RunePawn*> crystals[2], dragons[2], mages[2], warriors[2], knights[2], sorcerers[2],
         novaDragons[2];
     std::vector<RunePawn*> iceBlocks;
+    // Units of each team and class placed since the board was set up ("RuneMage 1" -> 3):
+    // the number in the next one's display name.
+    std::map<std::string, int> namesGiven;
 
 protected:
     // Presentation steps of the drawer around the rules of placing and removing.

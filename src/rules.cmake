@@ -27,6 +27,7 @@ set(RULES_FILES
   CreatableClasses.cpp
   MatchRules.cpp
   AbilityRules.cpp
+  MatchWords.cpp
   RuneMessages.cpp
   MessageChecks.cpp
   BoardDigest.cpp

@@ -109,7 +109,7 @@ def manual_page(checks, staging):
                           env=dict(os.environ, MANWIDTH="80", MAN_KEEP_FORMATTING="0"))
     page = "".join(c for i, c in enumerate(done.stdout) if c != "\b" and not done.stdout[i + 1:i + 2] == "\b")
     for part in ["NAME", "clangambit - two-player", "DefaultEngine.ini", "DefaultGame.ini", "log.txt",
-                 "console", "back-quote", "Alt+Enter"]:
+                 "console", "back-quote", "Alt+Enter", "End the turn", "turnSeconds"]:
         checks.check(part in page, "the manual page mentions %r" % part)
     lint = subprocess.run(["groff", "-man", "-ww", "-z", path], capture_output=True, text=True)
     checks.check(lint.returncode == 0 and not lint.stderr.strip(), "groff reads it without a warning (%r)"

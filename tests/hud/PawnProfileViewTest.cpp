@@ -31,6 +31,7 @@ TEST_F(PawnProfileViewTest, SetFrameBuildsThePanelFromItsSize) {
         {"name", view->nameLabel, {0, 0, kW, 20}, ""},
         {"HP", view->healthLabel, {0, kH - 20, 30, 20}, "HP:"},
         {"health bar", view->healthBar, {35, kH - 20, kW - 45, 15}, ""},
+        {"health figure", view->healthValue, {35, kH - 39, kW - 45, 18}, ""},
         {"ATK", view->attackCaption, {captionX, 30, 30, 20}, "ATK"},
         {"DEF", view->defenseCaption, {captionX, 60, 30, 20}, "DEF"},
         {"SPD", view->speedCaption, {captionX, 90, 30, 20}, "SPD"},
@@ -104,7 +105,8 @@ TEST_F(PawnProfileViewTest, LabelsShowTheUnitNameAndTheGivenStats) {
     stats.health.value = 30;
     stats.maxHealth = 120;
     view->Show(second, stats, 1);
-    EXPECT_EQ(view->nameLabel->label, "Warrior01");
+    EXPECT_EQ(view->nameLabel->label, "Red Warrior 2") << "the name it keeps, not its key";
+    EXPECT_EQ(view->healthValue->label, "30 / 120");
     EXPECT_EQ(view->attackValue->label, "17");
     EXPECT_EQ(view->defenseValue->label, "-3");
     EXPECT_EQ(view->speedValue->label, "4");
@@ -130,13 +132,13 @@ TEST_F(PawnProfileViewTest, MovingThePanelKeepsWhatItShowsAndResizingRebuildsIt)
     UI::View* name = view->nameLabel;
     view->SetFrame(400, 200, kW, kH);
     EXPECT_EQ(view->nameLabel, name);
-    EXPECT_EQ(view->nameLabel->label, "Dragon00");
-    EXPECT_EQ(view->children.size(), 10u);
+    EXPECT_EQ(view->nameLabel->label, "Blue Dragon 1");
+    EXPECT_EQ(view->children.size(), 11u);
 
     const int live = GameObjectManager::LiveObjectCount();
     view->SetFrame(0, 0, 300, 150);
     EXPECT_EQ(GameObjectManager::LiveObjectCount(), live) << "the old children are deleted";
-    EXPECT_EQ(view->children.size(), 10u);
+    EXPECT_EQ(view->children.size(), 11u);
     EXPECT_EQ(FrameOf(view->portrait), (Frame{0, 0, 300, 150}));
     EXPECT_EQ(FrameOf(view->attackCaption), (Frame{190, 30, 30, 20}));
     EXPECT_EQ(view->attackValue->label, "999");

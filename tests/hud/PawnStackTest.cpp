@@ -91,22 +91,22 @@ struct EntryCase {
 
 TEST_F(PawnStackTest, EntriesShowBackgroundPortraitAndLabel) {
     const EntryCase cases[] = {
-        {"RuneGeneral", 1, "stackRed.png", "stack_redgeneral.png", "General00"},
-        {"RuneGeneral", 2, "stackBlue.png", "stack_bluegeneral.png", "General01"},
-        {"RuneWarrior", 1, "stackRed.png", "stack_warrior.png", "Warrior00"},
-        {"RuneWarrior", 2, "stackBlue.png", "stack_warrior.png", "Warrior00"},
-        {"RuneMage", 1, "stackRed.png", "stack_redmage.png", "Mage00"},
-        {"RuneMage", 2, "stackBlue.png", "stack_bluemage.png", "Mage00"},
-        {"RuneDragon", 1, "stackRed.png", "stack_reddragon.png", "Dragon00"},
-        {"RuneDragon", 2, "stackBlue.png", "stack_bluedragon.png", "Dragon00"},
-        {"RuneKnight", 1, "stackRed.png", "stack_redknight.png", "Knight00"},
-        {"RuneKnight", 2, "stackBlue.png", "stack_blueknight.png", "Knight00"},
-        {"RuneSorcerer", 1, "stackRed.png", "stack_redsorcerer.png", "Sorcerer00"},
-        {"RuneSorcerer", 2, "stackBlue.png", "stack_bluesorcerer.png", "Sorcerer00"},
-        {"RuneNovaDragon", 1, "stackRed.png", "stack_rednovadragon.png", "NovaDragon00"},
-        {"RuneNovaDragon", 2, "stackBlue.png", "stack_bluenovadragon.png", "NovaDragon00"},
-        {"RuneCrystal", 2, "stackBlue.png", "", "Crystal00"},
-        {"RuneIceBlock", 1, "stackRed.png", "", "IceBlock00"},
+        {"RuneGeneral", 1, "stackRed.png", "stack_redgeneral.png", "General"},
+        {"RuneGeneral", 2, "stackBlue.png", "stack_bluegeneral.png", "General"},
+        {"RuneWarrior", 1, "stackRed.png", "stack_warrior.png", "Warrior 1"},
+        {"RuneWarrior", 2, "stackBlue.png", "stack_warrior.png", "Warrior 1"},
+        {"RuneMage", 1, "stackRed.png", "stack_redmage.png", "Mage 1"},
+        {"RuneMage", 2, "stackBlue.png", "stack_bluemage.png", "Mage 1"},
+        {"RuneDragon", 1, "stackRed.png", "stack_reddragon.png", "Dragon 1"},
+        {"RuneDragon", 2, "stackBlue.png", "stack_bluedragon.png", "Dragon 1"},
+        {"RuneKnight", 1, "stackRed.png", "stack_redknight.png", "Knight 1"},
+        {"RuneKnight", 2, "stackBlue.png", "stack_blueknight.png", "Knight 1"},
+        {"RuneSorcerer", 1, "stackRed.png", "stack_redsorcerer.png", "Sorcerer 1"},
+        {"RuneSorcerer", 2, "stackBlue.png", "stack_bluesorcerer.png", "Sorcerer 1"},
+        {"RuneNovaDragon", 1, "stackRed.png", "stack_rednovadragon.png", "Nova Dragon 1"},
+        {"RuneNovaDragon", 2, "stackBlue.png", "stack_bluenovadragon.png", "Nova Dragon 1"},
+        {"RuneCrystal", 2, "stackBlue.png", "", "Crystal 1"},
+        {"RuneIceBlock", 1, "stackRed.png", "", "Ice Block 1"},
     };
     std::vector<RunePawn*> units;
     for (const EntryCase& c : cases) units.push_back(Spawn(c.className, c.team));
@@ -156,8 +156,8 @@ TEST_F(PawnStackTest, AResolverCanNameThePawns) {
     std::vector<StackEntry> order;
     for (const char* n : {"first", "second", "first", "second", "first", "gone", "second"}) order.push_back({n});
     stack->Refresh(order, resolve);
-    EXPECT_EQ(UIPawnStack::LabelOf(stack->currentEntry)->label, "Warrior00");
-    EXPECT_EQ(UIPawnStack::LabelOf(stack->EntryAt(1))->label, "Knight00");
+    EXPECT_EQ(UIPawnStack::LabelOf(stack->currentEntry)->label, "Warrior 1");
+    EXPECT_EQ(UIPawnStack::LabelOf(stack->EntryAt(1))->label, "Knight 1");
     EXPECT_TRUE(stack->EntryAt(5)->hidden) << "a name the resolver does not know";
     EXPECT_EQ(VisibleArrows(), "13");
 }
@@ -173,7 +173,7 @@ TEST_F(PawnStackTest, TheStackManagersOrderResolvesByObjectName) {
     manager.Compute(20, 120, nullptr, false, roster.pawns);
     ASSERT_GE(manager.order.size(), 7u);
     stack->Refresh(manager.order);
-    EXPECT_EQ(UIPawnStack::LabelOf(stack->currentEntry)->label, "Warrior00");
+    EXPECT_EQ(UIPawnStack::LabelOf(stack->currentEntry)->label, "Warrior 1");
     EXPECT_EQ(stack->currentPanel->image, TextureFile("currentturnstack_red.png"));
     for (int k = 1; k < 7; ++k) {
         const bool sameAsFirst = manager.order[size_t(k)].name == manager.order[0].name;

@@ -266,6 +266,7 @@ def check_labels_fit(c, all_views):
         ("command_window", labels),
         ("description_text", descs),
         ("close_cards", ["End", "Back"]),
+        # The summon line widens its plate to a long name at run time.
         ("summon_msg_txt", ["%s%02d is born!" % (n, 99) for n in ("Warrior", "Mage", "Dragon")]),
         ("cards_count_value", ["30"]),
         ("timer", ["60\n"]),

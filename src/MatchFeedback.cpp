@@ -1,0 +1,188 @@
+#include "MatchFeedback.h"
+
+#include <algorithm>
+
+#include "GameObjects/GameObjectManager.h"
+#include "Graphics/Font.h"
+#include "UI/UIRoot.h"
+#include "UI/View.h"
+
+namespace {
+
+constexpr float kNoticeWidth = 520, kNoticeHeight = 34, kNoticeY = 106;
+constexpr float kNoticeFade = 0.4f;
+constexpr float kFigureHeight = 30, kFigureWidth = 120;
+constexpr float kFigureRise = 46;  // pixels over the figure's life
+constexpr UI::Color kDamageColour{1.0f, 0.25f, 0.2f, 1}, kHealColour{0.35f, 1.0f, 0.35f, 1},
+    kNothingColour{0.92f, 0.92f, 0.92f, 1};
+
+UI::View* MakeView(UI::View* parent, float x, float y, float w, float h) {
+    UI::View* view = GameObjectManager::CreateAs<UI::View>("UIView");
+    if (view == nullptr) return nullptr;
+    view->SetFrame(x, y, w, h);
+    view->color = {0, 0, 0, 0};
+    UI::AddChild(parent, view);
+    if (view->parent == nullptr) {
+        GameObjectManager::Delete(view);
+        return nullptr;
+    }
+    return view;
+}
+
+void RemoveView(UI::View*& view) {
+    if (view && view->parent) UI::RemoveChild(view->parent, view);
+    view = nullptr;
+}
+
+UI::Color ColourOf(RisingFigure::Kind kind) {
+    if (kind == RisingFigure::Damage) return kDamageColour;
+    if (kind == RisingFigure::Healing) return kHealColour;
+    return kNothingColour;
+}
+
+// 1 while young, fading to 0 over the last part of a life.
+float FadeOut(float age, float life, float fade) {
+    if (age <= life - fade) return 1;
+    return std::clamp((life - age) / fade, 0.0f, 1.0f);
+}
+
+}  // namespace
+
+UI::Color TeamTextColour(int team) {
+    if (team == 1) return {1.0f, 0.55f, 0.5f, 1};
+    if (team == 2) return {0.55f, 0.75f, 1.0f, 1};
+    return {1, 1, 1, 1};
+}
+
+float LabelWidth(const UI::View& view) {
+    const Font* font = UI::GetLabelFont(view.height);
+    if (font == nullptr || view.label.empty()) return 0;
+    std::vector<TextQuad> quads = UI::LabelQuads(view, *font);
+    if (quads.empty()) return 0;
+    float left = quads.front().x, right = quads.front().x + quads.front().w;
+    for (const TextQuad& q : quads) {
+        left = std::min(left, q.x);
+        right = std::max(right, q.x + q.w);
+    }
+    return right - left;
+}
+
+void MatchFeedback::Attach(UI::View* mainView, Projection projection) {
+    Detach();
+    main = mainView;
+    project = std::move(projection);
+    float width = main ? main->width : 1024;
+    if (width <= 1) width = 1024;
+    noticeLeft = (width - kNoticeWidth) / 2;
+    notice = MakeView(main, noticeLeft, kNoticeY, kNoticeWidth, kNoticeHeight);
+    if (notice) {
+        notice->color = {0.05f, 0.04f, 0.08f, 0.78f};
+        notice->Hide();
+        noticeText = MakeView(notice, 0, 5, kNoticeWidth, kNoticeHeight - 10);
+        if (noticeText) noticeText->textColor = {1, 0.86f, 0.45f, 1};
+    }
+}
+
+void MatchFeedback::Detach() {
+    main = notice = noticeText = nullptr;
+    figures.clear();
+    noticeAge = noticeLife = 0;
+}
+
+void MatchFeedback::Say(const std::string& text, float seconds) {
+    if (notice == nullptr || noticeText == nullptr) {
+        noticeLine = text;
+        noticeAge = 0;
+        noticeLife = seconds;
+        return;
+    }
+    noticeLine = text;
+    noticeText->label = text;
+    const float textWidth = LabelWidth(*noticeText);
+    noticeText->x = textWidth > 0 ? (kNoticeWidth - textWidth) / 2 - 2 : 12;
+    noticeAge = 0;
+    noticeLife = seconds;
+    notice->Show();
+    raiseNotice = true;
+}
+
+// The line goes above the views added after it; moved here, outside the interface's own
+// pass over main's children (a button's click may have said it).
+void MatchFeedback::RaiseNotice() {
+    if (!raiseNotice || main == nullptr || notice == nullptr) return;
+    raiseNotice = false;
+    std::vector<UI::View*>& children = main->children;
+    auto at = std::find(children.begin(), children.end(), notice);
+    if (at == children.end()) return;
+    children.erase(at);
+    children.push_back(notice);
+}
+
+void MatchFeedback::Silence() {
+    noticeLine.clear();
+    noticeLife = 0;
+    if (notice) notice->Hide();
+}
+
+std::string MatchFeedback::Notice() const { return noticeLine; }
+
+void MatchFeedback::Rise(const Vec3& world, const std::string& text, RisingFigure::Kind kind, float delay) {
+    Figure figure;
+    figure.start = project ? project(world) : Vec3();
+    figure.delay = delay;
+    figure.colour = ColourOf(kind);
+    figure.view = MakeView(main, 0, 0, kFigureWidth, kFigureHeight);
+    if (figure.view) {
+        figure.view->label = text;
+        figure.view->textColor = figure.colour;
+        figure.view->hidden = delay > 0;
+    }
+    figures.push_back(figure);
+    figureTexts.push_back(text);
+    PlaceFigure(figures.back());
+}
+
+void MatchFeedback::PlaceFigure(Figure& figure) const {
+    if (figure.view == nullptr) return;
+    float px = 0, py = 0;
+    if (figure.view->parent) figure.view->parent->AbsolutePosition(px, py);
+    const float life = std::max(0.0f, figure.age - figure.delay);
+    const float width = LabelWidth(*figure.view);
+    figure.view->x = figure.start.x - (width > 0 ? width : 30) / 2 - px;
+    figure.view->y = figure.start.y - kFigureHeight - kFigureRise * (life / kFigureSeconds) - py;
+    figure.view->textColor = figure.colour;
+    figure.view->textColor.a = FadeOut(life, kFigureSeconds, 0.45f);
+}
+
+void MatchFeedback::Update(float dt) {
+    RaiseNotice();
+    if (noticeLife > 0) {
+        noticeAge += dt;
+        const float alpha = FadeOut(noticeAge, noticeLife, kNoticeFade);
+        if (notice) notice->color.a = 0.78f * alpha;
+        if (noticeText) noticeText->textColor.a = alpha;
+        if (noticeAge >= noticeLife) Silence();
+    }
+    for (Figure& figure : figures) {
+        figure.age += dt;
+        if (figure.view) figure.view->hidden = figure.age < figure.delay;
+        PlaceFigure(figure);
+    }
+    for (size_t i = 0; i < figures.size();) {
+        if (figures[i].age < figures[i].delay + kFigureSeconds) {
+            ++i;
+            continue;
+        }
+        RemoveView(figures[i].view);
+        figures.erase(figures.begin() + long(i));
+        figureTexts.erase(figureTexts.begin() + long(i));
+    }
+}
+
+std::vector<std::string> MatchFeedback::FigureTexts() const { return figureTexts; }
+
+void MatchFeedback::ClearFigures() {
+    for (Figure& figure : figures) RemoveView(figure.view);
+    figures.clear();
+    figureTexts.clear();
+}

@@ -221,7 +221,8 @@ def scenario(checks, xvfb, binary, artifacts):
         d = min(difference(shot, (839 + 30, 120 + 4, 839 + 150, 120 + 20), "currentturnstack_%s.png" % team, (839, 120))
                 for team in ("red", "blue"))
         checks.check(d < 8, "the turn order opens with its panel at the right (difference %.1f)" % d)
-        d = min(difference(shot, (10 + 110, 584 + 112, 10 + 170, 584 + 119), "stats%sBG.png" % team, (10, 584))
+        # the panel's right border: the name, the portrait and the health figure cover its middle
+        d = min(difference(shot, (10 + 168, 584 + 20, 10 + 175, 584 + 130), "stats%sBG.png" % team, (10, 584))
                 for team in ("Red", "Blue"))
         checks.check(d < 12, "the current unit's profile sits at the bottom left (difference %.1f)" % d)
     finally:

@@ -1,8 +1,13 @@
 #include "HostJoinState.h"
 
+#include <unistd.h>
+
 #include <cmath>
 
 #include "Engine/Config.h"
+#include "Engine/Console.h"
+#include "Engine/IniFile.h"
+#include "Engine/Input.h"
 #include "Engine/Engine.h"
 #include "Engine/Log.h"
 #include "MainMenu.h"
@@ -52,6 +57,20 @@ std::string Trimmed(const std::string& text) {
 
 bool Connected() { return session.Connected(); }
 
+constexpr int kEnterKey = 13;
+constexpr int kBackspaceKey = 8;
+const char* const kSettingsSection = "network";
+const char* const kLastAddressKey = "lastJoinAddress";
+const char* const kAddressHint = "address[:port]";
+constexpr size_t kAddressCharactersShown = 22;
+
+// The last address joined; "" before the first join (no settings file yet is no problem).
+std::string RememberedAddress(const std::string& settingsPath) {
+    if (settingsPath.empty() || access(settingsPath.c_str(), R_OK) != 0) return std::string();
+    return Ini::GetProfileString(settingsPath, kSettingsSection, kLastAddressKey, "")
+        .substr(0, HostJoinState::kMaxAddressLength);
+}
+
 }  // namespace
 
 UIButton* HostJoinState::GameButton(int index) {
@@ -68,6 +87,8 @@ void HostJoinState::enter() {
     rebroadcastTimer = 0;
     hosting = false;
     pendingJoin.clear();
+    resolver.Forget();
+    typedAddress = RememberedAddress(SettingsPath());
     waitingGames.Clear();
     if (!ShowLobby()) {
         ChangeState("MainMenu");
@@ -83,7 +104,7 @@ bool HostJoinState::ShowLobby() {
             XMLPath(kLayout).c_str());
         return false;
     }
-    for (const char* tag : {"Host", "Cancel", "Back"})
+    for (const char* tag : {"Host", "Cancel", "Back", "Join"})
         if (UIButton* button = FindButton(tag)) {
             button->SetDelegate(this);
             SetMenuButtonColors(button);
@@ -101,13 +122,29 @@ bool HostJoinState::ShowLobby() {
         status->color = {0, 0, 0, 0};
         status->textColor = {0.93f, 0.89f, 0.82f, 1};
     }
+    if (UIButton* field = FindButton("Address")) {
+        // A field, not a button: a dark well that lights up a little under the pointer.
+        const UI::Color well{0.02f, 0.03f, 0.06f, 0.9f}, lit{0.12f, 0.12f, 0.16f, 0.95f}, text{1, 1, 1, 1};
+        field->SetDelegate(this);
+        field->ApplyColors(well, text);
+        field->normalColor = well;
+        field->hoverColor = field->clickedColor = lit;
+        field->normalTextColor = field->hoverTextColor = field->clickedTextColor = text;
+    }
+    if (UIButton* join = FindButton("Join")) {
+        join->normalColor = {0.02f, 0.03f, 0.06f, 0.9f};
+        join->ApplyColors(join->normalColor, join->normalTextColor);
+    }
     ShowStatus(kBrowsingText);
     ShowGameButtons();
+    ShowAddressField();
     return true;
 }
 
 void HostJoinState::update(float dt) {
-    if (!pendingJoin.empty()) Join(pendingJoin);
+    if (!pendingJoin.empty()) Join(pendingJoin, pendingJoinPort);
+    FollowLookup();
+    EditAddressField();
     ReadAnnouncements();
     ShowGameButtons();
     if (Connected())
@@ -189,11 +226,84 @@ void HostJoinState::Cancel() {
     ShowStatus(kBrowsingText);
 }
 
-void HostJoinState::Join(std::string address) {
+void HostJoinState::Join(std::string address, uint16_t port) {
     pendingJoin.clear();
     NetworkRole = ROLE_CLIENT;
     Log(LOG_NETWORK, "Connecting to %s.\n", address.c_str());
-    if (!session.Connect(address)) ShowStatus("Could not join " + address + ": " + session.connectFailureText + ".");
+    if (!session.Connect(address, port ? port : session.port))
+        ShowStatus("Could not join " + address + ": " + session.connectFailureText + ".");
+}
+
+std::string HostJoinState::SettingsPath() { return UserPath("Settings.ini"); }
+
+// The lobby has no other use for the keyboard: what is typed goes into the field, Enter joins.
+void HostJoinState::EditAddressField() {
+    if (console.TakesTypingThisFrame()) return;
+    const std::string before = typedAddress;
+    AppendTypedText(typedAddress, Input.typedText, console.consoleKey, kMaxAddressLength);
+    if (Input.KeyPressed(kBackspaceKey) && !typedAddress.empty()) typedAddress.pop_back();
+    if (typedAddress != before) ShowAddressField();
+    if (Input.KeyPressed(kEnterKey)) JoinTypedAddress();
+}
+
+void HostJoinState::ShowAddressField() {
+    UIButton* field = FindButton("Address");
+    if (field == nullptr) return;
+    const std::string shown = typedAddress.empty() ? std::string(kAddressHint) : typedAddress + "_";
+    // The end of a long address, where the typing is.
+    const size_t fits = kAddressCharactersShown;
+    field->label = " " + (shown.size() > fits ? shown.substr(shown.size() - fits) : shown);
+}
+
+void HostJoinState::RefuseAddress(const std::string& why) {
+    Log(LOG_NETWORK, "Cannot join \"%s\": %s.\r\n", typedAddress.c_str(), why.c_str());
+    ShowStatus("Cannot join: " + why + ".");
+}
+
+void HostJoinState::JoinTypedAddress() {
+    if (!pendingJoin.empty() || resolver.Poll() == HostResolver::Status::Resolving) return;
+    JoinAddress address;
+    std::string why;
+    if (!ParseJoinAddress(typedAddress, session.port, address, why)) {
+        RefuseAddress(why);
+        return;
+    }
+    const std::string path = SettingsPath();
+    if (!path.empty()) Ini::WriteProfileString(path, kSettingsSection, kLastAddressKey, typedAddress);
+    std::string host = address.host;
+    if (address.kind == JoinAddress::Kind::IPv6) {
+        host = IPv4OfIPv6Literal(address.host);
+        if (host.empty()) {
+            RefuseAddress("this game joins IPv4 hosts only");
+            return;
+        }
+    }
+    if (address.kind == JoinAddress::Kind::HostName) {
+        resolving = address;
+        resolver.Start(address.host);
+        Log(LOG_NETWORK, "Looking up %s.\r\n", address.host.c_str());
+        ShowStatus("Looking up " + address.host + "...");
+        return;
+    }
+    pendingJoin = host;
+    pendingJoinPort = address.port;
+    ShowStatus("Connecting to " + address.Text() + "...");
+}
+
+// A look-up that ended, well or badly, in this frame.
+void HostJoinState::FollowLookup() {
+    const HostResolver::Status status = resolver.Poll();
+    if (status == HostResolver::Status::Resolved) {
+        Log(LOG_NETWORK, "Found %s at %s.\r\n", resolving.host.c_str(), resolver.Address().c_str());
+        pendingJoin = resolver.Address();
+        pendingJoinPort = resolving.port;
+        ShowStatus("Connecting to " + resolving.Text() + " (" + pendingJoin + ")...");
+        resolver.Forget();
+    } else if (status == HostResolver::Status::Failed) {
+        Log(LOG_NETWORK, "Cannot join \"%s\": %s.\r\n", resolving.host.c_str(), resolver.Problem().c_str());
+        ShowStatus("Cannot join: " + resolver.Problem() + ".");
+        resolver.Forget();
+    }
 }
 
 void HostJoinState::ShowStatus(const std::string& text) {
@@ -202,6 +312,7 @@ void HostJoinState::ShowStatus(const std::string& text) {
 
 void HostJoinState::exit() {
     Cancel();
+    resolver.Forget();
     channel.Close();
     sounds.Free();
     UI::ClearUserInterface();
@@ -216,12 +327,17 @@ void HostJoinState::OnButtonClick(UIButton* button) {
         Host();
     } else if (Is(button, "Cancel")) {
         Cancel();
+    } else if (Is(button, "Join")) {
+        JoinTypedAddress();
+    } else if (Is(button, "Address")) {
+        ShowAddressField();
     } else {
         for (int i = 0; i < kGameButtons; ++i)
             if (button != nullptr && button == GameButton(i)) {
                 const auto& games = waitingGames.Games();
                 if (size_t(i) >= games.size()) return;
                 pendingJoin = games[size_t(i)].Address();
+                pendingJoinPort = session.port;
                 ShowStatus("Connecting to " + pendingJoin + "...");
                 return;
             }

@@ -6,10 +6,13 @@
 #include "MenuSounds.h"
 #include "Network/AnnouncementChannel.h"
 #include "Network/GameAnnouncement.h"
+#include "Network/HostResolver.h"
+#include "Network/JoinAddress.h"
 #include "UI/UIButton.h"
 
 // The network lobby: host a game (announce it once a second on the local network and
-// wait for an opponent) or join one of up to ten announced games. Once the session is
+// wait for an opponent), join one of up to ten announced games, or join a host by the
+// address typed into the address field (remembered in the user folder's settings). Once the session is
 // connected, on either machine, the match starts; the host plays red, the client blue.
 class HostJoinState : public Bedrock::GameState, public Bedrock::DrawObserver, public UIButton::Delegate {
 public:
@@ -36,7 +39,20 @@ public:
     // The host of a game clicked in the last frame: the connect waits, so it runs in the
     // next update, after the screen has said whom it is connecting to. "" when none.
     std::string pendingJoin;
+    uint16_t pendingJoinPort = 0;
+    // What the address field holds, as typed.
+    std::string typedAddress;
+    // A host name of the field being looked up, and the port to join it on.
+    HostResolver resolver;
+    JoinAddress resolving;
     MenuSounds sounds;
+
+    static constexpr size_t kMaxAddressLength = 64;
+    // The user folder's settings file, where the last address joined is kept.
+    static std::string SettingsPath();
+    // Joins the host the address field names: a bad address is a line on the status and the
+    // log, a host name is looked up first without holding up the frame.
+    void JoinTypedAddress();
 
 private:
     // The layout with its buttons set up; false when it cannot be loaded.
@@ -46,6 +62,10 @@ private:
     void Hear(const GameAnnouncement& record);
     void ShowGameButtons();
     void Rebroadcast(double dt);
-    void Join(std::string address);
+    void Join(std::string address, uint16_t port);
+    void EditAddressField();
+    void ShowAddressField();
+    void FollowLookup();
+    void RefuseAddress(const std::string& why);
     void ShowStatus(const std::string& text);
 };

@@ -25,6 +25,7 @@
 #include "PlayingLevel_CrownBuffs.h"
 #include "PlayingLevel_CurrentTurnState.h"
 #include "PlayingLevel_DisconnectedState.h"
+#include "PlayingLevel_WaitingForRejoinState.h"
 #include "PlayingLevel_DragonAttackState.h"
 #include "PlayingLevel_GuardianState.h"
 #include "PlayingLevel_InitState.h"
@@ -343,7 +344,14 @@ void PlayingLevel::NoticeLostConnection() {
     }
     if (!sessionWasConnected) return;
     sessionWasConnected = false;
-    if (CurrentState() != &victoryState && CurrentState() != &disconnectedState) SetState(disconnectedState);
+    if (CurrentState() == &victoryState || CurrentState() == &disconnectedState) return;
+    // The host waits for a client that dropped without a goodbye; the client cannot be waited for.
+    if (OwnTeam() == 1 && CurrentState() != &waitingForRejoinState) {
+        waitingForRejoinState.interrupted = CurrentState();
+        SetState(waitingForRejoinState);
+    } else if (CurrentState() != &waitingForRejoinState) {
+        SetState(disconnectedState);
+    }
 }
 
 void PlayingLevel::Draw() {

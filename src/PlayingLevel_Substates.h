@@ -53,6 +53,7 @@
 #include "PlayingLevel_UpgradeSelectState.h"
 #include "PlayingLevel_UpgradeState.h"
 #include "PlayingLevel_VictoryState.h"
+#include "PlayingLevel_WaitingForRejoinState.h"
 #include "PlayingLevel_WaitingState.h"
 #include "PlayingLevel_WarriorAttackState.h"
 #include "PlayingLevel_WeakenSelectState.h"

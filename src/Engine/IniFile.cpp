@@ -200,4 +200,79 @@ int GetProfileInt(const std::string& path, const std::string& section, const std
     return GetProfileIntFromText(ReadFile(path), section, key, defaultValue);
 }
 
+namespace {
+
+bool IsSectionHeader(const std::string& line, std::string& name) {
+    const std::string trimmed = Trim(line);
+    if (trimmed.empty() || trimmed[0] != '[') return false;
+    const size_t close = trimmed.rfind(']');
+    if (close == std::string::npos || close == 0) return false;
+    name = Trim(trimmed.substr(1, close - 1));
+    return true;
+}
+
+bool IsKeyLine(const std::string& line, const std::string& key) {
+    const std::string trimmed = Trim(line);
+    const size_t eq = trimmed.find('=');
+    return eq != std::string::npos && EqualNoCase(TrimRight(trimmed.substr(0, eq)), key);
+}
+
+}  // namespace
+
+std::string SetProfileStringInText(const std::string& text, const std::string& section, const std::string& key,
+                                   const std::string& value) {
+    const std::string entry = key + "=" + value.substr(0, value.find_first_of("\r\n"));
+    std::vector<std::string> lines = SplitLines(text);
+    if (!lines.empty() && lines.back().empty()) lines.pop_back();
+    long sectionAt = -1, insertAt = -1;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        std::string name;
+        if (IsSectionHeader(lines[i], name)) {
+            if (sectionAt >= 0) break;
+            if (EqualNoCase(name, section)) sectionAt = long(i), insertAt = long(i) + 1;
+            continue;
+        }
+        if (sectionAt < 0) continue;
+        if (IsKeyLine(lines[i], key)) {
+            lines[i] = entry;
+            insertAt = -1;
+            break;
+        }
+        if (!Trim(lines[i]).empty()) insertAt = long(i) + 1;
+    }
+    if (sectionAt < 0) {
+        if (!lines.empty() && !Trim(lines.back()).empty()) lines.push_back("");
+        lines.push_back("[" + section + "]");
+        lines.push_back(entry);
+    } else if (insertAt >= 0) {
+        lines.insert(lines.begin() + insertAt, entry);
+    }
+    std::string out;
+    for (const std::string& line : lines) out += line + "\n";
+    return out;
+}
+
+bool WriteProfileString(const std::string& path, const std::string& section, const std::string& key,
+                        const std::string& value) {
+    std::string text;
+    if (FILE* in = std::fopen(path.c_str(), "rb")) {
+        char buffer[4096];
+        size_t n = 0;
+        while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) text.append(buffer, n);
+        std::fclose(in);
+    }
+    const std::string updated = SetProfileStringInText(text, section, key, value);
+    const std::string temporary = path + ".new";
+    FILE* out = std::fopen(temporary.c_str(), "wb");
+    bool written = out != nullptr && std::fwrite(updated.data(), 1, updated.size(), out) == updated.size();
+    if (out != nullptr && std::fclose(out) != 0) written = false;
+    if (written && std::rename(temporary.c_str(), path.c_str()) != 0) written = false;
+    if (!written) {
+        Log(LOG_WARNING, "Warning: the setting %s of [%s] cannot be written to %s: %s\r\n", key.c_str(),
+            section.c_str(), path.c_str(), std::strerror(errno));
+        std::remove(temporary.c_str());
+    }
+    return written;
+}
+
 }  // namespace Ini

@@ -20,4 +20,14 @@ std::string GetProfileStringFromText(const std::string& text, const std::string&
 int GetProfileIntFromText(const std::string& text, const std::string& section,
                           const std::string& key, int defaultValue);
 
+// The text with key in section set to value (replacing the first such key of the first such
+// section, else added at the section's end, else in a new section at the end). A value
+// with a line break is cut before it.
+std::string SetProfileStringInText(const std::string& text, const std::string& section,
+                                   const std::string& key, const std::string& value);
+// The same written back to the file at path (made when missing); false, with a warning,
+// when it cannot be written.
+bool WriteProfileString(const std::string& path, const std::string& section, const std::string& key,
+                        const std::string& value);
+
 }  // namespace Ini

@@ -141,21 +141,23 @@ Bedrock::NetworkMessage* NetworkSession::CreateMessage(uint8_t id) {
     return message;
 }
 
-bool NetworkSession::Connect(const std::string& hostText) {
+bool NetworkSession::Connect(const std::string& hostText) { return Connect(hostText, port); }
+
+bool NetworkSession::Connect(const std::string& hostText, uint16_t toPort) {
     if (sessionState != Disconnected && sessionState != Listening) return false;
     IPaddress address{};
     TCPsocket socket = nullptr;
     bool timedOut = false;
-    if (SDLNet_ResolveHost(&address, hostText.c_str(), port) != 0)
+    if (SDLNet_ResolveHost(&address, hostText.c_str(), toPort) != 0)
         connectFailureText = "the address cannot be found";
     else if ((socket = OpenWithin(address, kConnectWaitSeconds, timedOut)) == nullptr)
         connectFailureText = timedOut ? "the host did not answer" : "the host refused the connection";
     if (socket == nullptr) {
-        Log(LOG_NETWORK, "Could not connect to %s at port %d: %s.\r\n", hostText.c_str(), port,
+        Log(LOG_NETWORK, "Could not connect to %s at port %d: %s.\r\n", hostText.c_str(), toPort,
             connectFailureText.c_str());
         return false;
     }
-    Log(LOG_NETWORK, "Opened TCP socket at port %d.\r\n", port);
+    Log(LOG_NETWORK, "Opened TCP socket at port %d.\r\n", toPort);
     StartConnection(socket);
     requestedSessionState = ClientConnected;
     connectFailureText.clear();

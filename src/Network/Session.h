@@ -37,6 +37,8 @@ public:
     // at most kConnectWaitSeconds. True when connected (ClientConnected from the next
     // service); otherwise connectFailureText says why.
     bool Connect(const std::string& hostText);
+    // The same on another port (a host joined by its address names its own).
+    bool Connect(const std::string& hostText, uint16_t toPort);
     // Sends the outgoing list at once (outside a connection it is only discarded).
     void SendNow();
     // Closes every socket and frees every message; the session is Disconnected after.

@@ -38,6 +38,7 @@ import hostile_peer as hp  # noqa: E402
 from harness import FADE_OVER_FRAMES, Checks, Game, Xvfb  # noqa: E402
 import test_lan_match  # noqa: E402
 from test_lan_match import DISCONNECTED, TO_MAIN, digests, team_of  # noqa: E402
+WAITING_FOR_REJOIN = "Entering PlayingLevel::WaitingForRejoinState."
 from test_lobby import LOBBY, MENU  # noqa: E402
 from test_match import (BANNER, RED_GENERAL, TITLE, TURN, Match, class_actions, command_row,  # noqa: E402
                         deploy)
@@ -289,10 +290,11 @@ def flood_lobby(seconds, rate, real):
 
 def silent_client(host, checks, figures, row, first_bytes):
     """A client connects, sends `first_bytes` (nothing, or the start of a message) and no
-    more: the host times it out within the session's time-out and shows the disconnected
-    screen. The peer keeps the connection open throughout."""
+    more: the host times it out within the session's time-out and, as for any client that
+    drops without a goodbye, waits for it to rejoin. The peer keeps the connection open
+    throughout."""
     timed_out = host.count("Network timed out. Disconnecting.\r\n")
-    disconnected = host.count(DISCONNECTED)
+    disconnected = host.count(WAITING_FOR_REJOIN)
     peer = hp.Peer(GAME_PORT, keep_alive=0)
     if first_bytes:
         peer.send(first_bytes)
@@ -305,8 +307,8 @@ def silent_client(host, checks, figures, row, first_bytes):
     figures.add(row + ": time-out", "after %.1f s (the session's time-out is %d s)" % (took, TIMEOUT))
     checks.check(host.wait_for("Network timed out. Disconnecting.\r\n", timed_out + 1, TIMEOUT + 8),
                  "%s: %s: the host times the client out" % (host.name, row))
-    checks.check(host.wait_for(DISCONNECTED, disconnected + 1, 10),
-                 "%s: %s: the host shows the disconnected screen" % (host.name, row))
+    checks.check(host.wait_for(WAITING_FOR_REJOIN, disconnected + 1, 10),
+                 "%s: %s: the host waits for the client to rejoin" % (host.name, row))
     peer.close()
 
 
@@ -334,7 +336,7 @@ def sigterm_mid_flood(host, checks, figures):
 
 
 def back_to_lobby_from_disconnection(host):
-    """The disconnected screen's button to the main menu, then the lobby and Host again."""
+    """The disconnected (or waiting) screen's button to the main menu, then the lobby and Host again."""
     menus = host.count("Creating object MainMenu_")
     for _ in range(3):
         host.click(TO_MAIN)

@@ -38,6 +38,8 @@ constexpr float kFrameTime = 1.0f / 60.0f;
 // Turns each side plays before the match is left.
 constexpr int kTurns = 24;
 constexpr int kFrameLimit = 60 * 60 * 12;
+// Seconds of frame time: longer than any match of these tests runs.
+constexpr double kUnpacedMatchTimeout = kFrameLimit;
 constexpr int kBatchFrames = 90;
 
 // The board at a moment when a machine stands still: its own pawn waits for orders, or
@@ -321,6 +323,10 @@ protected:
     void PlayOneSide(int role, uint16_t port) {
         Connect(role, port);
         if (HasFatalFailure()) return;
+        // Frames here are counted, not paced: a loaded machine may hold one process back for
+        // a moment in which the other runs through the session's whole time-out in frames.
+        // These matches are not about time-outs.
+        session.timeout = kUnpacedMatchTimeout;
         Open();
         if (HasFatalFailure()) return;
         int frames = 0;

@@ -54,6 +54,11 @@ UI::Color TeamTextColour(int team) {
     return {1, 1, 1, 1};
 }
 
+UI::Color MoveTileColour(int team) {
+    if (team == 1) return {1.0f, 0.42f, 0.32f, 0.5f};
+    return {0.15f, 0.45f, 1.0f, 0.5f};
+}
+
 float LabelWidth(const UI::View& view) {
     const Font* font = UI::GetLabelFont(view.height);
     if (font == nullptr || view.label.empty()) return 0;

@@ -63,5 +63,9 @@ private:
 // The colour a team's words are written in (light red, light blue; white for others).
 UI::Color TeamTextColour(int team);
 
+// The colour of the tiles a unit of `team` may move to: its side's colour, lighter than the
+// red of an attack's reach so that the two never read alike.
+UI::Color MoveTileColour(int team);
+
 // The width in pixels of a view's label as it is drawn (0 without a font).
 float LabelWidth(const UI::View& view);

@@ -290,6 +290,7 @@ void PlayingLevel::update(float dt) {
     camera->Update(0.016f);
     buffOverlay.Place();
     machine->Update();
+    currentTurnState.KeepCommandsOnlyForTheAim(this);
     feedback.Update(frameTime);
     presentation->UpdateChat();
 }

@@ -25,6 +25,8 @@ Refusal AimRefusal(bool onHighlightedTile, bool needsLine);
 
 // "-32: 78 to 46": the health a target would lose, and its health before and after.
 std::string PreviewFigure(int health, int damage);
+// What an action would do to a unit: "-32: 78 to 46" for a loss, "+20: 40 to 60" for a gain.
+std::string ChangeFigure(int before, int after);
 // "78 / 120".
 std::string HealthFigure(int health, int maxHealth);
 

@@ -14,6 +14,7 @@
 #include "EventLogger.h"
 #include "GameObjects/GameObjectManager.h"
 #include "Graphics/PolarCam.h"
+#include "LiveMatchModel.h"
 #include "MatchAction.h"
 #include "MatchHudWidgets.h"
 #include "PlayingLevel_Actions.h"
@@ -576,6 +577,26 @@ Vec3 PlayingLevel::AboveHead(const RunePawn& pawn, float gap) const {
     at.y += (unitDrawer ? unitDrawer->HeadHeight(pawn) : UnitDrawer::kDefaultHeadHeight) + gap;
     return at;
 }
+
+void PlayingLevel::PreviewAction(const Action& action) {
+    std::vector<MatchFeedback::Mark> marks;
+    auto model = std::make_unique<MatchModel>();
+    if (rulesTables && unitDrawer && SnapshotOf(*this, *rulesTables, *model)) {
+        const ActionOutcome outcome = Apply(*model, action);
+        for (size_t i = 0; i < outcome.changedCount; ++i) {
+            const PawnHealthChange& change = outcome.changed[i];
+            const RunePawn* pawn = board().GetPawn(change.key);
+            if (pawn == nullptr) continue;
+            const RisingFigure::Kind kind = change.after < change.before   ? RisingFigure::Damage
+                                            : change.after > change.before ? RisingFigure::Healing
+                                                                           : RisingFigure::Nothing;
+            marks.push_back({AboveHead(*pawn, 0.1f), ChangeFigure(change.before, change.after), kind});
+        }
+    }
+    feedback.ShowMarks(marks);
+}
+
+void PlayingLevel::ClearActionPreview() { feedback.ClearMarks(); }
 
 void PlayingLevel::Refuse(Refusal refusal) {
     if (refusal == Refusal::None) return;

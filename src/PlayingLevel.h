@@ -113,6 +113,10 @@ public:
     void ShowHealthChanges(const std::vector<HealthReading>& before, const std::vector<RunePawn*>& targets);
     // The point just above a unit's head, where its markers and figures go.
     Vec3 AboveHead(const RunePawn& pawn, float gap = 0) const;
+    // Figures over every unit the action would touch ("-32: 78 to 46"), from the rules run on
+    // a copy of the match; ClearActionPreview takes them away.
+    void PreviewAction(const Action& action);
+    void ClearActionPreview();
     // The line that tells the player why a choice did nothing.
     void Refuse(Refusal refusal);
     void PlaySound(int number);

@@ -292,6 +292,7 @@ void PlayingLevel::update(float dt) {
     buffOverlay.Place();
     machine->Update();
     currentTurnState.KeepCommandsOnlyForTheAim(this);
+    KeepBadgesOffTheArrow();
     feedback.Update(frameTime);
     presentation->UpdateChat();
 }
@@ -683,6 +684,20 @@ void PlayingLevel::ShowCurrentIndicator(RunePawn& pawn) {
     arrow->x = base.x - arrow->width / 2 - px;
     arrow->y = above.y - arrow->height - py;
     arrow->Show();
+}
+
+// The current unit's badges stand above its arrow, not under it.
+void PlayingLevel::KeepBadgesOffTheArrow() {
+    if (!unitDrawer) return;
+    UI::View* arrow = ui.currentIndicator;
+    RunePawn* pawn = currentTurnState.currentPawn;
+    if (arrow == nullptr || arrow->hidden || pawn == nullptr) {
+        unitDrawer->KeepConditionAbove(nullptr, 0);
+        return;
+    }
+    float ax = 0, ay = 0;
+    arrow->AbsolutePosition(ax, ay);
+    unitDrawer->KeepConditionAbove(pawn, ay);
 }
 
 void PlayingLevel::ShowHoverProfile(RunePawn* pawn) {

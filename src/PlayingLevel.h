@@ -138,6 +138,7 @@ public:
     // Current-pawn arrow, hover profile, the S key's turn order print-out.
     void ShowCurrentIndicator(RunePawn& pawn);
     void ShowHoverProfile(RunePawn* pawn);
+    void KeepBadgesOffTheArrow();
     void PrintStackOnKey();
     // The turn order from the board's pawns, as long as the pawn stack shows it; acting is
     // the pawn whose turn it is (null at a round's start), justActed once it has acted.

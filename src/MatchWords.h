@@ -77,5 +77,8 @@ const std::vector<MatchShortcut>& MatchShortcuts();
 // The digit key 1 to 9 as a row number 0 to 8; -1 for another key.
 int DigitRow(int key);
 
+// What the description bar says while no command is pointed at.
+constexpr const char* kCommandsHint = "Point at a command to read about it. Keys: 1-9 choose, C cards, E end turn";
+
 // "Red wins", "Blue wins", "Draw".
 std::string ResultHeadline(int winner);

@@ -38,6 +38,7 @@
 #include "PlayingLevel_VictoryState.h"
 #include "PlayingLevel_WaitingState.h"
 #include "PlayingLevel_WarriorAttackState.h"
+#include "RuneCrystal.h"
 #include "RunePawn.h"
 #include "UI/UIRoot.h"
 #include "UI/UISelectionList.h"
@@ -47,6 +48,8 @@ namespace {
 
 // World units between a unit's head and the current-unit arrow.
 constexpr float kArrowGap = 0.25f;
+// Half the width a crystal takes on the canvas, for the hover profile to keep clear of.
+constexpr float kCrystalHalfWidth = 22;
 
 constexpr UI::Color kClockColour{1, 1, 1, 1}, kClockWarningColour{1, 0.3f, 0.25f, 1};
 
@@ -686,6 +689,18 @@ void PlayingLevel::ShowCurrentIndicator(RunePawn& pawn) {
     arrow->Show();
 }
 
+bool PlayingLevel::CoversACrystal(float x, float y, float width, float height) const {
+    if (!unitDrawer) return false;
+    for (RunePawn* pawn : board().pawns) {
+        if (!Bedrock::Cast<RuneCrystal>(pawn)) continue;
+        const Vec3 foot = ScreenPoint(pawn->position);
+        const Vec3 top = ScreenPoint(AboveHead(*pawn));
+        const float half = kCrystalHalfWidth;
+        if (foot.x + half > x && foot.x - half < x + width && foot.y > y && top.y < y + height) return true;
+    }
+    return false;
+}
+
 // The current unit's badges stand above its arrow, not under it.
 void PlayingLevel::KeepBadgesOffTheArrow() {
     if (!unitDrawer) return;
@@ -710,6 +725,17 @@ void PlayingLevel::ShowHoverProfile(RunePawn* pawn) {
     float y = at.y - view->height;
     if (at.x > kInterfaceCanvas.width / 2) x = at.x - 20 - view->width;
     if (at.y < kInterfaceCanvas.height / 2) y = at.y;
+    // Of the four sides of the unit, the first that leaves the crystals in sight.
+    const float xs[2] = {x, x == at.x + 20 ? at.x - 20 - view->width : at.x + 20};
+    const float ys[2] = {y, y == at.y ? at.y - view->height : at.y};
+    bool placed = false;
+    for (int i = 0; i < 4 && !placed; ++i) {
+        const float cx = xs[i & 1], cy = ys[i >> 1];
+        if (CoversACrystal(cx, cy, view->width, view->height)) continue;
+        x = cx;
+        y = cy;
+        placed = true;
+    }
     float px = 0, py = 0;
     if (view->parent) view->parent->AbsolutePosition(px, py);
     view->SetFrame(x - px, y - py, view->width, view->height);

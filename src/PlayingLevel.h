@@ -139,6 +139,8 @@ public:
     void ShowCurrentIndicator(RunePawn& pawn);
     void ShowHoverProfile(RunePawn* pawn);
     void KeepBadgesOffTheArrow();
+    // True when a rectangle of the canvas covers a crystal on the board.
+    bool CoversACrystal(float x, float y, float width, float height) const;
     void PrintStackOnKey();
     // The turn order from the board's pawns, as long as the pawn stack shows it; acting is
     // the pawn whose turn it is (null at a round's start), justActed once it has acted.

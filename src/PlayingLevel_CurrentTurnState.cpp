@@ -106,7 +106,7 @@ void PlayingLevel_CurrentTurnState::ShowCommands(PlayingLevel* level) {
     level->presentation->StartEffect("CurrentPlayer", pawn.position, 0.5f);
     level->ResumeTurnTimer();
     if (ui.descriptionBar) ui.descriptionBar->Show();
-    if (ui.descriptionText) ui.descriptionText->label.clear();
+    if (ui.descriptionText) ui.descriptionText->label = kCommandsHint;
     level->RefreshBuffOverlay();
     level->RefreshHealthBars();
 }
@@ -240,7 +240,7 @@ void PlayingLevel_CurrentTurnState::OnHoverChanged(UISelectionList* list, int, i
         if (affordable) level->marbles->SetPreview(unsigned(std::max(0, action->ap)));
         else if (now == ActionCount()) level->marbles->SetPreview(kEndTurnPreview);
     }
-    if (level->ui.descriptionText) level->ui.descriptionText->label = action ? action->desc : std::string();
+    if (level->ui.descriptionText) level->ui.descriptionText->label = action ? action->desc : std::string(kCommandsHint);
 }
 
 void PlayingLevel_CurrentTurnState::OnSelect(UISelectionList* list, int index) {

@@ -54,6 +54,11 @@ UI::Color TeamTextColour(int team) {
     return {1, 1, 1, 1};
 }
 
+UI::Color MoveTileColour(int team) {
+    if (team == 1) return {1.0f, 0.42f, 0.32f, 0.5f};
+    return {0.15f, 0.45f, 1.0f, 0.5f};
+}
+
 float LabelWidth(const UI::View& view) {
     const Font* font = UI::GetLabelFont(view.height);
     if (font == nullptr || view.label.empty()) return 0;
@@ -86,6 +91,8 @@ void MatchFeedback::Attach(UI::View* mainView, Projection projection) {
 void MatchFeedback::Detach() {
     main = notice = noticeText = nullptr;
     figures.clear();
+    markViews.clear();
+    markTexts.clear();
     noticeAge = noticeLife = 0;
 }
 
@@ -180,6 +187,40 @@ void MatchFeedback::Update(float dt) {
 }
 
 std::vector<std::string> MatchFeedback::FigureTexts() const { return figureTexts; }
+
+void MatchFeedback::ShowMarks(const std::vector<Mark>& marks) {
+    ClearMarks();
+    for (const Mark& mark : marks) {
+        markTexts.push_back(mark.text);
+        UI::View* plate = MakeView(main, 0, 0, kFigureWidth, kMarkHeight);
+        if (plate == nullptr) continue;
+        plate->color = {0.05f, 0.04f, 0.08f, 0.72f};
+        plate->label = mark.text;
+        plate->textColor = ColourOf(mark.kind);
+        const float textWidth = LabelWidth(*plate);
+        plate->width = (textWidth > 0 ? textWidth : kFigureWidth) + 2 * kMarkMargin;
+        plate->label.clear();
+        UI::View* text = MakeView(plate, kMarkMargin, 0, plate->width - kMarkMargin, kMarkHeight);
+        if (text) {
+            text->label = mark.text;
+            text->textColor = ColourOf(mark.kind);
+        }
+        const Vec3 at = project ? project(mark.world) : Vec3();
+        float px = 0, py = 0;
+        if (plate->parent) plate->parent->AbsolutePosition(px, py);
+        plate->x = at.x - plate->width / 2 - px;
+        plate->y = at.y - kMarkHeight - py;
+        markViews.push_back(plate);
+    }
+}
+
+void MatchFeedback::ClearMarks() {
+    for (UI::View* view : markViews) RemoveView(view);
+    markViews.clear();
+    markTexts.clear();
+}
+
+std::vector<std::string> MatchFeedback::MarkTexts() const { return markTexts; }
 
 void MatchFeedback::ClearFigures() {
     for (Figure& figure : figures) RemoveView(figure.view);

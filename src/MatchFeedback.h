@@ -27,6 +27,16 @@ public:
 
     // A figure rising from a world point (the top of a unit), after a short delay.
     void Rise(const Vec3& world, const std::string& text, RisingFigure::Kind kind, float delay = kFigureDelay);
+    // Figures that stand over the units an aim would touch, until the aim moves on.
+    struct Mark {
+        Vec3 world;  // the top of the unit
+        std::string text;
+        RisingFigure::Kind kind = RisingFigure::Nothing;
+    };
+    void ShowMarks(const std::vector<Mark>& marks);
+    void ClearMarks();
+    std::vector<std::string> MarkTexts() const;
+
     // Advances the line and the figures by dt seconds.
     void Update(float dt);
     // The figures still showing, for the tests: their texts in order of starting.
@@ -36,6 +46,8 @@ public:
     static constexpr float kNoticeSeconds = 2.5f;
     static constexpr float kFigureDelay = 0.25f;
     static constexpr float kFigureSeconds = 1.4f;
+    static constexpr float kMarkHeight = 20;
+    static constexpr float kMarkMargin = 5;
 
 private:
     struct Figure {
@@ -55,6 +67,8 @@ private:
     float noticeLeft = 0;
     Projection project;
     std::vector<Figure> figures;
+    std::vector<UI::View*> markViews;
+    std::vector<std::string> markTexts;
     std::vector<std::string> figureTexts;  // one per figure, also without a window
     std::string noticeLine;
     float noticeAge = 0, noticeLife = 0;
@@ -62,6 +76,10 @@ private:
 
 // The colour a team's words are written in (light red, light blue; white for others).
 UI::Color TeamTextColour(int team);
+
+// The colour of the tiles a unit of `team` may move to: its side's colour, lighter than the
+// red of an attack's reach so that the two never read alike.
+UI::Color MoveTileColour(int team);
 
 // The width in pixels of a view's label as it is drawn (0 without a font).
 float LabelWidth(const UI::View& view);

@@ -54,6 +54,13 @@ std::string PreviewFigure(int health, int damage) {
     return text;
 }
 
+std::string ChangeFigure(int before, int after) {
+    if (after < before) return PreviewFigure(before, before - after);
+    char text[48];
+    std::snprintf(text, sizeof text, "+%d: %d to %d", after - before, before, after);
+    return text;
+}
+
 std::string HealthFigure(int health, int maxHealth) {
     char text[32];
     std::snprintf(text, sizeof text, "%d / %d", health, maxHealth);

@@ -25,6 +25,8 @@ Refusal AimRefusal(bool onHighlightedTile, bool needsLine);
 
 // "-32: 78 to 46": the health a target would lose, and its health before and after.
 std::string PreviewFigure(int health, int damage);
+// What an action would do to a unit: "-32: 78 to 46" for a loss, "+20: 40 to 60" for a gain.
+std::string ChangeFigure(int before, int after);
 // "78 / 120".
 std::string HealthFigure(int health, int maxHealth);
 
@@ -74,6 +76,9 @@ constexpr int kEscapeKey = 27, kEnterKey = 13;
 const std::vector<MatchShortcut>& MatchShortcuts();
 // The digit key 1 to 9 as a row number 0 to 8; -1 for another key.
 int DigitRow(int key);
+
+// What the description bar says while no command is pointed at.
+constexpr const char* kCommandsHint = "Point at a command to read about it. Keys: 1-9 choose, C cards, E end turn";
 
 // "Red wins", "Blue wins", "Draw".
 std::string ResultHeadline(int winner);

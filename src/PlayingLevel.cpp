@@ -14,6 +14,7 @@
 #include "EventLogger.h"
 #include "GameObjects/GameObjectManager.h"
 #include "Graphics/PolarCam.h"
+#include "LiveMatchModel.h"
 #include "MatchAction.h"
 #include "MatchHudWidgets.h"
 #include "PlayingLevel_Actions.h"
@@ -38,6 +39,7 @@
 #include "PlayingLevel_VictoryState.h"
 #include "PlayingLevel_WaitingState.h"
 #include "PlayingLevel_WarriorAttackState.h"
+#include "RuneCrystal.h"
 #include "RunePawn.h"
 #include "UI/UIRoot.h"
 #include "UI/UISelectionList.h"
@@ -47,6 +49,8 @@ namespace {
 
 // World units between a unit's head and the current-unit arrow.
 constexpr float kArrowGap = 0.25f;
+// Half the width a crystal takes on the canvas, for the hover profile to keep clear of.
+constexpr float kCrystalHalfWidth = 22;
 
 constexpr UI::Color kClockColour{1, 1, 1, 1}, kClockWarningColour{1, 0.3f, 0.25f, 1};
 
@@ -291,6 +295,8 @@ void PlayingLevel::update(float dt) {
     camera->Update(0.016f);
     buffOverlay.Place();
     machine->Update();
+    currentTurnState.KeepCommandsOnlyForTheAim(this);
+    KeepBadgesOffTheArrow();
     feedback.Update(frameTime);
     presentation->UpdateChat();
 }
@@ -584,6 +590,26 @@ Vec3 PlayingLevel::AboveHead(const RunePawn& pawn, float gap) const {
     return at;
 }
 
+void PlayingLevel::PreviewAction(const Action& action) {
+    std::vector<MatchFeedback::Mark> marks;
+    auto model = std::make_unique<MatchModel>();
+    if (rulesTables && unitDrawer && SnapshotOf(*this, *rulesTables, *model)) {
+        const ActionOutcome outcome = Apply(*model, action);
+        for (size_t i = 0; i < outcome.changedCount; ++i) {
+            const PawnHealthChange& change = outcome.changed[i];
+            const RunePawn* pawn = board().GetPawn(change.key);
+            if (pawn == nullptr) continue;
+            const RisingFigure::Kind kind = change.after < change.before   ? RisingFigure::Damage
+                                            : change.after > change.before ? RisingFigure::Healing
+                                                                           : RisingFigure::Nothing;
+            marks.push_back({AboveHead(*pawn, 0.1f), ChangeFigure(change.before, change.after), kind});
+        }
+    }
+    feedback.ShowMarks(marks);
+}
+
+void PlayingLevel::ClearActionPreview() { feedback.ClearMarks(); }
+
 void PlayingLevel::Refuse(Refusal refusal) {
     if (refusal == Refusal::None) return;
     feedback.Say(RefusalText(refusal));
@@ -671,6 +697,32 @@ void PlayingLevel::ShowCurrentIndicator(RunePawn& pawn) {
     arrow->Show();
 }
 
+bool PlayingLevel::CoversACrystal(float x, float y, float width, float height) const {
+    if (!unitDrawer) return false;
+    for (RunePawn* pawn : board().pawns) {
+        if (!Bedrock::Cast<RuneCrystal>(pawn)) continue;
+        const Vec3 foot = ScreenPoint(pawn->position);
+        const Vec3 top = ScreenPoint(AboveHead(*pawn));
+        const float half = kCrystalHalfWidth;
+        if (foot.x + half > x && foot.x - half < x + width && foot.y > y && top.y < y + height) return true;
+    }
+    return false;
+}
+
+// The current unit's badges stand above its arrow, not under it.
+void PlayingLevel::KeepBadgesOffTheArrow() {
+    if (!unitDrawer) return;
+    UI::View* arrow = ui.currentIndicator;
+    RunePawn* pawn = currentTurnState.currentPawn;
+    if (arrow == nullptr || arrow->hidden || pawn == nullptr) {
+        unitDrawer->KeepConditionAbove(nullptr, 0);
+        return;
+    }
+    float ax = 0, ay = 0;
+    arrow->AbsolutePosition(ax, ay);
+    unitDrawer->KeepConditionAbove(pawn, ay);
+}
+
 void PlayingLevel::ShowHoverProfile(RunePawn* pawn) {
     UIPawnProfileView* view = profileViews[1];
     if (view == nullptr) return;
@@ -681,6 +733,17 @@ void PlayingLevel::ShowHoverProfile(RunePawn* pawn) {
     float y = at.y - view->height;
     if (at.x > kInterfaceCanvas.width / 2) x = at.x - 20 - view->width;
     if (at.y < kInterfaceCanvas.height / 2) y = at.y;
+    // Of the four sides of the unit, the first that leaves the crystals in sight.
+    const float xs[2] = {x, x == at.x + 20 ? at.x - 20 - view->width : at.x + 20};
+    const float ys[2] = {y, y == at.y ? at.y - view->height : at.y};
+    bool placed = false;
+    for (int i = 0; i < 4 && !placed; ++i) {
+        const float cx = xs[i & 1], cy = ys[i >> 1];
+        if (CoversACrystal(cx, cy, view->width, view->height)) continue;
+        x = cx;
+        y = cy;
+        placed = true;
+    }
     float px = 0, py = 0;
     if (view->parent) view->parent->AbsolutePosition(px, py);
     view->SetFrame(x - px, y - py, view->width, view->height);

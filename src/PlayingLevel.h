@@ -113,6 +113,10 @@ public:
     void ShowHealthChanges(const std::vector<HealthReading>& before, const std::vector<RunePawn*>& targets);
     // The point just above a unit's head, where its markers and figures go.
     Vec3 AboveHead(const RunePawn& pawn, float gap = 0) const;
+    // Figures over every unit the action would touch ("-32: 78 to 46"), from the rules run on
+    // a copy of the match; ClearActionPreview takes them away.
+    void PreviewAction(const Action& action);
+    void ClearActionPreview();
     // The line that tells the player why a choice did nothing.
     void Refuse(Refusal refusal);
     void PlaySound(int number);
@@ -134,6 +138,9 @@ public:
     // Current-pawn arrow, hover profile, the S key's turn order print-out.
     void ShowCurrentIndicator(RunePawn& pawn);
     void ShowHoverProfile(RunePawn* pawn);
+    void KeepBadgesOffTheArrow();
+    // True when a rectangle of the canvas covers a crystal on the board.
+    bool CoversACrystal(float x, float y, float width, float height) const;
     void PrintStackOnKey();
     // The turn order from the board's pawns, as long as the pawn stack shows it; acting is
     // the pawn whose turn it is (null at a round's start), justActed once it has acted.

@@ -23,12 +23,33 @@ void PlayingLevel_AbilitySelectStateBase::update(PlayingLevel* level) {
     }
     std::optional<TileCoord> aimed = AimedTile(level);
     Track(level, aimed);
-    if (HoverChanged(aimed)) Redraw(level, aimed);
+    if (HoverChanged(aimed)) {
+        Redraw(level, aimed);
+        PreviewAim(level, aimed);
+    }
     RunePawn* caster = level->CurrentPawn();
-    if (level->Clicked() && aimed && caster) OnClick(level, *caster, *aimed);
+    if (!level->Clicked() || !aimed || caster == nullptr) return;
+    // A unit off the aim says why nothing happens.
+    RunePawn* standing = level->board().PawnAt(*aimed);
+    if (OnlyHighlightedTilesAim() && !Aimable(*aimed) && standing != nullptr && standing != caster)
+        level->Refuse(AimRefusal(false, AimsAlongLines()));
+    OnClick(level, *caster, *aimed);
+}
+
+void PlayingLevel_AbilitySelectStateBase::OnClick(PlayingLevel* level, RunePawn& caster, TileCoord tile) {
+    if (!Aimable(tile)) return;
+    if (std::optional<Action> action = AimedAction(level, caster, tile)) level->Perform(*action);
+}
+
+void PlayingLevel_AbilitySelectStateBase::PreviewAim(PlayingLevel* level, const std::optional<TileCoord>& aimed) {
+    level->ClearActionPreview();
+    RunePawn* caster = level->CurrentPawn();
+    if (!aimed || caster == nullptr || (OnlyHighlightedTilesAim() && !Aimable(*aimed))) return;
+    if (std::optional<Action> action = AimedAction(level, *caster, *aimed)) level->PreviewAction(*action);
 }
 
 void PlayingLevel_AbilitySelectStateBase::exit(PlayingLevel* level) {
+    level->ClearActionPreview();
     level->tileDrawer->ClearHighlights();
     level->tileDrawer->SetTileHovering(false);
 }

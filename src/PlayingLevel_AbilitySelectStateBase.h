@@ -7,6 +7,7 @@
 
 #include "Engine/StateMachine.h"
 #include "LevelData.h"
+#include "MatchAction.h"
 
 class PlayingLevel;
 class RunePawn;
@@ -35,8 +36,15 @@ protected:
     // The area an aim at tile covers (shown in yellow); none for single-tile aims.
     virtual std::vector<TileCoord> AreaAt(PlayingLevel*, TileCoord) { return {}; }
     virtual Colour AreaColour() const { return {1, 1, 0, 0.5f}; }
-    // A click on a board tile; an aim that yields no target leaves the selection open.
-    virtual void OnClick(PlayingLevel* level, RunePawn& caster, TileCoord tile) = 0;
+    // A click on a board tile; an aim that yields no target leaves the selection open. By
+    // default the aimed action is carried out.
+    virtual void OnClick(PlayingLevel* level, RunePawn& caster, TileCoord tile);
+    // The action an aim at tile would carry out; none when the aim finds no target.
+    virtual std::optional<Action> AimedAction(PlayingLevel*, RunePawn&, TileCoord) { return std::nullopt; }
+    // True for aims taken along the caster's row or column.
+    virtual bool AimsAlongLines() const { return false; }
+    // False where a click anywhere carries the aim out (the swipe follows the mouse).
+    virtual bool OnlyHighlightedTilesAim() const { return true; }
     // The right click: back to the command list, nothing paid.
     virtual void Cancel(PlayingLevel* level);
     // The tile the aim is taken from (the caster's, by default).
@@ -57,4 +65,6 @@ protected:
 
 private:
     bool HoverChanged(const std::optional<TileCoord>& aimed) const;
+    // The figures over the units the aim would touch.
+    void PreviewAim(PlayingLevel* level, const std::optional<TileCoord>& aimed);
 };

@@ -16,9 +16,8 @@ std::vector<TileCoord> PlayingLevel_AoEHealSelectState::AreaAt(PlayingLevel* lev
     return PlusArea(tile, level->board().width, level->board().height);
 }
 
-void PlayingLevel_AoEHealSelectState::OnClick(PlayingLevel* level, RunePawn& caster, TileCoord tile) {
-    if (!Aimable(tile)) return;
+std::optional<Action> PlayingLevel_AoEHealSelectState::AimedAction(PlayingLevel* level, RunePawn& caster, TileCoord tile) {
     std::vector<RunePawn*> allies = PawnsOn(AreaAt(level, tile), level->board(), caster.Team(), Side::Allies);
-    if (allies.empty()) return;
-    level->Perform(ActionOn(&caster, ActionKind::AoEHeal, allies));
+    if (allies.empty()) return std::nullopt;
+    return ActionOn(&caster, ActionKind::AoEHeal, allies);
 }

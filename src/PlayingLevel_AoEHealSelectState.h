@@ -6,7 +6,7 @@ class PlayingLevel_AoEHealSelectState : public PlayingLevel_AbilitySelectStateBa
 protected:
     const char* LogName() const override { return "AoEHealSelectState"; }
     std::vector<TileCoord> AimTiles(PlayingLevel* level, TileCoord casterTile) override;
-    void OnClick(PlayingLevel* level, RunePawn& caster, TileCoord tile) override;
+    std::optional<Action> AimedAction(PlayingLevel* level, RunePawn& caster, TileCoord tile) override;
     bool AimsAtUnits() const override { return false; }
     Colour AimColour() const override { return {0, 1, 0, 0.5f}; }
     std::vector<TileCoord> AreaAt(PlayingLevel* level, TileCoord tile) override;

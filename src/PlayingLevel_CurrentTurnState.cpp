@@ -13,6 +13,19 @@
 
 namespace {
 constexpr int kEndTurnPreview = 5;
+// "End Turn" keeps its place at the foot of the command box, whatever the list's length.
+constexpr float kEndTurnFromBoxFoot = 16;
+const UI::Color kRowUnderPointer{1.0f, 0.78f, 0.38f, 1};
+const UI::Color kRowTextUnderPointer{1.0f, 0.93f, 0.62f, 1};
+const UI::Color kRowPressed{0.85f, 0.6f, 0.25f, 1};
+
+// A row the pointer is over glows warm, its words turn gold.
+void LightUnderThePointer(UISelectionList::Element& row) {
+    row.hoverColor = kRowUnderPointer;
+    row.hoverTextColor = kRowTextUnderPointer;
+    row.clickedColor = kRowPressed;
+    row.clickedTextColor = kRowTextUnderPointer;
+}
 
 int ActionPointsOf(const RunePawn* pawn) { return pawn ? pawn->stats.actionPoints.Get(0) : 0; }
 }  // namespace
@@ -58,17 +71,22 @@ void PlayingLevel_CurrentTurnState::ShowCommands(PlayingLevel* level) {
     MatchLayout& ui = level->ui;
     RunePawn& pawn = *currentPawn;
     level->tileDrawer->SetTileHovering(false);
+    aimState = nullptr;
     if (commandWindow) {
         commandWindow->SetDelegate(this);
         commandWindow->Show();
         commandWindow->Reload();
+        PinEndTurn(ui);
         for (int i = 0; i < ActionCount(); ++i) {
             UISelectionList::Element* row = commandWindow->Row(i);
             const ActionPrototype* action = ActionAt(i);
-            if (row == nullptr || action == nullptr || ActionPointsOf(&pawn) >= action->ap) continue;
+            if (row == nullptr) continue;
+            LightUnderThePointer(*row);
+            if (action == nullptr || ActionPointsOf(&pawn) >= action->ap) continue;
             const UI::Color dim{0.5f, 0.5f, 0.5f, 1};
             row->textColor = row->normalTextColor = row->hoverTextColor = row->clickedTextColor = dim;
         }
+        if (UISelectionList::Element* endTurn = commandWindow->Row(ActionCount())) LightUnderThePointer(*endTurn);
     }
     if (ui.commandBox) ui.commandBox->Show();
     level->ShowCurrentIndicator(pawn);
@@ -88,7 +106,7 @@ void PlayingLevel_CurrentTurnState::ShowCommands(PlayingLevel* level) {
     level->presentation->StartEffect("CurrentPlayer", pawn.position, 0.5f);
     level->ResumeTurnTimer();
     if (ui.descriptionBar) ui.descriptionBar->Show();
-    if (ui.descriptionText) ui.descriptionText->label.clear();
+    if (ui.descriptionText) ui.descriptionText->label = kCommandsHint;
     level->RefreshBuffOverlay();
     level->RefreshHealthBars();
 }
@@ -135,17 +153,40 @@ void PlayingLevel_CurrentTurnState::TellWhyARowIsRefused(PlayingLevel* level) {
 }
 
 void PlayingLevel_CurrentTurnState::exit(PlayingLevel* level) {
-    MatchLayout& ui = level->ui;
-    if (commandWindow) {
-        commandWindow->SetDelegate(nullptr);
-        commandWindow->Hide();
+    if (commandWindow) commandWindow->SetDelegate(nullptr);
+    level->presentation->StopEffect("CurrentPlayer", 0);
+    if (level->profileViews[1]) level->profileViews[1]->Hide();
+    // The aim a command opens keeps the commands, the points and the arrow in sight; the
+    // list takes no mouse meanwhile.
+    if (choosing) {
+        if (commandWindow) commandWindow->enabled = false;
+        return;
     }
+    HideCommands(level);
+}
+
+void PlayingLevel_CurrentTurnState::HideCommands(PlayingLevel* level) {
+    MatchLayout& ui = level->ui;
+    if (commandWindow) commandWindow->Hide();
     if (ui.commandBox) ui.commandBox->Hide();
     if (ui.currentIndicator) ui.currentIndicator->Hide();
     if (ui.apBackground) ui.apBackground->Hide();
-    level->presentation->StopEffect("CurrentPlayer", 0);
     if (ui.descriptionBar) ui.descriptionBar->Hide();
-    if (level->profileViews[1]) level->profileViews[1]->Hide();
+}
+
+void PlayingLevel_CurrentTurnState::KeepCommandsOnlyForTheAim(PlayingLevel* level) {
+    if (aimState == nullptr || level->CurrentState() == aimState) return;
+    const bool backToTheCommands = level->CurrentState() == this;
+    aimState = nullptr;
+    if (!backToTheCommands) HideCommands(level);
+}
+
+// The list grows upwards from "End Turn", which stays at the box's foot.
+void PlayingLevel_CurrentTurnState::PinEndTurn(MatchLayout& ui) {
+    if (commandWindow == nullptr || ui.commandBox == nullptr || commandWindow->RowHeight() <= 0) return;
+    const float rowHeight = commandWindow->RowHeight();
+    const float endTurnTop = ui.commandBox->y + ui.commandBox->height - kEndTurnFromBoxFoot - rowHeight;
+    commandWindow->y = endTurnTop - rowHeight * float(ActionCount());
 }
 
 // ---- The command list ----
@@ -199,7 +240,7 @@ void PlayingLevel_CurrentTurnState::OnHoverChanged(UISelectionList* list, int, i
         if (affordable) level->marbles->SetPreview(unsigned(std::max(0, action->ap)));
         else if (now == ActionCount()) level->marbles->SetPreview(kEndTurnPreview);
     }
-    if (level->ui.descriptionText) level->ui.descriptionText->label = action ? action->desc : std::string();
+    if (level->ui.descriptionText) level->ui.descriptionText->label = action ? action->desc : std::string(kCommandsHint);
 }
 
 void PlayingLevel_CurrentTurnState::OnSelect(UISelectionList* list, int index) {
@@ -210,7 +251,30 @@ void PlayingLevel_CurrentTurnState::OnSelect(UISelectionList* list, int index) {
         return;
     }
     const ActionPrototype* action = ActionAt(index);
-    if (action && ActionPointsOf(currentPawn) >= action->ap && action->handler) action->handler();
+    if (action == nullptr || ActionPointsOf(currentPawn) < action->ap || !action->handler) return;
+    // The cards open a window of their own over the commands' corner.
+    choosing = index != RowOfAction("card");
+    action->handler();
+    PlayingLevel* level = owner;
+    State<PlayingLevel>* now = level->CurrentState();
+    if (!choosing || now == this) {
+        choosing = false;
+        return;
+    }
+    choosing = false;
+    aimState = now;
+    MarkTheAim(level, index, *action);
+}
+
+// While the aim is open its row stays pressed and the marbles show what it will cost.
+void PlayingLevel_CurrentTurnState::MarkTheAim(PlayingLevel* level, int index, const ActionPrototype& action) {
+    if (commandWindow)
+        if (UISelectionList::Element* row = commandWindow->Row(index)) row->ApplyClickedColors();
+    if (level->marbles) {
+        level->marbles->SetAvailable(unsigned(std::max(0, ActionPointsOf(currentPawn))));
+        level->marbles->SetPreview(unsigned(std::max(0, action.ap)));
+    }
+    if (level->ui.descriptionText) level->ui.descriptionText->label = action.desc;
 }
 
 void PlayingLevel_CurrentTurnState::EndTurn(PlayingLevel* level) {

@@ -6,6 +6,7 @@
 #include "UI/UISelectionList.h"
 
 class PlayingLevel;
+struct MatchLayout;
 class RunePawn;
 struct ActionPrototype;
 
@@ -30,11 +31,18 @@ public:
     void Forget() {
         currentPawn = nullptr;
         commandWindow = nullptr;
+        aimState = nullptr;
     }
+    // Once per frame: the commands stay in sight while the aim a command opened is open,
+    // and go when the match moves on from it to anything but the commands.
+    void KeepCommandsOnlyForTheAim(PlayingLevel* level);
 
 private:
     void SendSync(PlayingLevel* level);
     void ShowCommands(PlayingLevel* level);
+    void HideCommands(PlayingLevel* level);
+    void PinEndTurn(MatchLayout& ui);
+    void MarkTheAim(PlayingLevel* level, int index, const ActionPrototype& action);
     void TellWhyARowIsRefused(PlayingLevel* level);
     void TakeShortcuts(PlayingLevel* level);
     // The row of an action of the pawn's class by tag; -1 when it has none.
@@ -43,4 +51,9 @@ private:
     const ActionPrototype* ActionAt(int index) const;
     int ActionCount() const;
     void EndTurn(PlayingLevel* level);
+
+    // A command's handler is running: the aim it opens keeps the commands up.
+    bool choosing = false;
+    // The aim the chosen command opened, while it is open.
+    State<PlayingLevel>* aimState = nullptr;
 };

@@ -10,9 +10,8 @@ std::vector<TileCoord> PlayingLevel_FlameBiteSelectState::AimTiles(PlayingLevel*
     return NeighbourTiles(casterTile, level->board().width, level->board().height);
 }
 
-void PlayingLevel_FlameBiteSelectState::OnClick(PlayingLevel* level, RunePawn& caster, TileCoord tile) {
-    if (!Aimable(tile)) return;
+std::optional<Action> PlayingLevel_FlameBiteSelectState::AimedAction(PlayingLevel* level, RunePawn& caster, TileCoord tile) {
     std::vector<RunePawn*> enemy = PawnsOn({tile}, level->board(), caster.Team(), Side::Enemies);
-    if (enemy.empty()) return;
-    level->Perform(ActionOn(&caster, ActionKind::FlameBite, enemy));
+    if (enemy.empty()) return std::nullopt;
+    return ActionOn(&caster, ActionKind::FlameBite, enemy);
 }

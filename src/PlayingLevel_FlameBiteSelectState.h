@@ -6,5 +6,5 @@ class PlayingLevel_FlameBiteSelectState : public PlayingLevel_AbilitySelectState
 protected:
     const char* LogName() const override { return "FlameBiteSelectState"; }
     std::vector<TileCoord> AimTiles(PlayingLevel* level, TileCoord casterTile) override;
-    void OnClick(PlayingLevel* level, RunePawn& caster, TileCoord tile) override;
+    std::optional<Action> AimedAction(PlayingLevel* level, RunePawn& caster, TileCoord tile) override;
 };

@@ -33,12 +33,18 @@ void PlayingLevel_FuriousSwipeTargetState::Track(PlayingLevel* level, const std:
     ForgetHover();
 }
 
-void PlayingLevel_FuriousSwipeTargetState::OnClick(PlayingLevel* level, RunePawn& caster, TileCoord) {
+std::optional<Action> PlayingLevel_FuriousSwipeTargetState::AimedAction(PlayingLevel* level, RunePawn& caster, TileCoord) {
     std::vector<RunePawn*> enemies = PawnsOn(castTiles, level->board(), caster.Team(), Side::Enemies);
-    if (enemies.empty()) {
+    if (enemies.empty()) return std::nullopt;
+    return ActionOn(&caster, ActionKind::FuriousSwipe, enemies);
+}
+
+void PlayingLevel_FuriousSwipeTargetState::OnClick(PlayingLevel* level, RunePawn& caster, TileCoord tile) {
+    std::optional<Action> swipe = AimedAction(level, caster, tile);
+    if (!swipe) {
         std::printf("no target\n");
         return;
     }
-    std::printf("%d targets\n", int(enemies.size()));
-    level->Perform(ActionOn(&caster, ActionKind::FuriousSwipe, enemies));
+    std::printf("%d targets\n", int(swipe->targetCount));
+    level->Perform(*swipe);
 }

@@ -12,9 +12,8 @@ std::vector<TileCoord> PlayingLevel_HealSelectState::AimTiles(PlayingLevel* leve
                                level->board().width, level->board().height);
 }
 
-void PlayingLevel_HealSelectState::OnClick(PlayingLevel* level, RunePawn& caster, TileCoord tile) {
-    if (!Aimable(tile)) return;
+std::optional<Action> PlayingLevel_HealSelectState::AimedAction(PlayingLevel* level, RunePawn& caster, TileCoord tile) {
     std::vector<RunePawn*> ally = PawnsOn({tile}, level->board(), caster.Team(), Side::Allies);
-    if (ally.empty()) return;
-    level->Perform(ActionOn(&caster, ActionKind::Heal, ally));
+    if (ally.empty()) return std::nullopt;
+    return ActionOn(&caster, ActionKind::Heal, ally);
 }

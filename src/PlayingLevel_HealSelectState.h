@@ -6,6 +6,6 @@ class PlayingLevel_HealSelectState : public PlayingLevel_AbilitySelectStateBase 
 protected:
     const char* LogName() const override { return "HealSelectState"; }
     std::vector<TileCoord> AimTiles(PlayingLevel* level, TileCoord casterTile) override;
-    void OnClick(PlayingLevel* level, RunePawn& caster, TileCoord tile) override;
+    std::optional<Action> AimedAction(PlayingLevel* level, RunePawn& caster, TileCoord tile) override;
     Colour AimColour() const override { return {0, 1, 0, 0.5f}; }
 };

@@ -11,16 +11,15 @@ std::vector<TileCoord> PlayingLevel_HolyBringerSelectState::AimTiles(PlayingLeve
     return StraightLineTiles(casterTile, level->board().width, level->board().height);
 }
 
-void PlayingLevel_HolyBringerSelectState::OnClick(PlayingLevel* level, RunePawn& caster, TileCoord tile) {
-    if (!Aimable(tile)) return;
+std::optional<Action> PlayingLevel_HolyBringerSelectState::AimedAction(PlayingLevel* level, RunePawn& caster, TileCoord tile) {
     const UnitRoster& board = level->board();
     TileCoord from = level->TileOf(caster);
     std::optional<TileCoord> step = LineStep(from, tile);
-    if (!step) return;
+    if (!step) return std::nullopt;
     // Friend or foe: whoever stands right in front of the knight.
     std::vector<RunePawn*> struck =
         PawnsOn(TilesAlong(from, *step, AbilityRules(ActionKind::HolyBringer).areaRadius, board.width, board.height),
                 board, caster.Team(), Side::Anyone);
-    if (struck.empty()) return;
-    level->Perform(ActionOn(&caster, ActionKind::HolyBringer, struck));
+    if (struck.empty()) return std::nullopt;
+    return ActionOn(&caster, ActionKind::HolyBringer, struck);
 }

@@ -18,8 +18,7 @@ std::vector<TileCoord> PlayingLevel_MeteorStrikeSelectState::AreaAt(PlayingLevel
 
 void PlayingLevel_MeteorStrikeSelectState::Cancel(PlayingLevel* level) { level->SetState(CardWindowOrTurn(level)); }
 
-void PlayingLevel_MeteorStrikeSelectState::OnClick(PlayingLevel* level, RunePawn& caster, TileCoord tile) {
-    if (!Aimable(tile)) return;
-    if (PawnsOn(AreaAt(level, tile), level->board(), 0, Side::Anyone).empty()) return;
-    level->Perform(ActionAt(&caster, ActionKind::MeteorStrike, tile));
+std::optional<Action> PlayingLevel_MeteorStrikeSelectState::AimedAction(PlayingLevel* level, RunePawn& caster, TileCoord tile) {
+    if (PawnsOn(AreaAt(level, tile), level->board(), 0, Side::Anyone).empty()) return std::nullopt;
+    return ActionAt(&caster, ActionKind::MeteorStrike, tile);
 }

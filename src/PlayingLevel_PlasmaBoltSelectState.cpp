@@ -16,12 +16,11 @@ std::vector<TileCoord> PlayingLevel_PlasmaBoltSelectState::AreaAt(PlayingLevel* 
     return PlusArea(tile, level->board().width, level->board().height);
 }
 
-void PlayingLevel_PlasmaBoltSelectState::OnClick(PlayingLevel* level, RunePawn& caster, TileCoord tile) {
-    if (!Aimable(tile)) return;
+std::optional<Action> PlayingLevel_PlasmaBoltSelectState::AimedAction(PlayingLevel* level, RunePawn& caster, TileCoord tile) {
     std::vector<RunePawn*> hit = PawnsOn(AreaAt(level, tile), level->board(), caster.Team(), Side::Enemies);
-    if (hit.empty()) return;
+    if (hit.empty()) return std::nullopt;
     Action bolt = ActionOn(&caster, ActionKind::PlasmaBolt, hit);
     bolt.column = int8_t(tile.x);
     bolt.row = int8_t(tile.y);
-    level->Perform(bolt);
+    return bolt;
 }

@@ -6,7 +6,7 @@ class PlayingLevel_PlasmaBoltSelectState : public PlayingLevel_AbilitySelectStat
 protected:
     const char* LogName() const override { return "PlasmaBoltSelectState"; }
     std::vector<TileCoord> AimTiles(PlayingLevel* level, TileCoord casterTile) override;
-    void OnClick(PlayingLevel* level, RunePawn& caster, TileCoord tile) override;
+    std::optional<Action> AimedAction(PlayingLevel* level, RunePawn& caster, TileCoord tile) override;
     bool AimsAtUnits() const override { return false; }
     std::vector<TileCoord> AreaAt(PlayingLevel* level, TileCoord tile) override;
 };

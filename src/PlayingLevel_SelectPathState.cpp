@@ -21,7 +21,8 @@ void PlayingLevel_SelectPathState::enter(PlayingLevel* level) {
     Path reach = level->pathfinder.FindReachable(startColumn, startRow, pawn->stats.movementRange.Get(0));
     for (const Cell* cell : reach.cells)
         if (cell && level->board().PawnAt(cell->x, cell->y) == nullptr) reachableTiles.push_back({cell->x, cell->y});
-    level->HighlightTiles(reachableTiles, 0, 0, 1, 0.5f);
+    const UI::Color colour = MoveTileColour(pawn->Team());
+    level->HighlightTiles(reachableTiles, colour.r, colour.g, colour.b, colour.a);
     level->tileDrawer->SetTileHovering(true);
 }
 

@@ -11,14 +11,13 @@ std::vector<TileCoord> PlayingLevel_SkewerSelectState::AimTiles(PlayingLevel* le
     return StraightLineTiles(casterTile, level->board().width, level->board().height);
 }
 
-void PlayingLevel_SkewerSelectState::OnClick(PlayingLevel* level, RunePawn& caster, TileCoord tile) {
-    if (!Aimable(tile)) return;
+std::optional<Action> PlayingLevel_SkewerSelectState::AimedAction(PlayingLevel* level, RunePawn& caster, TileCoord tile) {
     const UnitRoster& board = level->board();
     TileCoord from = level->TileOf(caster);
     std::optional<TileCoord> step = LineStep(from, tile);
-    if (!step) return;
+    if (!step) return std::nullopt;
     std::vector<RunePawn*> enemies =
         PawnsOn(TilesAlong(from, *step, AbilityRules(ActionKind::Skewer).areaRadius, board.width, board.height), board, caster.Team(), Side::Enemies);
-    if (enemies.empty()) return;
-    level->Perform(ActionOn(&caster, ActionKind::Skewer, enemies));
+    if (enemies.empty()) return std::nullopt;
+    return ActionOn(&caster, ActionKind::Skewer, enemies);
 }

@@ -6,5 +6,6 @@ class PlayingLevel_SkewerSelectState : public PlayingLevel_AbilitySelectStateBas
 protected:
     const char* LogName() const override { return "SkewerSelectState"; }
     std::vector<TileCoord> AimTiles(PlayingLevel* level, TileCoord casterTile) override;
-    void OnClick(PlayingLevel* level, RunePawn& caster, TileCoord tile) override;
+    std::optional<Action> AimedAction(PlayingLevel* level, RunePawn& caster, TileCoord tile) override;
+    bool AimsAlongLines() const override { return true; }
 };

@@ -130,8 +130,10 @@ void PlayingLevel_SwapCardState::OnButtonLeave(UIButton* button) {
 void PlayingLevel_SwapCardState::OnButtonClick(UIButton* button) {
     if (owner == nullptr || owner->CurrentState() != this || button == nullptr) return;
     PlayingLevel* level = owner;
+    // "Back" goes back to the commands, with nothing left in the description.
     if (button == level->ui.closeCards) {
-        level->SetState(level->selectCardState);
+        if (level->ui.descriptionText) level->ui.descriptionText->label.clear();
+        level->SetState(level->currentTurnState);
         return;
     }
     int slot = SlotOf(button);

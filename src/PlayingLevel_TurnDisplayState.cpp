@@ -30,6 +30,8 @@ void PlayingLevel_TurnDisplayState::enter(PlayingLevel* level) {
 
 void PlayingLevel_TurnDisplayState::update(PlayingLevel* level) {
     level->waitingState.update(level);
+    // The banner has the screen: no profile shows through it.
+    level->ShowHoverProfile(nullptr);
     if (level->CurrentState() != this) return;
     if (!BannerTimeUp(level, kLength, kFade)) return;
     RunePawn* pawn = level->CurrentPawn();

@@ -10,12 +10,11 @@ std::vector<TileCoord> PlayingLevel_WingStrikeSelectState::AimTiles(PlayingLevel
     return NeighbourTiles(casterTile, level->board().width, level->board().height);
 }
 
-void PlayingLevel_WingStrikeSelectState::OnClick(PlayingLevel* level, RunePawn& caster, TileCoord tile) {
-    if (!Aimable(tile)) return;
+std::optional<Action> PlayingLevel_WingStrikeSelectState::AimedAction(PlayingLevel* level, RunePawn& caster, TileCoord tile) {
     std::vector<RunePawn*> enemies = PawnsOn(castTiles, level->board(), caster.Team(), Side::Enemies);
-    if (enemies.empty()) return;
+    if (enemies.empty()) return std::nullopt;
     Action strike = ActionOn(&caster, ActionKind::WingStrike, enemies);
     strike.column = int8_t(tile.x);
     strike.row = int8_t(tile.y);
-    level->Perform(strike);
+    return strike;
 }

@@ -6,5 +6,5 @@ class PlayingLevel_WingStrikeSelectState : public PlayingLevel_AbilitySelectStat
 protected:
     const char* LogName() const override { return "WingStrikeSelectState"; }
     std::vector<TileCoord> AimTiles(PlayingLevel* level, TileCoord casterTile) override;
-    void OnClick(PlayingLevel* level, RunePawn& caster, TileCoord tile) override;
+    std::optional<Action> AimedAction(PlayingLevel* level, RunePawn& caster, TileCoord tile) override;
 };

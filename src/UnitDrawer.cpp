@@ -352,12 +352,20 @@ void UnitDrawer::PlaceConditions() {
     const InterfaceTransform transform = UI::CurrentTransform();
     for (size_t i = 0; i < conditions.size(); ++i) {
         if (!ViewAlive(conditions[i].second, conditionNames[i])) continue;
-        const Vec3& p = conditions[i].first->position;
+        const RunePawn& pawn = *conditions[i].first;
+        const Vec3& p = pawn.position;
         float sx = 0, sy = 0;
-        camera->WorldToScreen(p.x, p.y + kConditionHeight, p.z, sx, sy);
+        camera->WorldToScreen(p.x, p.y + HeadHeight(pawn) + kConditionGap, p.z, sx, sy);
+        float foot = transform.ToCanvasY(sy) - kConditionFootPixels;
+        if (&pawn == raisedCondition) foot = std::min(foot, raisedConditionFoot - kConditionFootPixels);
         conditions[i].second->x = transform.ToCanvasX(sx);
-        conditions[i].second->y = transform.ToCanvasY(sy);
+        conditions[i].second->y = foot - kConditionHalfHeight;
     }
+}
+
+void UnitDrawer::KeepConditionAbove(const RunePawn* pawn, float canvasY) {
+    raisedCondition = pawn;
+    raisedConditionFoot = canvasY;
 }
 
 void UnitDrawer::AnimatePawns(float dt) {

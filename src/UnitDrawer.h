@@ -112,12 +112,19 @@ public:
     void DrawShadows();
     void DrawModels();
 
-    // Height above a unit's position where its status widget floats.
-    static constexpr float kConditionHeight = 1.7f;
     // The top of a unit's model above its position (its class's mesh as it is drawn,
     // measured once per class); kDefaultHeadHeight when the mesh cannot be read.
     float HeadHeight(const RunePawn& pawn) const;
     static constexpr float kDefaultHeadHeight = 1.5f;
+    // A status widget's icons stand just above its unit's head: their foot this far above
+    // the head's top, and kConditionFootPixels above its projection.
+    static constexpr float kConditionGap = 0.1f;
+    static constexpr float kConditionFootPixels = 2;
+    // The icons reach this far above and below a widget's origin.
+    static constexpr float kConditionHalfHeight = 15;
+    // The icons of pawn rise so that their foot stays above canvasY (where the current
+    // unit's arrow begins); a null pawn lets every widget sit on its head.
+    void KeepConditionAbove(const RunePawn* pawn, float canvasY);
 
     std::vector<uint8_t> blockingBase;  // all 1, width x height
     RunePawn* hoveredPawn = nullptr;
@@ -158,6 +165,8 @@ private:
     std::map<std::string, AnimationSet> animationPrototypes;  // by animation-set file
     Name conditionLayerName;
     std::vector<Name> conditionNames;  // parallel to conditions
+    const RunePawn* raisedCondition = nullptr;  // only compared, never read
+    float raisedConditionFoot = 0;
     mutable std::map<std::string, float> headHeights;  // by class name
 };
 

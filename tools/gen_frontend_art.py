@@ -1262,20 +1262,45 @@ def draw_mouse(img, mx, my):
     img.paste(layer, (0, 0), layer)
 
 
+# The match's keys, as the match lists them (MatchShortcuts) and the manual page tells them.
+MATCH_KEYS = [
+    ("1 - 9", "choose that command row, or that card"),
+    ("E", "end the turn (in the deployment: end it)"),
+    ("C", "open the cards"),
+    ("Escape", "cancel the aim, or go back from the cards"),
+    ("Space", "skip a banner, the coin toss or the result"),
+    ("Enter", "open the chat"),
+]
+
+
+def key_cap(img, x, y, text, f):
+    """A key cap with its text, left edge x, vertical middle y; returns its right edge."""
+    d = ImageDraw.Draw(img)
+    w = max(30, int(f.getlength(text)) + 16)
+    d.rounded_rectangle((x, y - 12, x + w, y + 12), radius=5, fill=(46, 54, 76), outline=GOLD_DARK, width=1)
+    d.line((x + 4, y + 10, x + w - 4, y + 10), fill=(20, 24, 36), width=2)
+    d.text((x + w / 2, y - 1), text, font=f, fill=GOLD_LIGHT, anchor="mm")
+    return x + w
+
+
 def page_controls():
     img = page_base("Controls", 41)
-    y = 84
+    y = 82
     x, wdt = 30, 440
     items = [
-        "Everything is played with the **mouse**. Both players of a Local game share it and take turns.",
-        "**Left click** a command in the command list, a card in your hand, or a highlighted tile or unit to pick it.",
+        "**Left click** a command, a card in your hand, or a highlighted tile or unit to pick it.",
         "**Right click** cancels a selection and goes back a step. Nothing is spent.",
-        "**Hover** over a unit to see its name, health, attack, defence and speed.",
-        "**Hover** over a command or card to see its description and its cost marked on the action-point marbles.",
-        "**Click** a banner (objective, deployment, turn) to skip it.",
+        "**Hover** over a unit for its name, health and stats; over a command or card for its description and cost.",
     ]
     for t in items:
-        y = draw_rich(img, x, y, wdt, t, bullet=True) + 8
+        y = draw_rich(img, x, y, wdt, t, size=16, bullet=True) + 5
+    caption(img, x, y + 12, "Keys in a match", 17, GOLD_LIGHT, anchor="lm", bold=True)
+    y += 36
+    fk = font(SANS_BOLD, 14)
+    for keys, does in MATCH_KEYS:
+        key_cap(img, x + 2, y + 10, keys, fk)
+        draw_rich(img, x + 92, y, wdt - 92, does, size=15)
+        y += 31
     # Diagram: a mouse and a mini board with a move preview.
     diagram_panel(img, (492, 84, 836, 462))
     draw_mouse(img, 664, 164)
@@ -1289,8 +1314,8 @@ def page_controls():
         for r in range(7):
             dd = abs(c - sel[0]) + abs(r - sel[1])
             if 0 < dd <= 2:
-                tiles[(c, r)] = (60, 120, 255, 120)
-    tiles[(5, 3)] = (120, 170, 255, 210)
+                tiles[(c, r)] = (255, 108, 82, 120)
+    tiles[(5, 3)] = (255, 150, 120, 210)
     centre = iso_board(img, 664, 340, 7, 40, tiles)
     x0, y0 = centre(*sel)
     token(img, int(x0), int(y0 - 12), 15, 1, "warrior")
@@ -1298,7 +1323,7 @@ def page_controls():
     token(img, int(x1), int(y1 - 12), 15, 2, "mage")
     cx, cy = centre(5, 3)
     cursor_arrow(img, cx - 2, cy - 4)
-    caption(img, 664, 444, "blue tiles: where the unit may move", 14, (150, 190, 255))
+    caption(img, 664, 444, "tiles in its side's colour: where the unit may move", 13, (240, 160, 140))
     return img
 
 

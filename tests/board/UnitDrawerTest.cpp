@@ -246,17 +246,32 @@ TEST_F(UnitDrawerTest, TheBlockingMapBlocksTheOtherTeamOnly) {
 
 // ---- Widgets and picking ----
 
-TEST_F(UnitDrawerTest, TheStatusWidgetFloatsAtTheProjectionAboveItsUnit) {
-    RunePawn* warrior = units.SpawnPawn("RuneWarrior", 1, 6, 6);
-    ASSERT_EQ(warrior->position, Vec3(0, 0.5f, 0));
-    units.Step(0.016f, -10000, -10000);
-    float sx = 0, sy = 0;
-    camera.WorldToScreen(0, 2.2f, 0, sx, sy);
-    const UIPawnCondition* widget = units.ConditionOf(warrior);
-    EXPECT_FLOAT_EQ(widget->x, sx);
-    EXPECT_FLOAT_EQ(widget->y, sy);
-    EXPECT_NEAR(sx, 512, 0.5);
-    EXPECT_LT(sy, 297);  // above the projection of (0, 2, 0)
+// The badges stand on the unit's own head (the top of its model), not at one height for
+// every class, which from the board's camera put them over the unit behind.
+TEST_F(UnitDrawerTest, TheStatusWidgetsIconsStandJustAboveTheirUnitsOwnHead) {
+    for (const char* cls : {"RuneWarrior", "RuneMage", "RuneDragon", "RuneKnight", "RuneSorcerer", "RuneNovaDragon"}) {
+        SCOPED_TRACE(cls);
+        units.Clear();
+        RunePawn* unit = units.SpawnPawn(cls, 1, 6, 6);
+        ASSERT_EQ(unit->position, Vec3(0, 0.5f, 0));
+        units.Step(0.016f, -10000, -10000);
+        float sx = 0, head = 0;
+        camera.WorldToScreen(0, 0.5f + units.HeadHeight(*unit), 0, sx, head);
+        const UIPawnCondition* widget = units.ConditionOf(unit);
+        ASSERT_NE(widget, nullptr);
+        EXPECT_FLOAT_EQ(widget->x, sx);
+        EXPECT_NEAR(sx, 512, 0.5);
+        const float foot = widget->y + UnitDrawer::kConditionHalfHeight;
+        EXPECT_LT(foot, head) << "the icons end above the head";
+        EXPECT_GT(foot, head - 12) << "and just above it";
+        // Under the arrow's foot the icons rise above it; another unit's stay put.
+        units.KeepConditionAbove(unit, head - 60);
+        units.Step(0.016f, -10000, -10000);
+        EXPECT_LE(widget->y + UnitDrawer::kConditionHalfHeight, head - 60);
+        units.KeepConditionAbove(nullptr, 0);
+        units.Step(0.016f, -10000, -10000);
+        EXPECT_FLOAT_EQ(widget->y + UnitDrawer::kConditionHalfHeight, foot);
+    }
 }
 
 TEST_F(UnitDrawerTest, OfTwoUnitsOnOneRayTheNearerIsHovered) {

@@ -131,7 +131,7 @@ def use_ability(match, cls, actions, tag, clicks):
     for the turn to come back. True when the ability was carried out."""
     turns = match.count(TURN)
     steps = SELECTION[tag] + [EXECUTION[tag]]
-    if not match.click_until(*command_row(actions[cls].index(tag)), entering(steps[0]),
+    if not match.click_until(*command_row(actions[cls].index(tag), actions[cls]), entering(steps[0]),
                              match.after(entering(steps[0]))):
         match.checks.check(False, "%s opens its aim" % tag)
         return False
@@ -178,7 +178,7 @@ def play_turn(match, actions, pawns, unused):
                     pawns[(team, name)][1] = clicks[1]
                     tile = clicks[1]
     # "End Turn", unless the last point already ended the turn.
-    return match.click_until(*command_row(len(actions[cls])), NEXT_TURN, ends + 1)
+    return match.click_until(*command_row(len(actions[cls]), actions[cls]), NEXT_TURN, ends + 1)
 
 
 def scenario(checks, xvfb, binary, artifacts):

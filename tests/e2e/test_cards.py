@@ -79,7 +79,7 @@ class CardPlayer:
         return entered()
 
     def open_cards(self, cls):
-        opened = self.match.click_until(*command_row(self.actions[cls].index("card")), CARD_WINDOW,
+        opened = self.match.click_until(*command_row(self.actions[cls].index("card"), self.actions[cls]), CARD_WINDOW,
                                         self.match.after(CARD_WINDOW))
         self.match.game.wait_frames(2)  # drawn
         return opened
@@ -158,7 +158,7 @@ class CardPlayer:
 
 def end_turn(match, actions, cls, ends):
     """"End Turn", unless the turn has already passed."""
-    return match.click_until(*command_row(len(actions[cls])), NEXT_TURN, ends + 1)
+    return match.click_until(*command_row(len(actions[cls]), actions[cls]), NEXT_TURN, ends + 1)
 
 
 def scenario(checks, xvfb, binary, artifacts):

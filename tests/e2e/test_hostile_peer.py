@@ -436,7 +436,7 @@ def end_host_turn(host, actions, cls):
     wanted = out.count(TURN) if out.rfind(TURN) > out.rfind(BANNER) else out.count(TURN) + 1
     host.match.click_until(512, 384, TURN, wanted, timeout=10)
     host.game.wait_frames(2)
-    return host.match.click_until(*command_row(len(actions.get(cls, []))), DETERMINE, host.match.after(DETERMINE),
+    return host.match.click_until(*command_row(len(actions.get(cls, [])), actions.get(cls, [])), DETERMINE, host.match.after(DETERMINE),
                                   tries=3)
 
 

@@ -179,7 +179,7 @@ def cast_plasma_bolt(side, other, actions, cls, aim, turn):
     match = side.match
     team = side.team
     replayed = other.match.count("Received plasma bolt message.")
-    if not match.click_until(*command_row(actions[cls].index("plasma_bolt")), BOLT_SELECT,
+    if not match.click_until(*command_row(actions[cls].index("plasma_bolt"), actions[cls]), BOLT_SELECT,
                              match.after(BOLT_SELECT), tries=2):
         return False
     # The blast follows the mouse; the click takes the tile under it.
@@ -210,7 +210,7 @@ def act(side, other, actions, pawn, board, checks, turn):
         match.shot("turn%02d_team%d_%s" % (turn, team, cls[4:]))
     digest_count = len(digests(side.output()))
     ended = lambda: len(digests(side.output())) > digest_count  # noqa: E731
-    row = lambda tag: command_row(actions[cls].index(tag))  # noqa: E731
+    row = lambda tag: command_row(actions[cls].index(tag), actions[cls])  # noqa: E731
     if cls == "RuneGeneral":
         if not side.crowned:
             # The aura goes up at once; the turn goes on with the points left.
@@ -259,7 +259,7 @@ def act(side, other, actions, pawn, board, checks, turn):
     # frame is over, its digest is in the log.
     match.game.wait_frames(2)
     if not ended():
-        match.click_until(*command_row(len(actions.get(cls, []))), "Entering PlayingLevel::DetermineNextTurnState.",
+        match.click_until(*command_row(len(actions.get(cls, [])), actions.get(cls, [])), "Entering PlayingLevel::DetermineNextTurnState.",
                           match.after("Entering PlayingLevel::DetermineNextTurnState."), tries=3)
     return wait_until(ended, 15)
 

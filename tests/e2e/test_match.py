@@ -340,8 +340,15 @@ def open_match(match, menu, shots=True, spawns=None):
     return pawns
 
 
-def command_row(index):
-    return 900, 546 + 22 * index + 11
+# "End Turn" keeps its place at the foot of the command box; the actions stand above it.
+END_TURN_ROW_TOP = 678
+COMMAND_ROW_HEIGHT = 22
+
+
+def command_row(index, actions):
+    """The middle of row `index` of a command list that offers `actions` and "End Turn"."""
+    top = END_TURN_ROW_TOP - COMMAND_ROW_HEIGHT * (len(actions) - index)
+    return 900, top + COMMAND_ROW_HEIGHT // 2
 
 
 def play_turn(match, actions, pawns, moved):
@@ -360,7 +367,7 @@ def play_turn(match, actions, pawns, moved):
             turn = match.after(TURN)
             done = False
             for _ in range(4):
-                match.click(*command_row(actions[cls].index("attack")))
+                match.click(*command_row(actions[cls].index("attack"), actions[cls]))
                 match.game.wait_frames(2)
                 match.click(*tile_screen(*enemy))
                 done = wait_until(lambda: match.count(TURN) >= turn or "UnitDyingState" in match.game.output(),
@@ -375,7 +382,7 @@ def play_turn(match, actions, pawns, moved):
     if (team, name) not in moved:
         step = 1 if team == 1 else -1
         target = (tile[0], tile[1] - step)
-        if match.click_until(*command_row(actions[cls].index("move")), "Entering PlayingLevel::SelectPathState.",
+        if match.click_until(*command_row(actions[cls].index("move"), actions[cls]), "Entering PlayingLevel::SelectPathState.",
                              match.after("Entering PlayingLevel::SelectPathState.")):
             turn = match.after(TURN)
             walked = match.click_until(*tile_screen(*target), "Entering PlayingLevel::UnitMovingState.",
@@ -388,7 +395,7 @@ def play_turn(match, actions, pawns, moved):
             else:
                 match.checks.check(False, "%s of team %d walked to %s" % (name, team, target))
     # "End Turn"
-    return match.click_until(*command_row(len(actions[cls])), "Entering PlayingLevel::DetermineNextTurnState.",
+    return match.click_until(*command_row(len(actions[cls]), actions[cls]), "Entering PlayingLevel::DetermineNextTurnState.",
                              match.after("Entering PlayingLevel::DetermineNextTurnState."))
 
 

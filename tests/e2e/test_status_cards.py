@@ -152,7 +152,7 @@ class CardTable:
         if not self.turn_over(ends) and self.in_card_window():
             self.match.click_until(*BACK, TURN, self.match.after(TURN))
         if not self.turn_over(ends):
-            self.match.click_until(*command_row(len(self.actions[cls])), NEXT_TURN, ends + 1)
+            self.match.click_until(*command_row(len(self.actions[cls]), self.actions[cls]), NEXT_TURN, ends + 1)
         return self.turn_over(ends)
 
     def after_upgrade(self, cls):
@@ -181,7 +181,7 @@ class CardTable:
     def open_cards(self, cls):
         if self.in_card_window():
             return True
-        return self.match.click_until(*command_row(self.actions[cls].index("card")), CARD_WINDOW,
+        return self.match.click_until(*command_row(self.actions[cls].index("card"), self.actions[cls]), CARD_WINDOW,
                                       self.match.after(CARD_WINDOW))
 
     def play_from(self, slot, team, cls, ends):
@@ -306,7 +306,7 @@ class CardTable:
     def guard(self, cls):
         entered = "Entering PlayingLevel::GuardianState."
         back = self.match.after(TURN)
-        if not self.match.click_until(*command_row(self.actions[cls].index("guardian")), entered,
+        if not self.match.click_until(*command_row(self.actions[cls].index("guardian"), self.actions[cls]), entered,
                                       self.match.after(entered)):
             self.match.checks.check(False, "the Knight raises its guard")
             return

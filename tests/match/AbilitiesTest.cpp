@@ -185,6 +185,66 @@ TEST_F(AbilityTest, APlasmaBoltFlies2To5TilesAndItsPlusHitsOnlyEnemies) {
     }
 }
 
+TEST_F(AbilityTest, AnAimShowsWhatItWouldDoOverEveryUnitItWouldTouchAndSaysWhyAUnitOffItIsNot) {
+    struct Unit {
+        const char* cls;
+        int team;
+        TileCoord at;
+        int health;
+    };
+    struct Case {
+        const char* name;
+        const char* caster;
+        int attack;
+        const char* command;
+        std::vector<Unit> units;
+        TileCoord aim;
+        std::vector<std::string> marks;  // sorted
+        TileCoord offAim;                 // a unit there: clicked, it says why
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"plasma bolt on three enemies, not the ally", "RuneMage", 50, "Plasma Bolt",
+         {{"RuneWarrior", 2, {6, 8}, 1000}, {"RuneMage", 2, {5, 8}, 1000}, {"RuneKnight", 2, {7, 8}, 1000},
+          {"RuneWarrior", 1, {6, 9}, 1000}, {"RuneWarrior", 2, {6, 5}, 1000}},
+         {6, 8}, {"-70: 1000 to 930", "-70: 1000 to 930", "-70: 1000 to 930"}, {6, 5}, "Out of range"},
+        {"healing circle on two allies, one nearly whole", "RuneSorcerer", 45, "Healing Circle",
+         {{"RuneWarrior", 1, {6, 8}, 100}, {"RuneMage", 1, {5, 8}, 280}, {"RuneWarrior", 2, {7, 8}, 100},
+          {"RuneWarrior", 1, {10, 10}, 100}},
+         {6, 8}, {"+20: 280 to 300", "+45: 100 to 145"}, {10, 10}, "Out of range"},
+        {"skewer along its column", "RuneKnight", 40, "Skewer",
+         {{"RuneWarrior", 2, {6, 7}, 1000}, {"RuneMage", 2, {6, 8}, 1000}, {"RuneWarrior", 2, {7, 7}, 1000}},
+         {6, 8}, {"-40: 1000 to 960", "-40: 1000 to 960"}, {7, 7}, "No line of attack"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshMatch();
+        RunePawn* caster = Caster(c.caster, {6, 6}, c.attack);
+        ASSERT_NE(caster, nullptr);
+        for (const Unit& u : c.units) {
+            RunePawn* p = Spawn(u.cls, u.team, u.at, 1000);
+            ASSERT_NE(p, nullptr);
+            p->stats.maxHealth = u.health < 1000 ? 300 : 1000;
+            p->stats.health.value = u.health;
+        }
+        GiveTurnTo(caster);
+        ChooseCommand(c.command);
+        EXPECT_TRUE(level->feedback.MarkTexts().empty()) << "nothing aimed yet";
+        HoverTile(c.aim);
+        Frame();
+        Frame();
+        std::vector<std::string> marks = level->feedback.MarkTexts();
+        std::sort(marks.begin(), marks.end());
+        EXPECT_EQ(marks, c.marks);
+        ClickTile(c.offAim);
+        EXPECT_EQ(level->feedback.Notice(), c.refusal);
+        EXPECT_TRUE(level->feedback.MarkTexts().empty()) << "the aim moved off the ability's reach";
+        RightClick();
+        EXPECT_TRUE(In(level->currentTurnState));
+        EXPECT_TRUE(level->feedback.MarkTexts().empty());
+    }
+}
+
 TEST_F(AbilityTest, SkewerAndHolyBringerFollowTheClickedLineAndStopAtTheEdge) {
     struct Case {
         const char* name;

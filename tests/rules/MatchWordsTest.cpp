@@ -90,6 +90,9 @@ TEST(MatchWords, PreviewAndHealthFigures) {
     EXPECT_EQ(PreviewFigure(20, 32), "-20: 20 to 0") << "no more than the target has";
     EXPECT_EQ(PreviewFigure(50, 0), "-0: 50 to 50");
     EXPECT_EQ(HealthFigure(78, 120), "78 / 120");
+    EXPECT_EQ(ChangeFigure(78, 46), "-32: 78 to 46");
+    EXPECT_EQ(ChangeFigure(40, 60), "+20: 40 to 60");
+    EXPECT_EQ(ChangeFigure(50, 50), "+0: 50 to 50") << "a heal that finds the unit whole";
     EXPECT_EQ(SpacedClassName("RuneNovaDragon"), "Nova Dragon");
     EXPECT_EQ(ResultHeadline(1), "Red wins");
     EXPECT_EQ(ResultHeadline(2), "Blue wins");

@@ -45,6 +45,19 @@ def team_words(team):
     return reddish if team == 1 else bluish
 
 
+def shot_showing(match, name, box, test, share, tries=40):
+    """Pictures a few frames apart until the box shows enough pixels that pass test: what
+    fades in and out runs on the game's clock, so on a loaded machine the frames a fixed
+    wait would count can carry it past its moment."""
+    shot = None
+    for i in range(tries):
+        shot = match.shot("%s_%02d" % (name, i % 10))
+        if colour_share(shot, box, test) > share:
+            return True
+        match.game.wait_frames(2)
+    return False
+
+
 def key_until(match, key, text, n, tries=4, frames=12):
     """Presses a key until the log holds `text` n times."""
     for _ in range(tries):
@@ -89,9 +102,7 @@ def open_by_keys(match, menu):
         checks.check(match.wait_count("%s deploys." % ("Red" if team == 1 else "Blue"), 1, 20),
                      "the deployment banner says which side deploys (team %d)" % team)
         match.wait_count(DEPLOY_BANNER, team, 20)
-        match.game.wait_frames(40)  # faded in
-        shot = match.shot("team%d_deploy_banner" % team)
-        checks.check(colour_share(shot, (312, 512, 400, 40), team_words(team)) > 0.01,
+        checks.check(shot_showing(match, "team%d_deploy_banner" % team, (312, 512, 400, 40), team_words(team), 0.01),
                      "the banner's words are written in the side's colour (team %d)" % team)
         checks.check(key_until(match, "space", PHASE, match.since(DEPLOY_BANNER, PHASE)), "Space ends the banner")
         names[team] = deploy_by_keys(match, team)
@@ -137,10 +148,8 @@ def general_turn(match, actions, team, spare_enemy):
     match.click(x, y)
     shown = match.wait_count("Shown over ", hits + 1, 10)
     checks.check(shown, "the hit shows its figure over the target")
-    match.game.wait_frames(12)  # risen a little
-    shot = match.shot("damage_figure")
     sx, sy = tile_screen(*enemy, 2.0)
-    checks.check(colour_share(shot, (sx - 60, sy - 110, 120, 110), reddish) > 0.003,
+    checks.check(shot_showing(match, "damage_figure", (sx - 60, sy - 110, 120, 110), reddish, 0.003),
                  "a red damage figure rises over the hit General")
     wait_until(lambda: match.count(TURN) >= turn or "UnitDyingState" in match.game.output(), 15, match.game)
 

@@ -33,6 +33,8 @@ set(RULES_FILES
   MatchModel.cpp
   MatchAction.cpp
   MatchSnapshot.cpp
+  ComputerPlayer.cpp
+  ComputerMatch.cpp
 )
 set(RULES_SOURCES)
 foreach(f ${RULES_FILES})

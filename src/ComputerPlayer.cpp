@@ -1,0 +1,500 @@
+#include "ComputerPlayer.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cmath>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "GameData.h"
+
+namespace {
+
+// ---- Worth of a position ------------------------------------------------------------------
+// Scores are in points of health: a blow of 40 against an ordinary unit is worth 40.
+constexpr double kMatchWon = 1e6;
+constexpr double kGeneralHealthWeight = 3.0;
+constexpr double kGeneralStanding = 600;
+constexpr double kCrystalStanding = 250;
+constexpr double kLastCrystalWeight = 2.5;  // the last crystal lost loses the match
+constexpr double kUnitStanding = 120;       // a unit on the board, however hurt, still acts
+constexpr double kSummonInHand = 50;
+constexpr double kOtherCardInHand = 15;
+constexpr double kCrownRaised = 30;
+constexpr double kActionPointLeft = 8;      // the acting pawn can still do something
+constexpr double kStepFromTargets = 2.0;    // an attacker a tile further from reach
+constexpr double kCasterInMelee = 30;       // a mage or sorcerer next to an enemy
+constexpr double kThreatByNextSide = 0.5;   // what the side to act next can strike now
+constexpr double kThreatByOtherSide = 0.2;  // and what the other side could after it
+
+double UnitWorth(UnitClass unitClass) {
+    switch (unitClass) {
+    case UnitClass::Warrior: return 1.0;
+    case UnitClass::Mage: return 1.2;
+    case UnitClass::Dragon: return 1.3;
+    case UnitClass::Knight: return 1.4;
+    case UnitClass::Sorcerer: return 1.5;
+    case UnitClass::NovaDragon: return 1.6;
+    default: return 0;
+    }
+}
+
+bool IsCaster(UnitClass c) { return c == UnitClass::Mage || c == UnitClass::Sorcerer; }
+bool Fights(UnitClass c) { return IsPlayerCharacter(c); }
+bool IsTarget(UnitClass c) { return c != UnitClass::IceBlock; }
+
+// The strongest blow a formula gives, as a share of the attack.
+double FormulaShare(Formula f, int attack) {
+    switch (f) {
+    case Formula::AttackAfterBuffs: return 1.0;
+    case Formula::PlasmaBolt: return 1.4;
+    case Formula::FuriousSwipe: return 0.6;
+    case Formula::HolyBringer: return 3.5;
+    case Formula::Skewer: return 1.0;
+    case Formula::FlameBite: return 6.0 / 7.0;
+    case Formula::WingStrike: return attack > 0 ? 150.0 / attack : 0;
+    default: return 0;
+    }
+}
+
+// How far and how hard a pawn strikes from where it stands, by its class's command rows.
+struct Strike {
+    int reach = 0;
+    double share = 0;
+};
+
+int RowReach(const MatchModel& model, const ModelPawn& pawn, const AbilityRow& row) {
+    if (row.kind == ActionKind::Attack)
+        return std::max(model.Stat(pawn, StatId::AttackRange), IsCaster(pawn.unitClass) ? model.Stat(pawn, StatId::MagicRange) : 0);
+    switch (row.aim) {
+    case Aim::Within: return row.maxRange + (row.area == Area::Plus ? 1 : 0);
+    case Aim::Neighbours:
+    case Aim::Facing: return 1;
+    case Aim::StraightLine: return std::max<int>(1, row.areaRadius);
+    default: return 0;
+    }
+}
+
+Strike StrikeOf(const MatchModel& model, const ModelPawn& pawn) {
+    Strike strike;
+    if (model.tables == nullptr) return strike;
+    const auto& rules = model.tables->Of(pawn.unitClass);
+    const int attack = model.AttackAfterBuffs(pawn);
+    for (int i = 0; i < rules.actionCount; ++i) {
+        const ActionKind kind = rules.actions[size_t(i)];
+        if (kind == ActionKind::None || kind == ActionKind::OpenCards || kind == ActionKind::Move) continue;
+        const AbilityRow& row = AbilityRules(kind);
+        if (row.effect != Effect::Damage) continue;
+        strike.reach = std::max(strike.reach, RowReach(model, pawn, row));
+        strike.share = std::max(strike.share, FormulaShare(row.formula, attack));
+    }
+    return strike;
+}
+
+int Distance(const ModelPawn& a, const ModelPawn& b) { return ManhattanDistance(a.Tile(), b.Tile()); }
+
+// What a side holds: its general, crystals, units and cards.
+double Holdings(const MatchModel& model, int team) {
+    double worth = 0;
+    const int crystals = model.crystalCounts[size_t(team - 1)];
+    for (int i = 0; i < model.pawnCount; ++i) {
+        const ModelPawn& p = model.pawns[size_t(i)];
+        if (!p.active || p.team != team) continue;
+        const double health = std::max(0, model.Stat(p, StatId::Health));
+        if (p.unitClass == UnitClass::General) worth += kGeneralStanding + kGeneralHealthWeight * health;
+        else if (p.unitClass == UnitClass::Crystal)
+            worth += (kCrystalStanding + health) * (crystals <= 1 ? kLastCrystalWeight : 1.0);
+        else worth += UnitWorth(p.unitClass) * (kUnitStanding + health);
+    }
+    for (CardId card : model.hands[size_t(team - 1)].slots) {
+        if (card == CardId::None) continue;
+        const bool summon = card == CardId::SummonWarrior || card == CardId::SummonMage || card == CardId::SummonDragon;
+        worth += summon ? kSummonInHand : kOtherCardInHand;
+    }
+    for (int c = 0; c < model.crownCount; ++c)
+        if (model.crowns[size_t(c)].team == team) worth += kCrownRaised;
+    return worth;
+}
+
+double TargetWeight(const MatchModel& model, const ModelPawn& target) {
+    if (target.unitClass == UnitClass::General) return kGeneralHealthWeight;
+    if (target.unitClass == UnitClass::Crystal)
+        return model.crystalCounts[size_t(target.team - 1)] <= 1 ? kLastCrystalWeight : 1.0;
+    return UnitWorth(target.unitClass);
+}
+
+// The blow one pawn could strike at another after a walk: none beyond its walk and reach.
+double Threat(const MatchModel& model, const ModelPawn& attacker, const Strike& strike, const ModelPawn& target) {
+    if (strike.reach <= 0 || Distance(attacker, target) > model.Stat(attacker, StatId::MovementRange) + strike.reach)
+        return 0;
+    const double defense = std::clamp(model.DefenseAfterBuffs(target), 0, 100);
+    return model.AttackAfterBuffs(attacker) * strike.share * (100 - defense) / 100.0;
+}
+
+// Where a side's pawns stand: its attackers within reach of something to strike, its casters
+// out of the enemy's arms; and what each side could strike next, the side to act first
+// counting more.
+double Placement(const MatchModel& model, int team, int nextTeam, bool weighThreats) {
+    double worth = 0;
+    std::array<double, kModelMaxPawns> threatOn{};
+    for (int i = 0; i < model.pawnCount; ++i) {
+        const ModelPawn& a = model.pawns[size_t(i)];
+        if (!a.active || !Fights(a.unitClass) || a.team != team) continue;
+        const Strike strike = StrikeOf(model, a);
+        int nearest = std::numeric_limits<int>::max();
+        bool enemyAdjacent = false;
+        for (int j = 0; j < model.pawnCount; ++j) {
+            const ModelPawn& t = model.pawns[size_t(j)];
+            if (!t.active || t.team == team || !IsTarget(t.unitClass)) continue;
+            const int d = Distance(a, t);
+            nearest = std::min(nearest, d);
+            enemyAdjacent = enemyAdjacent || (d == 1 && Fights(t.unitClass));
+            if (weighThreats) threatOn[size_t(j)] += Threat(model, a, strike, t);
+        }
+        if (a.unitClass != UnitClass::General && nearest != std::numeric_limits<int>::max())
+            worth -= kStepFromTargets * std::max(0, nearest - std::max(1, strike.reach));
+        if (IsCaster(a.unitClass) && enemyAdjacent) worth -= kCasterInMelee;
+    }
+    if (!weighThreats) return worth;
+    const double share = team == nextTeam ? kThreatByNextSide : kThreatByOtherSide;
+    for (int j = 0; j < model.pawnCount; ++j) {
+        const ModelPawn& t = model.pawns[size_t(j)];
+        if (threatOn[size_t(j)] <= 0) continue;
+        worth += share * TargetWeight(model, t) * std::min<double>(threatOn[size_t(j)], std::max(0, model.Stat(t, StatId::Health)));
+    }
+    return worth;
+}
+
+double Evaluate(const MatchModel& model, int team, bool weighThreats) {
+    const int other = 3 - team;
+    if (model.phase == MatchPhase::Over || model.winner != kModelGoesOn) {
+        if (model.winner == team) return kMatchWon;
+        if (model.winner == other) return -kMatchWon;
+        return -kMatchWon / 2;
+    }
+    const int next = ActingTeam(model);
+    double score = Holdings(model, team) - Holdings(model, other);
+    score += Placement(model, team, next, weighThreats) - Placement(model, other, next, weighThreats);
+    if (model.phase == MatchPhase::Turns)
+        if (const ModelPawn* pawn = model.CurrentPawn()) {
+            const double left = kActionPointLeft * std::max(0, model.Stat(*pawn, StatId::ActionPoints));
+            score += pawn->team == team ? left : -left;
+        }
+    return score;
+}
+
+// ---- The search ------------------------------------------------------------------------------
+// Whether the acting side is still choosing within the same turn (the same pawn's turn, the
+// same side's deployment).
+bool SameTurn(const MatchModel& before, const MatchModel& after) {
+    if (after.phase != before.phase || after.winner != kModelGoesOn) return false;
+    if (after.phase == MatchPhase::Deployment) return after.deployingTeam == before.deployingTeam;
+    return after.phase == MatchPhase::Turns && after.currentId == before.currentId && after.turnsBegun == before.turnsBegun;
+}
+
+struct Line {
+    MatchModel model;
+    double score = 0;
+    int first = -1;       // the root action this line began with
+    bool turnOver = false;
+};
+
+class Search {
+public:
+    Search(const MatchModel& root, const ComputerBudget& budget, uint32_t seed)
+        : root(root), budget(budget), team(ActingTeam(root)), rng(seed) {}
+
+    ComputerChoice Run() {
+        ComputerChoice choice;
+        LegalActions(root, rootActions);
+        if (team == 0 || rootActions.empty()) return choice;
+        if (rootActions.size() == 1) return Chosen(0, 0);
+        std::vector<Line> frontier = Expand(root, -1);
+        if (budget.randomShare > 0 && std::uniform_real_distribution<double>(0, 1)(rng) < budget.randomShare)
+            return RandomOrdinaryAction();
+        for (int depth = 2; depth <= budget.planDepth && !frontier.empty() && !Spent(); ++depth) {
+            KeepBest(frontier, size_t(std::max(1, budget.beamWidth)));
+            std::vector<Line> next;
+            for (const Line& line : frontier) {
+                if (Spent()) break;
+                std::vector<Line> children = Expand(line.model, line.first);
+                next.insert(next.end(), std::make_move_iterator(children.begin()), std::make_move_iterator(children.end()));
+            }
+            frontier = std::move(next);
+        }
+        if (budget.repliesWeighed > 0) WeighReplies();
+        int best = 0;
+        for (size_t i = 1; i < bestOfFirst.size(); ++i)
+            if (bestOfFirst[i] > bestOfFirst[size_t(best)]) best = int(i);
+        return Chosen(best, bestOfFirst[size_t(best)]);
+    }
+
+private:
+    bool Spent() const { return positions >= budget.positions; }
+
+    ComputerChoice Chosen(int index, double score) const {
+        ComputerChoice choice;
+        choice.action = rootActions[size_t(index)];
+        choice.score = score;
+        choice.positions = positions;
+        return choice;
+    }
+
+    // Every action from a position of the plan: each tried on a copy and scored. Lines whose
+    // turn goes on come back to be planned further.
+    std::vector<Line> Expand(const MatchModel& from, int first) {
+        std::vector<Action> actions;
+        LegalActions(from, actions);
+        if (first < 0) {
+            bestOfFirst.assign(actions.size(), -std::numeric_limits<double>::infinity());
+            leaves.assign(actions.size(), Line{});
+        }
+        std::vector<Line> goingOn;
+        for (size_t i = 0; i < actions.size(); ++i) {
+            if (first >= 0 && Spent()) break;
+            Line line{from, 0, first < 0 ? int(i) : first, false};
+            ++positions;
+            if (!Apply(line.model, actions[i]).applied) continue;
+            line.score = Evaluate(line.model, team, budget.repliesWeighed > 0 || budget.planDepth > 1) + Noise();
+            line.turnOver = !SameTurn(from, line.model);
+            Note(line);
+            if (!line.turnOver) goingOn.push_back(std::move(line));
+        }
+        return goingOn;
+    }
+
+    // The best line of each root action, and the best whole position reached from it.
+    void Note(const Line& line) {
+        double& best = bestOfFirst[size_t(line.first)];
+        if (line.score <= best) return;
+        best = line.score;
+        leaves[size_t(line.first)] = line;
+    }
+
+    static void KeepBest(std::vector<Line>& lines, size_t count) {
+        if (lines.size() <= count) return;
+        std::partial_sort(lines.begin(), lines.begin() + std::ptrdiff_t(count), lines.end(),
+                          [](const Line& a, const Line& b) { return a.score > b.score; });
+        lines.resize(count);
+    }
+
+    // The best root actions are looked at again from the opponent's side: where their line
+    // hands the turn to an enemy pawn, that pawn's best answer is what the line is worth.
+    void WeighReplies() {
+        std::vector<int> order(bestOfFirst.size());
+        for (size_t i = 0; i < order.size(); ++i) order[i] = int(i);
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return bestOfFirst[size_t(a)] > bestOfFirst[size_t(b)]; });
+        const size_t weighed = std::min(order.size(), size_t(budget.repliesWeighed));
+        for (size_t k = 0; k < weighed; ++k) {
+            Line& leaf = leaves[size_t(order[k])];
+            if (leaf.first < 0 || ActingTeam(leaf.model) == team || ActingTeam(leaf.model) == 0) continue;
+            bestOfFirst[size_t(order[k])] = AfterBestReply(leaf.model);
+        }
+        // Only the root actions looked at again compete: the others were not answered.
+        for (size_t k = weighed; k < order.size(); ++k) bestOfFirst[size_t(order[k])] = -std::numeric_limits<double>::infinity();
+    }
+
+    double AfterBestReply(const MatchModel& position) {
+        std::vector<Action> replies;
+        LegalActions(position, replies);
+        double worst = Evaluate(position, team, true);
+        bool answered = false;
+        for (const Action& reply : replies) {
+            MatchModel after = position;
+            ++positions;
+            if (!Apply(after, reply).applied) continue;
+            const double score = Evaluate(after, team, true);
+            worst = answered ? std::min(worst, score) : score;
+            answered = true;
+        }
+        return worst;
+    }
+
+    // An ordinary action picked at random: anything but ending the turn early.
+    ComputerChoice RandomOrdinaryAction() {
+        std::vector<int> ordinary;
+        for (size_t i = 0; i < rootActions.size(); ++i)
+            if (rootActions[i].kind != ActionKind::EndTurn && rootActions[i].kind != ActionKind::EndDeployment &&
+                std::isfinite(bestOfFirst[i]))
+                ordinary.push_back(int(i));
+        if (ordinary.empty()) return Chosen(0, bestOfFirst.empty() ? 0 : bestOfFirst[0]);
+        const int pick = ordinary[std::uniform_int_distribution<size_t>(0, ordinary.size() - 1)(rng)];
+        return Chosen(pick, bestOfFirst[size_t(pick)]);
+    }
+
+    // Ties between equal lines are broken by the seed.
+    double Noise() { return std::uniform_real_distribution<double>(0, 0.5)(rng); }
+
+    const MatchModel& root;
+    const ComputerBudget budget;
+    const int team;
+    std::mt19937 rng;
+    int positions = 0;
+    std::vector<Action> rootActions;
+    std::vector<double> bestOfFirst;
+    std::vector<Line> leaves;
+};
+
+// ---- Describing -------------------------------------------------------------------------------
+const char* TeamName(int team) { return team == 1 ? "Red" : team == 2 ? "Blue" : "Nobody"; }
+
+// "Nova Dragon" for RuneNovaDragon.
+std::string ClassLabel(UnitClass unitClass) {
+    std::string name = UnitClassName(unitClass);
+    if (name.rfind("Rune", 0) == 0) name = name.substr(4);
+    std::string out;
+    for (char c : name) {
+        if (!out.empty() && std::isupper(static_cast<unsigned char>(c))) out += ' ';
+        out += c;
+    }
+    return out;
+}
+
+std::string PawnLabel(const ModelPawn& pawn) { return std::string(TeamName(pawn.team)) + " " + ClassLabel(pawn.unitClass); }
+
+std::string ActionLabel(const GameData& data, const std::string& tag, bool card) {
+    if (card) {
+        auto it = data.cards.find(tag);
+        if (it != data.cards.end()) return it->second.label;
+    } else {
+        auto it = data.actions.find(tag);
+        if (it != data.actions.end()) return it->second.label;
+    }
+    return tag;
+}
+
+const char* const kCrownTags[] = {"crown_long_sword", "crown_shield", "crown_sword_and_shield"};
+
+// The label the player saw for the action: its command row or its card.
+std::string WhatWasDone(const MatchModel& before, const ModelPawn* actor, const Action& action, const GameData& data) {
+    const int slot = action.cardSlot;
+    const int team = action.team != 0 ? action.team : actor ? actor->team : 0;
+    const CardId card = slot >= 0 && slot < kModelHandSlots && (team == 1 || team == 2)
+                            ? before.hands[size_t(team - 1)].slots[size_t(slot)]
+                            : CardId::None;
+    switch (action.kind) {
+    case ActionKind::EndTurn: return "End Turn";
+    case ActionKind::Swap: return std::string("Swap ") + (card != CardId::None ? ActionLabel(data, CardTag(card), true) : "a card");
+    case ActionKind::CrownAction: return ActionLabel(data, kCrownTags[std::min<int>(action.buffType, 2)], false);
+    case ActionKind::CrownCard: return ActionLabel(data, kCrownTags[std::min<int>(action.buffType, 2)], true);
+    case ActionKind::Deploy:
+    case ActionKind::Summon:
+        if (card != CardId::None) return ActionLabel(data, CardTag(card), true);
+        return "Summon " + ClassLabel(action.summonClass);
+    case ActionKind::Attack:
+        if (actor != nullptr) {
+            auto list = data.unitActions.find(UnitClassName(actor->unitClass));
+            if (list != data.unitActions.end())
+                for (const std::string& tag : list->second)
+                    if (tag == "attack" || tag == "warrior_attack" || tag == "dragon_attack") return ActionLabel(data, tag, false);
+        }
+        return ActionLabel(data, "attack", false);
+    default: break;
+    }
+    const AbilityRow& row = AbilityRules(action.kind);
+    if (card != CardId::None && row.isCard) return ActionLabel(data, CardTag(card), true);
+    return ActionLabel(data, row.tag ? row.tag : "", row.isCard);
+}
+
+std::string JoinNames(const std::vector<std::string>& names) {
+    std::string out;
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) out += i + 1 == names.size() ? " and " : ", ";
+        out += names[i];
+    }
+    return out;
+}
+
+}  // namespace
+
+const char* ComputerStrengthName(ComputerStrength strength) {
+    switch (strength) {
+    case ComputerStrength::Easy: return "Easy";
+    case ComputerStrength::Normal: return "Normal";
+    case ComputerStrength::Hard: return "Hard";
+    }
+    return "";
+}
+
+std::optional<ComputerStrength> ComputerStrengthNamed(std::string_view name) {
+    for (int i = 0; i < kComputerStrengthCount; ++i) {
+        const std::string_view known = ComputerStrengthName(ComputerStrength(i));
+        if (known.size() == name.size() &&
+            std::equal(known.begin(), known.end(), name.begin(), [](char a, char b) {
+                return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+            }))
+            return ComputerStrength(i);
+    }
+    return std::nullopt;
+}
+
+ComputerBudget DefaultBudget(ComputerStrength strength) {
+    ComputerBudget budget;
+    switch (strength) {
+    case ComputerStrength::Easy:
+        budget = {400, 1, 1, 0, 0.15};
+        break;
+    case ComputerStrength::Normal:
+        budget = {2000, 3, 3, 0, 0};
+        break;
+    case ComputerStrength::Hard:
+        budget = {8000, 4, 6, 6, 0};
+        break;
+    }
+    return budget;
+}
+
+int ActingTeam(const MatchModel& model) {
+    if (model.winner != kModelGoesOn) return 0;
+    if (model.phase == MatchPhase::Deployment) return model.deployingTeam;
+    if (model.phase != MatchPhase::Turns) return 0;
+    const ModelPawn* pawn = model.CurrentPawn();
+    return pawn ? pawn->team : 0;
+}
+
+double EvaluatePosition(const MatchModel& model, int team) { return Evaluate(model, team, true); }
+
+ComputerChoice ChooseAction(const MatchModel& model, ComputerStrength strength, uint32_t seed) {
+    return ChooseAction(model, DefaultBudget(strength), seed);
+}
+
+ComputerChoice ChooseAction(const MatchModel& model, const ComputerBudget& budget, uint32_t seed) {
+    return Search(model, budget, seed).Run();
+}
+
+std::string DescribeAction(const MatchModel& before, const Action& action, const ActionOutcome& outcome,
+                           const GameData& data) {
+    const ModelPawn* actor = action.actor != 0 ? before.PawnWithKey(action.actor) : before.CurrentPawn();
+    if (action.kind == ActionKind::CrownAction && action.team != 0) actor = before.General(action.team);
+    if (action.kind == ActionKind::Deploy || action.kind == ActionKind::EndDeployment) actor = nullptr;
+    const int team = action.team != 0 ? action.team : actor ? actor->team : ActingTeam(before);
+    std::string text = actor ? PawnLabel(*actor) : std::string(TeamName(team));
+    text += ": ";
+    text += action.kind == ActionKind::EndDeployment ? std::string("deployment ended") : WhatWasDone(before, actor, action, data);
+
+    std::vector<std::string> struck;
+    int damage = 0, healing = 0;
+    for (int i = 0; i < outcome.changedCount; ++i) {
+        const PawnHealthChange& change = outcome.changed[size_t(i)];
+        const ModelPawn* pawn = before.PawnWithKey(change.key);
+        if (pawn == nullptr) continue;
+        const std::string name = PawnLabel(*pawn);
+        if (std::find(struck.begin(), struck.end(), name) == struck.end()) struck.push_back(name);
+        if (change.after < change.before) damage += change.before - change.after;
+        else healing += change.after - change.before;
+    }
+    if (struck.empty()) {
+        for (int i = 0; i < action.targetCount && i < kMaxActionTargets; ++i)
+            if (const ModelPawn* pawn = before.PawnWithKey(action.targets[size_t(i)])) struck.push_back(PawnLabel(*pawn));
+    }
+    if (!struck.empty()) text += " on " + JoinNames(struck);
+    if (damage > 0) text += ", " + std::to_string(damage) + " damage";
+    if (healing > 0) text += ", " + std::to_string(healing) + " health";
+    std::vector<std::string> fallen;
+    for (int i = 0; i < outcome.fallenCount; ++i)
+        if (const ModelPawn* pawn = before.PawnWithKey(outcome.fallen[size_t(i)])) fallen.push_back(PawnLabel(*pawn));
+    if (!fallen.empty()) text += ", " + JoinNames(fallen) + (fallen.size() == 1 ? " falls" : " fall");
+    return text;
+}

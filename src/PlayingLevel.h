@@ -86,6 +86,7 @@
 #include "UI/UIButton.h"
 #include "UnitDrawer.h"
 
+class ComputerTurnDriver;
 class PolarCam;
 class RunePawn;
 class Session;
@@ -175,6 +176,8 @@ public:
 
     // ---- The match ----
     std::unique_ptr<MatchPresentation> presentation;
+    // In single player, the computer's hands on its side's turns (ComputerTurnDriver.h).
+    std::unique_ptr<ComputerTurnDriver> computerDriver;
     MatchLayout ui;
     std::unique_ptr<PolarCam> camera;
     std::unique_ptr<TileDrawer> tileDrawer;

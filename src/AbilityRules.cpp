@@ -106,8 +106,7 @@ std::vector<RunePawn*> PawnsOn(const std::vector<TileCoord>& tiles, const UnitRo
         if (!InsideBoard(t, roster.width, roster.height)) continue;
         RunePawn* pawn = roster.PawnAt(t);
         if (pawn == nullptr) continue;
-        bool ally = pawn->Team() == team;
-        if (side == Side::Anyone || (side == Side::Allies) == ally) pawns.push_back(pawn);
+        if (OnSide(side, pawn->Team() == team)) pawns.push_back(pawn);
     }
     return pawns;
 }

@@ -35,6 +35,8 @@ bool ContainsTile(const std::vector<TileCoord>& tiles, TileCoord tile);
 
 // ---- Pawns on tiles ---------------------------------------------------------------------
 enum class Side { Enemies, Allies, Anyone };
+// Whether a pawn that is (ally) or is not of the acting team counts for the side.
+inline bool OnSide(Side side, bool ally) { return side == Side::Anyone || (side == Side::Allies) == ally; }
 // The pawns standing on the tiles, in the order of the tiles, of the given side relative
 // to team; tiles off the board are skipped.
 std::vector<RunePawn*> PawnsOn(const std::vector<TileCoord>& tiles, const UnitRoster& roster, int team, Side side);

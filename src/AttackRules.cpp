@@ -19,19 +19,12 @@ int AttackDamage(int attack, int defense) {
     return int(std::ceil(float(f)));
 }
 
-namespace {
-
-std::vector<RunePawn*> GuardiansOf(const RunePawn& p, int team, const UnitRoster& roster) {
-    std::vector<RunePawn*> guardians;
-    if (team != 1 && team != 2) return guardians;
-    TileCoord at = roster.TileOf(p);
-    for (RunePawn* k : roster.knights[team - 1]) {
-        RuneKnight* knight = Bedrock::Cast<RuneKnight>(k);
-        if (knight && knight->guardianActive && ManhattanDistance(roster.TileOf(*knight), at) <= 2)
-            guardians.push_back(knight);
-    }
-    return guardians;
+int GuardShare(int damage, int guardianCount) {
+    int half = damage / 2;
+    return int(std::ceil(float(half) / float(guardianCount)));
 }
+
+namespace {
 
 void UpdateHealthBars(int team, bool generalHit, bool crystalHit, const UnitRoster& roster, HealthBarListener* bars) {
     if (bars == nullptr || (team != 1 && team != 2)) return;
@@ -41,28 +34,46 @@ void UpdateHealthBars(int team, bool generalHit, bool crystalHit, const UnitRost
         if (std::optional<float> f = CrystalBarFraction(roster, team)) bars->SetCrystalHealth(team, *f);
 }
 
+// The live board for the damage rule.
+struct LiveBoard {
+    using List = std::vector<RunePawn*>;
+    const UnitRoster& roster;
+    const BuffList* buffs;
+
+    bool Valid(RunePawn* p) const { return p != nullptr; }
+    int Team(RunePawn* p) const { return p->Team(); }
+    int DefenseAfterBuffs(RunePawn* p) const {
+        return buffs ? buffs->EffectiveStats(*p).defense.Get(0) : p->stats.defense.Get(0);
+    }
+    bool Guardable(RunePawn* p) const {
+        return !Bedrock::Cast<RuneKnight>(p) && !Bedrock::Cast<RuneNonPlayerCharacter>(p);
+    }
+    void GuardiansOf(RunePawn* p, int team, List& guardians) const {
+        guardians.clear();
+        if (team != 1 && team != 2) return;
+        TileCoord at = roster.TileOf(*p);
+        for (RunePawn* k : roster.knights[team - 1]) {
+            RuneKnight* knight = Bedrock::Cast<RuneKnight>(k);
+            if (knight && knight->guardianActive && ManhattanDistance(roster.TileOf(*knight), at) <= kGuardDistance)
+                guardians.push_back(knight);
+        }
+    }
+    void LoseHealth(RunePawn* p, int damage) const {
+        p->stats.health.value -= damage;
+        p->stats.health.value = std::max(0, p->stats.health.Get(0));
+    }
+};
+
 }  // namespace
 
 void ResolveAttack(int attack, const std::vector<RunePawn*>& targets, const UnitRoster& roster,
                    const BuffList* buffs, HealthBarListener* bars) {
     if (targets.empty() || targets.front() == nullptr) return;
     const int team = targets.front()->Team();
+    LiveBoard board{roster, buffs};
+    ResolveAttackWith(board, attack, targets.data(), targets.size());
     bool generalHit = false, crystalHit = false;
     for (RunePawn* p : targets) {
-        if (p == nullptr) continue;
-        int defense = buffs ? buffs->EffectiveStats(*p).defense.Get(0) : p->stats.defense.Get(0);
-        int damage = AttackDamage(attack, defense);
-        if (!Bedrock::Cast<RuneKnight>(p) && !Bedrock::Cast<RuneNonPlayerCharacter>(p)) {
-            std::vector<RunePawn*> guardians = GuardiansOf(*p, team, roster);
-            if (!guardians.empty()) {
-                int half = damage / 2;
-                int share = int(std::ceil(float(half) / float(guardians.size())));
-                ResolveAttack(share, guardians, roster, buffs, bars);
-                damage = 0;
-            }
-        }
-        p->stats.health.value -= damage;
-        p->stats.health.value = std::max(0, p->stats.health.Get(0));
         generalHit = generalHit || Bedrock::Cast<RuneGeneral>(p) != nullptr;
         crystalHit = crystalHit || Bedrock::Cast<RuneCrystal>(p) != nullptr;
     }
@@ -94,37 +105,43 @@ void RefreshHealthBars(const UnitRoster& roster, HealthBarListener* bars) {
 }
 
 void HealPawn(RunePawn& pawn, int amount) {
-    pawn.stats.health.value += amount;
-    if (pawn.stats.health.value > pawn.stats.maxHealth) pawn.stats.health.value = pawn.stats.maxHealth;
+    pawn.stats.health.value = HealedHealth(pawn.stats.health.value, amount, pawn.stats.maxHealth);
+}
+
+int AttackMinimumDistanceOf(const std::string& actionTag, const std::string& className) {
+    return actionTag == "attack" && className == "RuneNovaDragon" ? 2 : 1;
 }
 
 int AttackMinimumDistance(const std::string& actionTag, const RunePawn& attacker) {
-    if (actionTag == "attack" && Bedrock::Cast<RuneNovaDragon>(const_cast<RunePawn*>(&attacker))) return 2;
-    return 1;
+    const bool nova = Bedrock::Cast<RuneNovaDragon>(const_cast<RunePawn*>(&attacker)) != nullptr;
+    return AttackMinimumDistanceOf(actionTag, nova ? "RuneNovaDragon" : "");
+}
+
+AttackFollowUp AttackFollowUpOf(const std::string& actionTag, const std::string& className) {
+    if (actionTag == "warrior_attack") return AttackFollowUp::WarriorAttack;
+    if (actionTag == "dragon_attack") return AttackFollowUp::DragonAttack;
+    if (className == "RuneWarrior") return AttackFollowUp::WarriorAttack;
+    if (className == "RuneDragon" || className == "RuneNovaDragon") return AttackFollowUp::DragonAttack;
+    return AttackFollowUp::UnitAttacking;
 }
 
 AttackFollowUp AttackFollowUpFor(const std::string& actionTag, const RunePawn& attacker) {
     RunePawn* p = const_cast<RunePawn*>(&attacker);
-    if (actionTag == "warrior_attack") return AttackFollowUp::WarriorAttack;
-    if (actionTag == "dragon_attack") return AttackFollowUp::DragonAttack;
-    if (Bedrock::Cast<RuneWarrior>(p)) return AttackFollowUp::WarriorAttack;
-    if (Bedrock::Cast<RuneDragon>(p) || Bedrock::Cast<RuneNovaDragon>(p)) return AttackFollowUp::DragonAttack;
-    return AttackFollowUp::UnitAttacking;
+    const char* className = Bedrock::Cast<RuneWarrior>(p)       ? "RuneWarrior"
+                            : Bedrock::Cast<RuneNovaDragon>(p) ? "RuneNovaDragon"
+                            : Bedrock::Cast<RuneDragon>(p)     ? "RuneDragon"
+                                                               : "";
+    return AttackFollowUpOf(actionTag, className);
 }
 
 std::vector<TileCoord> AttackTargetTiles(const RunePawn& attacker, const UnitRoster& roster, int minDistance) {
     std::vector<TileCoord> tiles;
-    TileCoord at = roster.TileOf(attacker);
-    int reach = attacker.stats.attackRange.Get(0);
-    if (reach == 0) reach = attacker.stats.magicRange.Get(0);
-    for (int y = 0; y < int(roster.height); ++y) {
-        for (int x = 0; x < int(roster.width); ++x) {
-            TileCoord t{x, y};
-            int d = ManhattanDistance(t, at);
-            if (t == at || d < minDistance || d > reach) continue;
-            RunePawn* p = roster.PawnAt(t);
-            if (p == nullptr || p->Team() != attacker.Team()) tiles.push_back(t);
-        }
-    }
+    const int reach = AttackReach(attacker.stats.attackRange.Get(0), attacker.stats.magicRange.Get(0));
+    auto occupantTeam = [&roster](TileCoord t) {
+        RunePawn* p = roster.PawnAt(t);
+        return p ? p->Team() : 0;
+    };
+    ForEachAttackTile(roster.TileOf(attacker), reach, minDistance, roster.width, roster.height, attacker.Team(),
+                      occupantTeam, [&tiles](TileCoord t) { tiles.push_back(t); });
     return tiles;
 }

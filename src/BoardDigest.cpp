@@ -23,12 +23,19 @@ std::vector<const RunePawn*> PawnsByKey(const UnitRoster& board) {
 
 std::string EntryOf(const UnitRoster& board, const RunePawn& pawn) {
     TileCoord tile = board.TileOf(pawn);
-    return std::to_string(pawn.pawnID.key) + " " + pawn.ClassName() + " " + std::to_string(pawn.Team()) + " " +
-           std::to_string(tile.x) + "," + std::to_string(tile.y) + " " + std::to_string(pawn.stats.health.Get(0)) +
-           " " + std::to_string(pawn.stats.actionPoints.Get(0));
+    return BoardDigestEntry(pawn.pawnID.key, pawn.ClassName(), pawn.Team(), tile.x, tile.y, pawn.stats.health.Get(0),
+                            pawn.stats.actionPoints.Get(0));
 }
 
-uint64_t Fnv1a(const std::string& text) {
+}  // namespace
+
+std::string BoardDigestEntry(uint32_t key, const std::string& className, int team, int column, int row, int health,
+                             int actionPoints) {
+    return std::to_string(key) + " " + className + " " + std::to_string(team) + " " + std::to_string(column) + "," +
+           std::to_string(row) + " " + std::to_string(health) + " " + std::to_string(actionPoints);
+}
+
+uint64_t BoardDigestOfText(const std::string& text) {
     uint64_t hash = 14695981039346656037ull;
     for (unsigned char c : text) {
         hash ^= c;
@@ -36,8 +43,6 @@ uint64_t Fnv1a(const std::string& text) {
     }
     return hash;
 }
-
-}  // namespace
 
 std::string BoardDigestText(const UnitRoster& board) {
     std::string text;
@@ -48,7 +53,7 @@ std::string BoardDigestText(const UnitRoster& board) {
     return text;
 }
 
-uint64_t BoardDigest(const UnitRoster& board) { return Fnv1a(BoardDigestText(board)); }
+uint64_t BoardDigest(const UnitRoster& board) { return BoardDigestOfText(BoardDigestText(board)); }
 
 void LogBoardDigest(const UnitRoster& board, uint32_t currentPawnKey) {
     std::vector<const RunePawn*> pawns = PawnsByKey(board);

@@ -11,6 +11,11 @@ class UnitRoster;
 std::string BoardDigestText(const UnitRoster& board);
 // 64-bit FNV-1a of BoardDigestText.
 uint64_t BoardDigest(const UnitRoster& board);
+// One pawn's entry of the text, and the number of a text: the live board and the match model
+// write the same.
+std::string BoardDigestEntry(uint32_t key, const std::string& className, int team, int column, int row, int health,
+                             int actionPoints);
+uint64_t BoardDigestOfText(const std::string& text);
 // On the states channel: "Board digest <16 hex digits> at the turn of <key>, <n> pawns.\r\n"
 // followed by the pawns, a few to a line.
 void LogBoardDigest(const UnitRoster& board, uint32_t currentPawnKey);

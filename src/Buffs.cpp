@@ -22,13 +22,11 @@ void Buff::UpdateAffected() {
     for (int dy = -radius; dy <= radius; ++dy) {
         for (int dx = -radius; dx <= radius; ++dx) {
             TileCoord t{c.x + dx, c.y + dy};
-            if ((dx == 0 && dy == 0) || std::abs(dx) + std::abs(dy) > radius) continue;
+            if (!CrownAuraCovers(dx, dy, radius)) continue;
             if (!InsideBoard(t, roster.width, roster.height)) continue;
             RunePawn* p = roster.PawnAt(t);
             if (p == nullptr || p->Team() != team) continue;
-            std::string cls = p->ClassName();
-            if (cls == "RuneGeneral" || cls == "RuneCrystal" || cls == "RuneIceBlock") continue;
-            affected.push_back(p);
+            if (CrownAuraTakes(p->ClassName())) affected.push_back(p);
         }
     }
 }
@@ -36,38 +34,51 @@ void Buff::UpdateAffected() {
 namespace {
 // truncate(base x factor) with a single-precision factor.
 int Bonus(int base, float factor) { return int(float(base) * factor); }
-}  // namespace
 
-CrownLongSwordBuff::CrownLongSwordBuff(RunePawn* o) : Buff(o, "crown_long_sword", "CG_Icon_CrownLongSword.png") {}
-PawnStats& CrownLongSwordBuff::ApplyTo(PawnStats& out, const RunePawn& pawn) const {
+// out = the pawn's own stats plus the crown's bonus over its class's base stats.
+PawnStats& WithCrownBonus(PawnStats& out, const RunePawn& pawn, int buffType) {
     PawnStats base;
     pawn.GetBaseStats(base);
+    const CrownBonus bonus = CrownBonusOf(buffType, base.attack.Get(0), base.defense.Get(0));
     out = pawn.stats;
     out.team = pawn.stats.team;
-    out.attack.value += Bonus(base.attack.Get(0), 0.2f);
+    out.attack.value += bonus.attack;
+    out.defense.value += bonus.defense;
     return out;
 }
+}  // namespace
 
-CrownShieldBuff::CrownShieldBuff(RunePawn* o) : Buff(o, "crown_shield", "CG_Icon_CrownShield.png") {}
+bool CrownAuraTakes(const std::string& className) {
+    return className != "RuneGeneral" && className != "RuneCrystal" && className != "RuneIceBlock";
+}
+
+CrownBonus CrownBonusOf(int buffType, int baseAttack, int baseDefense) {
+    switch (buffType) {
+        case 0: return {Bonus(baseAttack, 0.2f), 0};
+        case 1: return {0, Bonus(baseDefense, 0.2f)};
+        case 2: return {Bonus(baseAttack, 0.1f), Bonus(baseDefense, 0.1f)};
+        default: return {};
+    }
+}
+
+CrownLongSwordBuff::CrownLongSwordBuff(RunePawn* o) : Buff(o, "crown_long_sword", "CG_Icon_CrownLongSword.png") {
+    buffType = 0;
+}
+PawnStats& CrownLongSwordBuff::ApplyTo(PawnStats& out, const RunePawn& pawn) const {
+    return WithCrownBonus(out, pawn, 0);
+}
+
+CrownShieldBuff::CrownShieldBuff(RunePawn* o) : Buff(o, "crown_shield", "CG_Icon_CrownShield.png") { buffType = 1; }
 PawnStats& CrownShieldBuff::ApplyTo(PawnStats& out, const RunePawn& pawn) const {
-    PawnStats base;
-    pawn.GetBaseStats(base);
-    out = pawn.stats;
-    out.team = pawn.stats.team;
-    out.defense.value += Bonus(base.defense.Get(0), 0.2f);
-    return out;
+    return WithCrownBonus(out, pawn, 1);
 }
 
 CrownSwordAndShieldBuff::CrownSwordAndShieldBuff(RunePawn* o)
-    : Buff(o, "crown_sword_and_shield", "CG_Icon_CrownSwordAndShield.png") {}
+    : Buff(o, "crown_sword_and_shield", "CG_Icon_CrownSwordAndShield.png") {
+    buffType = 2;
+}
 PawnStats& CrownSwordAndShieldBuff::ApplyTo(PawnStats& out, const RunePawn& pawn) const {
-    PawnStats base;
-    pawn.GetBaseStats(base);
-    out = pawn.stats;
-    out.team = pawn.stats.team;
-    out.attack.value += Bonus(base.attack.Get(0), 0.1f);
-    out.defense.value += Bonus(base.defense.Get(0), 0.1f);
-    return out;
+    return WithCrownBonus(out, pawn, 2);
 }
 
 Buff* MakeCrownBuff(int buffType, RunePawn* owner) {
@@ -134,15 +145,21 @@ PawnStats BuffList::EffectiveStats(const RunePawn& pawn) const {
     return result;
 }
 
-void ApplyHaste(RunePawn& pawn) { pawn.stats.movementRange.value += 1; }
+int WeakenedAttack(int attackNow, int baseAttack) {
+    int weakened = attackNow - Bonus(baseAttack, 0.2f);
+    return weakened < 0 ? 1 : weakened;
+}
 
-void ApplyDisdain(RunePawn& pawn) { pawn.stats.movementRange.value = std::max(1, pawn.stats.movementRange.Get(0) - 1); }
+void ApplyHaste(RunePawn& pawn) { pawn.stats.movementRange.value = HastedMovement(pawn.stats.movementRange.value); }
+
+void ApplyDisdain(RunePawn& pawn) {
+    pawn.stats.movementRange.value = DisdainedMovement(pawn.stats.movementRange.Get(0));
+}
 
 void ApplyWeaken(RunePawn& pawn) {
     PawnStats base;
     pawn.GetBaseStats(base);
-    int weakened = pawn.stats.attack.Get(0) - Bonus(base.attack.Get(0), 0.2f);
-    pawn.stats.attack.value = weakened < 0 ? 1 : weakened;
+    pawn.stats.attack.value = WeakenedAttack(pawn.stats.attack.Get(0), base.attack.Get(0));
 }
 
 void ApplyDispel(RunePawn& pawn) {

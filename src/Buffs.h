@@ -13,6 +13,24 @@ namespace Bedrock {
 class Object;
 }
 
+// ---- The rules of a crown aura, by value ----------------------------------------------
+constexpr int kCrownAuraRadius = 4;
+// An aura covers the units of its team within its radius of the general (not the general's
+// own tile)...
+inline bool CrownAuraCovers(int dColumn, int dRow, int radius) {
+    const int d = (dColumn < 0 ? -dColumn : dColumn) + (dRow < 0 ? -dRow : dRow);
+    return !(dColumn == 0 && dRow == 0) && d <= radius;
+}
+// ...except generals, crystals and ice blocks.
+bool CrownAuraTakes(const std::string& className);
+// What a crown of a wire type (0, 1, 2) adds to a covered unit's attack and defense, from its
+// class's base attack and defense.
+struct CrownBonus {
+    int attack = 0;
+    int defense = 0;
+};
+CrownBonus CrownBonusOf(int buffType, int baseAttack, int baseDefense);
+
 class Buff {
 public:
     Buff(RunePawn* owner, const char* name, const char* icon);
@@ -30,7 +48,8 @@ public:
     int ownerTeam = 0;
     std::string name;
     BuffList* board = nullptr;
-    int radius = 4;
+    int radius = kCrownAuraRadius;
+    int buffType = 0;
     int team = 0;
     std::string icon;
 };
@@ -60,6 +79,10 @@ public:
 Buff* MakeCrownBuff(int buffType, RunePawn* owner);
 
 // ---- Status cards: lasting changes of a pawn's own stats ----------------------------
+// The arithmetic by value: a movement range value, a stat after modifiers, a class's base.
+inline int HastedMovement(int movementValue) { return movementValue + 1; }
+inline int DisdainedMovement(int movementNow) { return movementNow - 1 < 1 ? 1 : movementNow - 1; }
+int WeakenedAttack(int attackNow, int baseAttack);
 // Movement range value + 1.
 void ApplyHaste(RunePawn& pawn);
 // Movement range value = max(1, movement range after modifiers - 1).

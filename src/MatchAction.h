@@ -81,6 +81,9 @@ enum class Effect : uint8_t {
     Haste, Disdain, Weaken, Dispel, SwapCard, EndTurn
 };
 
+// minRange and maxRange are distances from the caster; maxRange -1 stands for the pawn's own
+// stat (the movement range of a walk, the attack reach of an attack, the whole board for
+// the meteor strike), minRange -1 for the class's least attack distance.
 struct AbilityRow {
     ActionKind kind;
     const char* tag;          // the action or card key that pays
@@ -89,6 +92,7 @@ struct AbilityRow {
     int8_t minRange, maxRange;
     Area area;
     int8_t areaRadius;        // Line: the reach; Radius: the radius
+    int8_t destinationRange;  // a teleport's destination: within this of the chosen ally
     SideHit side;
     uint8_t mostTargets;      // how many targets the message carries
     uint8_t messageId;        // 0: no message of its own
@@ -112,6 +116,8 @@ const std::vector<AbilityRow>& AbilityTable();
 // a teleport's destination), inside the board, in the selection states' order: what the
 // window highlights. facing is the caster's, for the swipe.
 std::vector<TileCoord> AimTiles(const MatchModel& model, ActionKind kind, TileCoord origin, int facing = 0);
+// The tiles a teleport may send the chosen ally to (free or not), from the ally's tile.
+std::vector<TileCoord> TeleportDestinationTiles(const MatchModel& model, TileCoord allyTile);
 
 // ---- Deciding -----------------------------------------------------------------------
 // Every legal action of the pawn whose turn it is (of the deploying side in deployment),

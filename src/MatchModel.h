@@ -184,18 +184,35 @@ const char* ActionKindName(ActionKind kind);  // "PlasmaBolt" ...
 // the costs of actions and cards, the spawn tiles, the class-name indices of the keys.
 // Built once per match (BuildMatchTables, MatchSnapshot.h); models point at it.
 struct MatchTables {
+    // A row of a class's command list: what it does (a crown: which one) and what its action
+    // costs, which decides whether the row can be chosen.
+    struct CommandRow {
+        ActionKind kind{};
+        uint8_t buffType = 0;
+        ModelCost cost;
+    };
     struct ClassRules {
         ModelStats defaults;
         uint16_t nameIndex = 0;  // name-table index: the class bits of a key, the Summon message's
-        uint8_t actionCount = 0;
-        // The command list in its order ("card" included as ActionKind::OpenCards).
-        std::array<ActionKind, kModelMaxActions> actions{};
-        bool known = false;  // the class's definition was read with every statistic
+        // The command list in its order ("card" included as ActionKind::OpenCards); tags
+        // without a meaning in the match are left out.
+        uint8_t commandCount = 0;
+        std::array<CommandRow, kModelMaxActions> commands{};
+        bool known = false;  // a class of the board (it has a class-name index)
+        // The class's attack action: the least distance it strikes from, and the attack
+        // state that carries it out (AttackFollowUp: 0 unit attack, 1 warrior's, 2 dragon's).
+        int8_t attackMinDistance = 1;
+        uint8_t attackFollowUp = 0;
     };
     std::array<ClassRules, kUnitClassCount> classes{};
-    // By ActionKind: the cost of the command list action ("move", "attack"...), the abilities
-    // and the crown raised as an action.
+    // By ActionKind: what the execution state of a command list action or an ability charges
+    // ("move", "heal"...).
     std::array<ModelCost, kActionKindCount> actionCosts{};
+    // A crown raised as an action, by buffType.
+    std::array<ModelCost, 3> crownActionCosts{};
+    // What each attack state charges ("attack", "warrior_attack", "dragon_attack"), by
+    // AttackFollowUp.
+    std::array<ModelCost, 3> attackCosts{};
     // By CardId.
     std::array<ModelCost, kCardIdCount> cardCosts{};
     // Spawn tiles of team 1 and team 2 in the level's order.

@@ -15,13 +15,7 @@
 void ClearHand(Hand& hand) { hand.assign(kHandSize, std::string()); }
 
 void RefillHand(Hand& hand, std::vector<std::string>& deck) {
-    for (size_t i = 0; i < size_t(kHandSize); ++i) {
-        while (i < hand.size() && hand[i].empty() && !deck.empty()) {
-            hand.erase(hand.begin() + std::ptrdiff_t(i));
-            hand.push_back(deck.front());
-            deck.erase(deck.begin());
-        }
-    }
+    RefillHandWith(hand, deck, [](const std::string& card) { return card.empty(); });
 }
 
 bool SwapCardIntoDeck(Hand& hand, std::vector<std::string>& deck, int slot) {
@@ -74,18 +68,18 @@ void RefillActionPoints(const std::vector<RunePawn*>& pawns) {
         if (Bedrock::Cast<RunePlayerCharacter>(p)) p->stats.actionPoints = p->stats.maxActionPoints;
 }
 
-namespace {
-bool HasLost(int team, const std::vector<RunePawn*>& fallen, const int crystalCounts[2]) {
-    if (crystalCounts[team - 1] <= 0) return true;
-    return std::any_of(fallen.begin(), fallen.end(), [team](RunePawn* p) {
-        return Bedrock::Cast<RuneGeneral>(p) != nullptr && p->Team() == team;
-    });
-}
-}  // namespace
-
 int MatchWinner(const std::vector<RunePawn*>& fallen, const int crystalCounts[2]) {
-    bool redLost = HasLost(1, fallen, crystalCounts);
-    bool blueLost = HasLost(2, fallen, crystalCounts);
+    bool generalFell[2] = {false, false};
+    for (int team = 1; team <= 2; ++team)
+        generalFell[team - 1] = std::any_of(fallen.begin(), fallen.end(), [team](RunePawn* p) {
+            return Bedrock::Cast<RuneGeneral>(p) != nullptr && p->Team() == team;
+        });
+    return MatchWinnerOf(generalFell, crystalCounts);
+}
+
+int MatchWinnerOf(const bool generalFell[2], const int crystalCounts[2]) {
+    const bool redLost = crystalCounts[0] <= 0 || generalFell[0];
+    const bool blueLost = crystalCounts[1] <= 0 || generalFell[1];
     if (redLost && blueLost) return kDraw;
     if (redLost) return 2;
     if (blueLost) return 1;
@@ -101,6 +95,15 @@ std::vector<RunePawn*> FallenPawns(const std::vector<RunePawn*>& struck, const s
     for (RunePawn* p : struck) take(p);
     for (RunePawn* p : onBoard) take(p);
     return fallen;
+}
+
+int FacingOfStep(TileCoord from, TileCoord to) {
+    int facing = -1;
+    if (to.y < from.y) facing = 0;
+    if (to.y > from.y) facing = 1;
+    if (to.x < from.x) facing = 2;
+    if (to.x > from.x) facing = 3;
+    return facing;
 }
 
 int FacingTowards(TileCoord attacker, TileCoord target) {
@@ -120,9 +123,13 @@ void FaceAttacker(RunePawn* target, const RunePawn* attacker, const UnitRoster& 
     if (facing >= 0 && turn) turn(*target, facing);
 }
 
+void PayCostOn(int& initiativeValue, int& actionPointsValue, int ap, int init) {
+    initiativeValue = SaturatingSubtract(initiativeValue, init);
+    actionPointsValue = SaturatingSubtract(actionPointsValue, ap);
+}
+
 void PayCost(RunePawn& pawn, int ap, int init) {
-    pawn.stats.initiative.value = SaturatingSubtract(pawn.stats.initiative.value, init);
-    pawn.stats.actionPoints.value = SaturatingSubtract(pawn.stats.actionPoints.value, ap);
+    PayCostOn(pawn.stats.initiative.value, pawn.stats.actionPoints.value, ap, init);
 }
 
 // The same arithmetic as the damage rule: in plain double precision 7 against 0 would

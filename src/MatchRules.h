@@ -1,6 +1,7 @@
 // Rules of a match that need no window: hands, rounds, the end of the match, facing an
 // attacker, paying for actions, the turn timer and the fades of the banners.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -18,6 +19,18 @@ using Hand = std::vector<std::string>;
 
 // Six empty slots.
 void ClearHand(Hand& hand);
+// The refill on any hand and deck: hand and deck are sequences with size, operator[],
+// begin, erase, push_back (the deck also empty and front); isEmpty tells an empty slot.
+template <class HandT, class DeckT, class IsEmpty>
+void RefillHandWith(HandT& hand, DeckT& deck, IsEmpty isEmpty) {
+    for (size_t i = 0; i < size_t(kHandSize); ++i) {
+        while (i < hand.size() && isEmpty(hand[i]) && !deck.empty()) {
+            hand.erase(hand.begin() + std::ptrdiff_t(i));
+            hand.push_back(deck.front());
+            deck.erase(deck.begin());
+        }
+    }
+}
 // Each empty slot, in order from 0 to 5, is dropped and the deck's first card is appended
 // at the end of the hand, until the slot holds a card or the deck is empty.
 void RefillHand(Hand& hand, std::vector<std::string>& deck);
@@ -52,12 +65,17 @@ constexpr int kDraw = 0;
 // A side has lost when its general is among the pawns that just fell or it has no living
 // crystal left. kMatchGoesOn when neither lost, kDraw when both did, else the winner.
 int MatchWinner(const std::vector<RunePawn*>& fallen, const int crystalCounts[2]);
+// The same from whether each team's general is among the fallen.
+int MatchWinnerOf(const bool generalFell[2], const int crystalCounts[2]);
 // Who falls after an attack or an ability: every pawn with no health left, the struck
 // ones first in their order, then the rest of the board in its order (a guardian that took
 // its share of a blow), each once. Null entries are skipped.
 std::vector<RunePawn*> FallenPawns(const std::vector<RunePawn*>& struck, const std::vector<RunePawn*>& onBoard);
 
 // ---- Facing --------------------------------------------------------------------------
+// The facing of the step from one cell to the next (row change first, a column change
+// overrides); -1 when the cells are the same.
+int FacingOfStep(TileCoord from, TileCoord to);
 // The facing (0 to 3) a target takes towards its attacker; -1 for equal tiles.
 int FacingTowards(TileCoord attacker, TileCoord target);
 // Turns target to face attacker; crystals, ice blocks and a missing attacker do not turn.
@@ -68,6 +86,8 @@ void FaceAttacker(RunePawn* target, const RunePawn* attacker, const UnitRoster& 
 // ---- Costs ---------------------------------------------------------------------------
 // Initiative value down by init, current action points down by ap.
 void PayCost(RunePawn& pawn, int ap, int init);
+// The same on the two values.
+void PayCostOn(int& initiativeValue, int& actionPointsValue, int ap, int init);
 // The damage the target selection previews: ceil(attack x 0.01 x (100 - defense)).
 int PreviewDamage(int attack, int defense);
 

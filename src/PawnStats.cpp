@@ -18,13 +18,13 @@ int SaturatingSubtract(int a, int b) {
 int PawnStat::Get(int turnOffset) const {
     int result = value;
     for (const StatModifier* m : modifiers)
-        if (m->remainingRounds - turnOffset >= 0) m->Apply(result);
+        if (ModifierLasts(m->remainingRounds, turnOffset)) m->Apply(result);
     return result;
 }
 
 void PawnStat::Tick() {
     for (StatModifier* m : modifiers) --m->remainingRounds;
-    std::erase_if(modifiers, [](const StatModifier* m) { return m->remainingRounds < 0; });
+    std::erase_if(modifiers, [](const StatModifier* m) { return ModifierExpired(m->remainingRounds); });
 }
 
 int InitiativeStat::ProjectInitiative(int rounds) const {
@@ -59,5 +59,5 @@ void PawnStats::BeginNewRound() {
                         &magicRange})
         s->Tick();
     actionPoints.value = maxActionPoints.Get(0);
-    initiative.value = SaturatingAdd(initiative.value, initiative.recovery.Get(0));
+    initiative.value = RecoveredInitiative(initiative.value, initiative.recovery.Get(0));
 }

@@ -7,6 +7,13 @@
 int SaturatingAdd(int a, int b);
 int SaturatingSubtract(int a, int b);
 
+// A modifier that still has remainingRounds counts in a stat looked at turnOffset rounds
+// ahead; one counted down below 0 has expired.
+inline bool ModifierLasts(int remainingRounds, int turnOffset) { return remainingRounds - turnOffset >= 0; }
+inline bool ModifierExpired(int remainingRounds) { return remainingRounds < 0; }
+// Initiative at the start of a new round.
+inline int RecoveredInitiative(int initiative, int recovery) { return SaturatingAdd(initiative, recovery); }
+
 // A timed change of a statistic. Stats refer to modifiers; they do not own them.
 class StatModifier {
 public:

@@ -31,11 +31,17 @@ bool TurnOrderBefore(const StackEntry& a, const StackEntry& b) {
     RunePawn* pb = PawnNamed(b.name);
     if (pa == nullptr || pb == nullptr) return a.name < b.name;  // a pawn no longer on the board
     assert(pa->pawnID.key != pb->pawnID.key);
-    bool aStarts = pa->Team() == startingTeam, bStarts = pb->Team() == startingTeam;
+    return TurnOrderBeforeByKey(a.value, pa->pawnID.key, pa->Team(), b.value, pb->pawnID.key, pb->Team(), startingTeam);
+}
+
+bool TurnOrderBeforeByKey(int valueA, uint32_t keyA, int teamA, int valueB, uint32_t keyB, int teamB,
+                          int startingTeam) {
+    if (valueA != valueB) return valueA > valueB;
+    bool aStarts = teamA == startingTeam, bStarts = teamB == startingTeam;
     if (aStarts != bStarts) return aStarts;
-    uint32_t classA = (pa->pawnID.key >> 16) & 0x7FFF, classB = (pb->pawnID.key >> 16) & 0x7FFF;
+    uint32_t classA = (keyA >> 16) & 0x7FFF, classB = (keyB >> 16) & 0x7FFF;
     if (classA != classB) return classA < classB;
-    return (pa->pawnID.key & 0xFFFF) < (pb->pawnID.key & 0xFFFF);
+    return (keyA & 0xFFFF) < (keyB & 0xFFFF);
 }
 
 void StackManager::Compute(int maxEntries_, int size_, RunePawn* pawn, bool justActed,

@@ -1,5 +1,6 @@
 // The initiative turn order: who acts next and the projected turns after that.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,12 @@ struct StackEntry {
 // True when entry a acts before entry b: higher initiative first, then the starting
 // team, then the smaller class-name index, then the smaller list position.
 bool TurnOrderBefore(const StackEntry& a, const StackEntry& b);
+// The same for two different pawns by their initiative, key and team.
+bool TurnOrderBeforeByKey(int valueA, uint32_t keyA, int teamA, int valueB, uint32_t keyB, int teamB,
+                          int startingTeam);
+// The stack manager's parameters when the turn loop computes the order: entries shown, size.
+constexpr int kTurnOrderEntries = 20;
+constexpr int kTurnOrderSize = 120;
 
 class StackManager {
 public:

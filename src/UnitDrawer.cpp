@@ -131,14 +131,6 @@ void FacePawn(RunePawn& pawn, int facing) {
     pawn.SetOrientation(PawnFacing(pawn.facing));
 }
 
-int FacingOfStep(TileCoord from, TileCoord to) {
-    int facing = -1;
-    if (to.y < from.y) facing = 0;
-    if (to.y > from.y) facing = 1;
-    if (to.x < from.x) facing = 2;
-    if (to.x > from.x) facing = 3;
-    return facing;
-}
 
 // ---- The walk ----
 

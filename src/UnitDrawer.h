@@ -13,6 +13,7 @@
 #include "GameObjects/Name.h"
 #include "Graphics/AnimationSet.h"
 #include "LevelData.h"
+#include "MatchRules.h"
 #include "UnitRoster.h"
 
 class GProgram;
@@ -158,6 +159,3 @@ private:
 Quat PawnFacing(int facing);
 // Turns a pawn to a facing (its facing number and its orientation).
 void FacePawn(RunePawn& pawn, int facing);
-// The facing of the step from one cell to the next (row change first, a column change
-// overrides); -1 when the cells are the same.
-int FacingOfStep(TileCoord from, TileCoord to);

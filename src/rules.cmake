@@ -33,6 +33,8 @@ set(RULES_FILES
   MatchModel.cpp
   MatchAction.cpp
   MatchSnapshot.cpp
+  MatchModelEdit.cpp
+  MatchWire.cpp
   ComputerPlayer.cpp
   ComputerMatch.cpp
 )

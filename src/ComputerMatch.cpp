@@ -3,7 +3,9 @@
 #include <chrono>
 #include <random>
 
+#include "CreatableClasses.h"
 #include "Engine/Config.h"
+#include "GameObjects/Name.h"
 #include "Engine/Log.h"
 #include "MatchAction.h"
 #include "MatchRules.h"
@@ -47,6 +49,16 @@ void NoteHowItEnded(const MatchModel& model, ComputerMatchResult& result) {
 }  // namespace
 
 bool LoadComputerMatchRules(ComputerMatchRules& rules) {
+    // Pawn keys carry name-table indices, the rules tables the class list's: they agree when
+    // the classes were registered before any other name.
+    for (const std::string& name : CreatableClassNames()) {
+        const std::string* entry = NameTable::Get(uint16_t(CreatableClassIndex(name)));
+        if (entry == nullptr || *entry != name) {
+            Log(LOG_ERROR, "Error: the computer match needs the creatable classes registered first; %s is not at %d.\n",
+                name.c_str(), CreatableClassIndex(name));
+            return false;
+        }
+    }
     if (!LoadAllUnitDefinitions()) {
         Log(LOG_ERROR, "Error: the computer match cannot read the unit definitions.\n");
         return false;

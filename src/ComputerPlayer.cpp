@@ -82,8 +82,8 @@ Strike StrikeOf(const MatchModel& model, const ModelPawn& pawn) {
     if (model.tables == nullptr) return strike;
     const auto& rules = model.tables->Of(pawn.unitClass);
     const int attack = model.AttackAfterBuffs(pawn);
-    for (int i = 0; i < rules.actionCount; ++i) {
-        const ActionKind kind = rules.actions[size_t(i)];
+    for (int i = 0; i < rules.commandCount; ++i) {
+        const ActionKind kind = rules.commands[size_t(i)].kind;
         if (kind == ActionKind::None || kind == ActionKind::OpenCards || kind == ActionKind::Move) continue;
         const AbilityRow& row = AbilityRules(kind);
         if (row.effect != Effect::Damage) continue;

@@ -9,6 +9,8 @@
 
 #include "ComputerMatch.h"
 #include "ComputerPlayer.h"
+#include "CreatableClasses.h"
+#include "GameObjects/Name.h"
 #include "MatchAction.h"
 #include "MatchSnapshot.h"
 #include "rules/RulesTestSupport.h"
@@ -18,6 +20,8 @@ namespace {
 class ComputerTest : public RulesTest {
 protected:
     void SetUp() override {
+        // Before the object manager adds names of its own: pawn keys carry these indices.
+        for (const std::string& name : CreatableClassNames()) NameTable::FindOrAdd(name);
         RulesTest::SetUp();
         ASSERT_TRUE(LoadComputerMatchRules(rules));
     }

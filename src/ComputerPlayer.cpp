@@ -13,21 +13,9 @@
 namespace {
 
 // ---- Worth of a position ------------------------------------------------------------------
-// Scores are in points of health: a blow of 40 against an ordinary unit is worth 40.
 constexpr double kMatchWon = 1e6;
-constexpr double kGeneralHealthWeight = 3.0;
-constexpr double kGeneralStanding = 600;
-constexpr double kCrystalStanding = 250;
-constexpr double kLastCrystalWeight = 2.5;  // the last crystal lost loses the match
-constexpr double kUnitStanding = 120;       // a unit on the board, however hurt, still acts
-constexpr double kSummonInHand = 50;
-constexpr double kOtherCardInHand = 15;
-constexpr double kCrownRaised = 30;
-constexpr double kActionPointLeft = 8;      // the acting pawn can still do something
-constexpr double kStepFromTargets = 2.0;    // an attacker a tile further from reach
-constexpr double kCasterInMelee = 30;       // a mage or sorcerer next to an enemy
-constexpr double kThreatByNextSide = 0.5;   // what the side to act next can strike now
-constexpr double kThreatByOtherSide = 0.2;  // and what the other side could after it
+// The most actions of an enemy pawn's turn played out when a plan is answered.
+constexpr int kMostReplyActions = 6;
 
 double UnitWorth(UnitClass unitClass) {
     switch (unitClass) {
@@ -96,32 +84,33 @@ Strike StrikeOf(const MatchModel& model, const ModelPawn& pawn) {
 int Distance(const ModelPawn& a, const ModelPawn& b) { return ManhattanDistance(a.Tile(), b.Tile()); }
 
 // What a side holds: its general, crystals, units and cards.
-double Holdings(const MatchModel& model, int team) {
+double Holdings(const MatchModel& model, int team, const PositionWeights& w) {
     double worth = 0;
     const int crystals = model.crystalCounts[size_t(team - 1)];
     for (int i = 0; i < model.pawnCount; ++i) {
         const ModelPawn& p = model.pawns[size_t(i)];
         if (!p.active || p.team != team) continue;
         const double health = std::max(0, model.Stat(p, StatId::Health));
-        if (p.unitClass == UnitClass::General) worth += kGeneralStanding + kGeneralHealthWeight * health;
+        if (p.unitClass == UnitClass::General)
+            worth += w.generalStanding + w.generalHealth * health + w.generalLowHealth * std::min(health, w.generalLowLine);
         else if (p.unitClass == UnitClass::Crystal)
-            worth += (kCrystalStanding + health) * (crystals <= 1 ? kLastCrystalWeight : 1.0);
-        else worth += UnitWorth(p.unitClass) * (kUnitStanding + health);
+            worth += (w.crystalStanding + health) * (crystals <= 1 ? w.lastCrystal : 1.0);
+        else worth += UnitWorth(p.unitClass) * (w.unitStanding + health);
     }
     for (CardId card : model.hands[size_t(team - 1)].slots) {
         if (card == CardId::None) continue;
         const bool summon = card == CardId::SummonWarrior || card == CardId::SummonMage || card == CardId::SummonDragon;
-        worth += summon ? kSummonInHand : kOtherCardInHand;
+        worth += summon ? w.summonInHand : w.otherCardInHand;
     }
     for (int c = 0; c < model.crownCount; ++c)
-        if (model.crowns[size_t(c)].team == team) worth += kCrownRaised;
+        if (model.crowns[size_t(c)].team == team) worth += w.crownRaised;
     return worth;
 }
 
-double TargetWeight(const MatchModel& model, const ModelPawn& target) {
-    if (target.unitClass == UnitClass::General) return kGeneralHealthWeight;
+double TargetWeight(const MatchModel& model, const ModelPawn& target, const PositionWeights& w) {
+    if (target.unitClass == UnitClass::General) return w.generalHealth;
     if (target.unitClass == UnitClass::Crystal)
-        return model.crystalCounts[size_t(target.team - 1)] <= 1 ? kLastCrystalWeight : 1.0;
+        return model.crystalCounts[size_t(target.team - 1)] <= 1 ? w.lastCrystal : 1.0;
     return UnitWorth(target.unitClass);
 }
 
@@ -136,7 +125,8 @@ double Threat(const MatchModel& model, const ModelPawn& attacker, const Strike& 
 // Where a side's pawns stand: its attackers within reach of something to strike, its casters
 // out of the enemy's arms; and what each side could strike next, the side to act first
 // counting more.
-double Placement(const MatchModel& model, int team, int nextTeam, bool weighThreats) {
+double Placement(const MatchModel& model, int team, int nextTeam, const PositionWeights& w) {
+    const bool weighThreats = w.weighThreats;
     double worth = 0;
     std::array<double, kModelMaxPawns> threatOn{};
     for (int i = 0; i < model.pawnCount; ++i) {
@@ -154,32 +144,51 @@ double Placement(const MatchModel& model, int team, int nextTeam, bool weighThre
             if (weighThreats) threatOn[size_t(j)] += Threat(model, a, strike, t);
         }
         if (a.unitClass != UnitClass::General && nearest != std::numeric_limits<int>::max())
-            worth -= kStepFromTargets * std::max(0, nearest - std::max(1, strike.reach));
-        if (IsCaster(a.unitClass) && enemyAdjacent) worth -= kCasterInMelee;
+            worth -= w.stepFromTargets * std::max(0, nearest - std::max(1, strike.reach));
+        if (IsCaster(a.unitClass) && enemyAdjacent) worth -= w.casterInMelee;
     }
     if (!weighThreats) return worth;
-    const double share = team == nextTeam ? kThreatByNextSide : kThreatByOtherSide;
+    const bool next = team == nextTeam;
     for (int j = 0; j < model.pawnCount; ++j) {
         const ModelPawn& t = model.pawns[size_t(j)];
         if (threatOn[size_t(j)] <= 0) continue;
-        worth += share * TargetWeight(model, t) * std::min<double>(threatOn[size_t(j)], std::max(0, model.Stat(t, StatId::Health)));
+        const double health = std::max(0, model.Stat(t, StatId::Health));
+        const double blow = std::min<double>(threatOn[size_t(j)], health);
+        if (t.unitClass == UnitClass::General) {
+            // What the blow takes off the General's worth, the low health counting more.
+            const double low = std::max(0.0, std::min(health, w.generalLowLine) - std::max(0.0, std::min(health - blow, w.generalLowLine)));
+            worth += (next ? w.generalThreat : w.threatByOtherSide) * (w.generalHealth * blow + w.generalLowHealth * low);
+            // Blows enough to strike it down: the match is at stake, whatever else stands.
+            const double ratio = threatOn[size_t(j)] / std::max(1.0, health);
+            const double u = std::clamp((ratio - 0.5) / 1.0, 0.0, 1.0);
+            worth += (next ? 1.0 : 0.5) * w.generalPeril * u * u * (3 - 2 * u);
+        } else {
+            worth += (next ? w.threatByNextSide : w.threatByOtherSide) * TargetWeight(model, t, w) * blow;
+        }
     }
     return worth;
 }
 
-double Evaluate(const MatchModel& model, int team, bool weighThreats) {
+// The side that acts next: the side of the pawn whose turn has just begun, or, within a
+// turn, the other side (the turn could end here).
+int NextSide(const MatchModel& model, bool turnBegun) {
+    const ModelPawn* acting = model.phase == MatchPhase::Turns ? model.CurrentPawn() : nullptr;
+    if (acting != nullptr && !turnBegun) return 3 - acting->team;
+    return ActingTeam(model);
+}
+
+double Evaluate(const MatchModel& model, int team, const PositionWeights& w, int next) {
     const int other = 3 - team;
     if (model.phase == MatchPhase::Over || model.winner != kModelGoesOn) {
         if (model.winner == team) return kMatchWon;
         if (model.winner == other) return -kMatchWon;
         return -kMatchWon / 2;
     }
-    const int next = ActingTeam(model);
-    double score = Holdings(model, team) - Holdings(model, other);
-    score += Placement(model, team, next, weighThreats) - Placement(model, other, next, weighThreats);
+    double score = Holdings(model, team, w) - Holdings(model, other, w);
+    score += Placement(model, team, next, w) - Placement(model, other, next, w);
     if (model.phase == MatchPhase::Turns)
         if (const ModelPawn* pawn = model.CurrentPawn()) {
-            const double left = kActionPointLeft * std::max(0, model.Stat(*pawn, StatId::ActionPoints));
+            const double left = w.actionPointLeft * std::max(0, model.Stat(*pawn, StatId::ActionPoints));
             score += pawn->team == team ? left : -left;
         }
     return score;
@@ -257,8 +266,8 @@ private:
             Line line{from, 0, first < 0 ? int(i) : first, false};
             ++positions;
             if (!Apply(line.model, actions[i]).applied) continue;
-            line.score = Evaluate(line.model, team, budget.repliesWeighed > 0 || budget.planDepth > 1) + Noise();
             line.turnOver = !SameTurn(from, line.model);
+            line.score = Evaluate(line.model, team, budget.weights, NextSide(line.model, line.turnOver)) + Noise();
             Note(line);
             if (!line.turnOver) goingOn.push_back(std::move(line));
         }
@@ -280,8 +289,9 @@ private:
         lines.resize(count);
     }
 
-    // The best root actions are looked at again from the opponent's side: where their line
-    // hands the turn to an enemy pawn, that pawn's best answer is what the line is worth.
+    // The best root actions are looked at again from the opponent's side: the turn their line
+    // leads to is ended, and where an enemy pawn plays next, its turn as it would best play it
+    // (one best action after another) decides what the line is worth.
     void WeighReplies() {
         std::vector<int> order(bestOfFirst.size());
         for (size_t i = 0; i < order.size(); ++i) order[i] = int(i);
@@ -289,27 +299,43 @@ private:
         const size_t weighed = std::min(order.size(), size_t(budget.repliesWeighed));
         for (size_t k = 0; k < weighed; ++k) {
             Line& leaf = leaves[size_t(order[k])];
-            if (leaf.first < 0 || ActingTeam(leaf.model) == team || ActingTeam(leaf.model) == 0) continue;
-            bestOfFirst[size_t(order[k])] = AfterBestReply(leaf.model);
+            if (leaf.first < 0 || !std::isfinite(bestOfFirst[size_t(order[k])])) continue;
+            MatchModel position = leaf.model;
+            if (!leaf.turnOver && ActingTeam(position) == team) {
+                Action end;
+                end.kind = position.phase == MatchPhase::Deployment ? ActionKind::EndDeployment : ActionKind::EndTurn;
+                end.team = uint8_t(team);
+                ++positions;
+                Apply(position, end);
+            }
+            if (ActingTeam(position) == 3 - team) PlayReplyTurn(position);
+            bestOfFirst[size_t(order[k])] = Evaluate(position, team, budget.weights, NextSide(position, true));
         }
         // Only the root actions looked at again compete: the others were not answered.
         for (size_t k = weighed; k < order.size(); ++k) bestOfFirst[size_t(order[k])] = -std::numeric_limits<double>::infinity();
     }
 
-    double AfterBestReply(const MatchModel& position) {
+    // The enemy pawn's turn, each action the one worst for the side searching.
+    void PlayReplyTurn(MatchModel& position) {
         std::vector<Action> replies;
-        LegalActions(position, replies);
-        double worst = Evaluate(position, team, true);
-        bool answered = false;
-        for (const Action& reply : replies) {
-            MatchModel after = position;
-            ++positions;
-            if (!Apply(after, reply).applied) continue;
-            const double score = Evaluate(after, team, true);
-            worst = answered ? std::min(worst, score) : score;
-            answered = true;
+        const MatchModel start = position;
+        for (int step = 0; step < kMostReplyActions && SameTurn(start, position); ++step) {
+            LegalActions(position, replies);
+            double worst = std::numeric_limits<double>::infinity();
+            MatchModel chosen = position;
+            for (const Action& reply : replies) {
+                MatchModel after = position;
+                ++positions;
+                if (!Apply(after, reply).applied) continue;
+                const double score = Evaluate(after, team, budget.weights, NextSide(after, !SameTurn(position, after)));
+                if (score < worst) {
+                    worst = score;
+                    chosen = after;
+                }
+            }
+            if (!std::isfinite(worst)) return;
+            position = chosen;
         }
-        return worst;
     }
 
     // An ordinary action picked at random: anything but ending the turn early.
@@ -434,13 +460,16 @@ ComputerBudget DefaultBudget(ComputerStrength strength) {
     ComputerBudget budget;
     switch (strength) {
     case ComputerStrength::Easy:
-        budget = {400, 1, 1, 0, 0.15};
+        budget = {400, 1, 1, 0, 0.15, {}};
+        budget.weights.weighThreats = false;
         break;
     case ComputerStrength::Normal:
-        budget = {2000, 3, 3, 0, 0};
+        budget = {2000, 3, 3, 0, 0, {}};
         break;
     case ComputerStrength::Hard:
-        budget = {8000, 4, 6, 6, 0};
+        budget = {40000, 4, 12, 16, 0, {}};
+        budget.weights.generalLowHealth = 3;
+        budget.weights.generalPeril = 2000;
         break;
     }
     return budget;
@@ -454,7 +483,9 @@ int ActingTeam(const MatchModel& model) {
     return pawn ? pawn->team : 0;
 }
 
-double EvaluatePosition(const MatchModel& model, int team) { return Evaluate(model, team, true); }
+double EvaluatePosition(const MatchModel& model, int team, const PositionWeights& weights) {
+    return Evaluate(model, team, weights, ActingTeam(model));
+}
 
 ComputerChoice ChooseAction(const MatchModel& model, ComputerStrength strength, uint32_t seed) {
     return ChooseAction(model, DefaultBudget(strength), seed);

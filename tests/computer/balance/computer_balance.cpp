@@ -34,17 +34,62 @@ namespace {
 
 struct Pairing {
     std::string name;
-    ComputerStrength first, second;
+    ComputerBudget first, second;
+    std::string firstName, secondName;
 };
 
-bool PairingNamed(const std::string& name, Pairing& out) {
-    const size_t dash = name.find('-');
-    if (dash == std::string::npos) return false;
-    auto a = ComputerStrengthNamed(name.substr(0, dash));
-    auto b = ComputerStrengthNamed(name.substr(dash + 1));
-    if (!a || !b) return false;
-    out = {name, *a, *b};
+// A side: a strength, with changes to its budget and weights to try, "hard:beam=8,casterInMelee=40".
+bool SideNamed(const std::string& text, ComputerBudget& out, std::string& name) {
+    const size_t colon = text.find(':');
+    auto strength = ComputerStrengthNamed(text.substr(0, colon));
+    if (!strength) return false;
+    out = DefaultBudget(*strength);
+    name = text;
+    if (colon == std::string::npos) return true;
+    double positions = out.positions, depth = out.planDepth, beam = out.beamWidth, replies = out.repliesWeighed,
+           threats = out.weights.weighThreats;
+    PositionWeights& w = out.weights;
+    const std::pair<const char*, double*> fields[] = {
+        {"positions", &positions}, {"depth", &depth}, {"beam", &beam}, {"replies", &replies},
+        {"random", &out.randomShare}, {"threats", &threats}, {"generalHealth", &w.generalHealth},
+        {"generalStanding", &w.generalStanding}, {"generalLowHealth", &w.generalLowHealth},
+        {"generalLowLine", &w.generalLowLine}, {"generalThreat", &w.generalThreat}, {"generalPeril", &w.generalPeril}, {"crystalStanding", &w.crystalStanding},
+        {"lastCrystal", &w.lastCrystal}, {"unitStanding", &w.unitStanding}, {"summonInHand", &w.summonInHand},
+        {"otherCardInHand", &w.otherCardInHand}, {"crownRaised", &w.crownRaised},
+        {"actionPointLeft", &w.actionPointLeft}, {"stepFromTargets", &w.stepFromTargets},
+        {"casterInMelee", &w.casterInMelee}, {"threatByNextSide", &w.threatByNextSide},
+        {"threatByOtherSide", &w.threatByOtherSide}};
+    size_t at = colon + 1;
+    while (at < text.size()) {
+        size_t end = text.find(',', at);
+        if (end == std::string::npos) end = text.size();
+        const std::string item = text.substr(at, end - at);
+        const size_t eq = item.find('=');
+        bool known = false;
+        for (const auto& [key, field] : fields)
+            if (eq != std::string::npos && item.substr(0, eq) == key) {
+                *field = std::atof(item.c_str() + eq + 1);
+                known = true;
+            }
+        if (!known) return false;
+        at = end + 1;
+    }
+    out.positions = int(positions);
+    out.planDepth = int(depth);
+    out.beamWidth = int(beam);
+    out.repliesWeighed = int(replies);
+    out.weights.weighThreats = threats != 0;
     return true;
+}
+
+// "hard-easy", or two sides apart by a slash: "hard:beam=8/hard".
+bool PairingNamed(const std::string& name, Pairing& out) {
+    size_t split = name.find('/');
+    if (split == std::string::npos) split = name.find('-');
+    if (split == std::string::npos) return false;
+    out.name = name;
+    return SideNamed(name.substr(0, split), out.first, out.firstName) &&
+           SideNamed(name.substr(split + 1), out.second, out.secondName);
 }
 
 struct Played {
@@ -95,8 +140,8 @@ std::vector<Played> PlayPairing(const ComputerMatchRules& rules, const Pairing& 
             p.firstStrengthTeam = m % 2 == 0 ? 1 : 2;
             ComputerMatchSettings settings;
             settings.seed = firstSeed + uint32_t(m);
-            settings.players[p.firstStrengthTeam - 1] = DefaultBudget(pairing.first);
-            settings.players[2 - p.firstStrengthTeam] = DefaultBudget(pairing.second);
+            settings.players[p.firstStrengthTeam - 1] = pairing.first;
+            settings.players[2 - p.firstStrengthTeam] = pairing.second;
             p.result = PlayComputerMatch(starts[size_t(m)], settings, [&p](const MatchModel&, const ComputerChoice&, double us) {
                 p.thinking += us;
                 ++p.choices;
@@ -139,7 +184,7 @@ void Report(const Pairing& pairing, const std::vector<Played>& played, double se
     const int n = int(played.size());
     std::printf("%s: %d matches in %.0f s\n", pairing.name.c_str(), n, seconds);
     std::printf("  %s wins %d (%.1f %%), %s wins %d (%.1f %%), draws %d, capped %d, illegal choices %d\n",
-                ComputerStrengthName(pairing.first), firstWins, Percent(firstWins, n), ComputerStrengthName(pairing.second),
+                pairing.firstName.c_str(), firstWins, Percent(firstWins, n), pairing.secondName.c_str(),
                 secondWins, Percent(secondWins, n), draws, capped, illegal);
     std::printf("  first mover wins %.1f %% of decided matches\n", Percent(firstMoverWins, decided));
     std::printf("  won by the General's fall %.1f %%, by the last Crystal's %.1f %%\n", Percent(byGeneral, decided),
@@ -156,8 +201,8 @@ void Trace(const ComputerMatchRules& rules, const Pairing& pairing, uint32_t see
     if (!StartingModel(rules, seed, start)) return;
     ComputerMatchSettings settings;
     settings.seed = seed;
-    settings.players[0] = DefaultBudget(pairing.first);
-    settings.players[1] = DefaultBudget(pairing.second);
+    settings.players[0] = pairing.first;
+    settings.players[1] = pairing.second;
     const ComputerMatchResult r =
         PlayComputerMatch(start, settings, [&](const MatchModel& m, const ComputerChoice& c, double us) {
             MatchModel after = m;

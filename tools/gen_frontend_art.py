@@ -1228,12 +1228,13 @@ SINGLE_PLAYER_CHOICES = ["sp_easy", "sp_normal", "sp_hard", "sp_red", "sp_blue",
 
 def single_player_frame():
     """The single-player panel: its title, the captions of the two rows of choices, a line on
-    what the choices mean, and the outline of every button exactly where its hover box is."""
+    what the choices mean, and the outline of every button exactly where its hover box is.
+    Opaque, so the menu's buttons under it do not show through."""
     w, h = layout_box("MainMenu.xml", "single_player")[2:]
     bg = panel_background(w, h, 37, top=(26, 36, 60), bottom=(12, 17, 30))
     img = to_image(bg).convert("RGBA")
     shape = Image.new("L", (w, h), 0)
-    ImageDraw.Draw(shape).rounded_rectangle((0, 0, w - 1, h - 1), radius=14, fill=248)
+    ImageDraw.Draw(shape).rounded_rectangle((0, 0, w - 1, h - 1), radius=14, fill=255)
     img.putalpha(shape)
     d = ImageDraw.Draw(img)
     gold_border(d, (4, 4, w - 5, h - 5), width=2, inset=6, corner=22)

@@ -115,11 +115,14 @@ double TargetWeight(const MatchModel& model, const ModelPawn& target, const Posi
 }
 
 // The blow one pawn could strike at another after a walk: none beyond its walk and reach.
-double Threat(const MatchModel& model, const ModelPawn& attacker, const Strike& strike, const ModelPawn& target) {
-    if (strike.reach <= 0 || Distance(attacker, target) > model.Stat(attacker, StatId::MovementRange) + strike.reach)
-        return 0;
+// A blow that needs a walk first counts walkedShare of itself: the walk spends points.
+double Threat(const MatchModel& model, const ModelPawn& attacker, const Strike& strike, const ModelPawn& target,
+              const PositionWeights& w) {
+    const int distance = Distance(attacker, target);
+    if (strike.reach <= 0 || distance > model.Stat(attacker, StatId::MovementRange) + strike.reach) return 0;
     const double defense = std::clamp(model.DefenseAfterBuffs(target), 0, 100);
-    return model.AttackAfterBuffs(attacker) * strike.share * (100 - defense) / 100.0;
+    const double blow = model.AttackAfterBuffs(attacker) * strike.share * (100 - defense) / 100.0;
+    return distance <= strike.reach ? blow : blow * w.walkedShare;
 }
 
 // Where a side's pawns stand: its attackers within reach of something to strike, its casters
@@ -141,7 +144,7 @@ double Placement(const MatchModel& model, int team, int nextTeam, const Position
             const int d = Distance(a, t);
             nearest = std::min(nearest, d);
             enemyAdjacent = enemyAdjacent || (d == 1 && Fights(t.unitClass));
-            if (weighThreats) threatOn[size_t(j)] += Threat(model, a, strike, t);
+            if (weighThreats) threatOn[size_t(j)] += Threat(model, a, strike, t, w);
         }
         if (a.unitClass != UnitClass::General && nearest != std::numeric_limits<int>::max())
             worth -= w.stepFromTargets * std::max(0, nearest - std::max(1, strike.reach));
@@ -289,9 +292,9 @@ private:
         lines.resize(count);
     }
 
-    // The best root actions are looked at again from the opponent's side: the turn their line
-    // leads to is ended, and where an enemy pawn plays next, its turn as it would best play it
-    // (one best action after another) decides what the line is worth.
+    // The best root actions are looked at again: the turn their line leads to is ended, and
+    // the turns after it are played out, each pawn's side choosing one best action after
+    // another; the position they reach decides what the line is worth.
     void WeighReplies() {
         std::vector<int> order(bestOfFirst.size());
         for (size_t i = 0; i < order.size(); ++i) order[i] = int(i);
@@ -308,32 +311,34 @@ private:
                 ++positions;
                 Apply(position, end);
             }
-            if (ActingTeam(position) == 3 - team) PlayReplyTurn(position);
+            for (int turn = 0; turn < budget.turnsPlayedOut && ActingTeam(position) != 0; ++turn) PlayTurn(position);
             bestOfFirst[size_t(order[k])] = Evaluate(position, team, budget.weights, NextSide(position, true));
         }
         // Only the root actions looked at again compete: the others were not answered.
         for (size_t k = weighed; k < order.size(); ++k) bestOfFirst[size_t(order[k])] = -std::numeric_limits<double>::infinity();
     }
 
-    // The enemy pawn's turn, each action the one worst for the side searching.
-    void PlayReplyTurn(MatchModel& position) {
+    // The turn of the pawn whose turn it is, each action the best for its side: for the side
+    // searching the best position, for the other the worst for it.
+    void PlayTurn(MatchModel& position) {
         std::vector<Action> replies;
         const MatchModel start = position;
+        const bool ours = ActingTeam(position) == team;
         for (int step = 0; step < kMostReplyActions && SameTurn(start, position); ++step) {
             LegalActions(position, replies);
-            double worst = std::numeric_limits<double>::infinity();
+            double best = std::numeric_limits<double>::infinity();
             MatchModel chosen = position;
             for (const Action& reply : replies) {
                 MatchModel after = position;
                 ++positions;
                 if (!Apply(after, reply).applied) continue;
                 const double score = Evaluate(after, team, budget.weights, NextSide(after, !SameTurn(position, after)));
-                if (score < worst) {
-                    worst = score;
+                if ((ours ? -score : score) < best) {
+                    best = ours ? -score : score;
                     chosen = after;
                 }
             }
-            if (!std::isfinite(worst)) return;
+            if (!std::isfinite(best)) return;
             position = chosen;
         }
     }
@@ -460,14 +465,26 @@ ComputerBudget DefaultBudget(ComputerStrength strength) {
     ComputerBudget budget;
     switch (strength) {
     case ComputerStrength::Easy:
-        budget = {400, 1, 1, 0, 0.15, {}};
+        // The greedy player: the best action now by what stands and where, now and then any.
+        budget.positions = 400;
+        budget.randomShare = 0.15;
         budget.weights.weighThreats = false;
         break;
     case ComputerStrength::Normal:
-        budget = {2000, 3, 3, 0, 0, {}};
+        budget.positions = 10000;
+        budget.planDepth = 3;
+        budget.beamWidth = 6;
+        budget.repliesWeighed = 8;
+        budget.turnsPlayedOut = 1;
+        budget.weights.generalLowHealth = 3;
+        budget.weights.generalPeril = 2000;
         break;
     case ComputerStrength::Hard:
-        budget = {40000, 4, 12, 16, 0, {}};
+        budget.positions = 40000;
+        budget.planDepth = 4;
+        budget.beamWidth = 12;
+        budget.repliesWeighed = 16;
+        budget.turnsPlayedOut = 3;
         budget.weights.generalLowHealth = 3;
         budget.weights.generalPeril = 2000;
         break;

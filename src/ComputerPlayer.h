@@ -42,6 +42,7 @@ struct PositionWeights {
     double casterInMelee = 30;      // a mage or sorcerer next to an enemy unit
     double threatByNextSide = 0.3;  // share of the blows the side to act next could strike
     double threatByOtherSide = 0.1; // and of those the other side could strike after it
+    double walkedShare = 0.6;       // share of a blow counted when a walk must come first
     bool weighThreats = true;       // false: only what stands and where (the greedy player)
 };
 
@@ -51,7 +52,8 @@ struct ComputerBudget {
     int positions = 0;          // the most Apply calls for one choice
     int planDepth = 1;          // actions of the acting pawn's turn looked ahead
     int beamWidth = 1;          // plans kept from one action of the turn to the next
-    int repliesWeighed = 0;     // plans whose outcome is answered with the opponent's best reply
+    int repliesWeighed = 0;     // plans whose outcome is answered with the turns that follow
+    int turnsPlayedOut = 1;     // those turns, each played by its side's best action after another
     double randomShare = 0;     // chance of an ordinary action chosen at random instead
     PositionWeights weights;
 };

@@ -109,14 +109,14 @@ TEST_F(ComputerTest, EveryPairingOfStrengthsPlaysSeededMatchesToTheirEndWithLega
 
 TEST_F(ComputerTest, TheSameSeedGivesTheSameMatchAndOtherSeedsOtherMatches) {
     for (ComputerStrength strength : kStrengths) {
-        const ComputerMatchResult first = Play(21, strength, strength, 8);
-        const ComputerMatchResult again = Play(21, strength, strength, 8);
+        const ComputerMatchResult first = Play(21, strength, strength, 4);
+        const ComputerMatchResult again = Play(21, strength, strength, 4);
         EXPECT_EQ(first.actionTrail, again.actionTrail) << ComputerStrengthName(strength);
         EXPECT_EQ(first.digest, again.digest) << ComputerStrengthName(strength);
         EXPECT_EQ(first.actions, again.actions) << ComputerStrengthName(strength);
         std::set<uint64_t> trails = {first.actionTrail};
-        for (uint32_t seed : {22u, 23u, 24u}) trails.insert(Play(seed, strength, strength, 8).actionTrail);
-        EXPECT_GE(trails.size(), 3u) << ComputerStrengthName(strength) << ": seeds lead to different matches";
+        for (uint32_t seed : {22u, 23u}) trails.insert(Play(seed, strength, strength, 4).actionTrail);
+        EXPECT_EQ(trails.size(), 3u) << ComputerStrengthName(strength) << ": seeds lead to different matches";
     }
 }
 

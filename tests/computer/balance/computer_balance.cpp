@@ -47,10 +47,10 @@ bool SideNamed(const std::string& text, ComputerBudget& out, std::string& name) 
     name = text;
     if (colon == std::string::npos) return true;
     double positions = out.positions, depth = out.planDepth, beam = out.beamWidth, replies = out.repliesWeighed,
-           threats = out.weights.weighThreats;
+           threats = out.weights.weighThreats, turns = out.turnsPlayedOut;
     PositionWeights& w = out.weights;
     const std::pair<const char*, double*> fields[] = {
-        {"positions", &positions}, {"depth", &depth}, {"beam", &beam}, {"replies", &replies},
+        {"positions", &positions}, {"depth", &depth}, {"beam", &beam}, {"replies", &replies}, {"turns", &turns},
         {"random", &out.randomShare}, {"threats", &threats}, {"generalHealth", &w.generalHealth},
         {"generalStanding", &w.generalStanding}, {"generalLowHealth", &w.generalLowHealth},
         {"generalLowLine", &w.generalLowLine}, {"generalThreat", &w.generalThreat}, {"generalPeril", &w.generalPeril}, {"crystalStanding", &w.crystalStanding},
@@ -58,7 +58,7 @@ bool SideNamed(const std::string& text, ComputerBudget& out, std::string& name) 
         {"otherCardInHand", &w.otherCardInHand}, {"crownRaised", &w.crownRaised},
         {"actionPointLeft", &w.actionPointLeft}, {"stepFromTargets", &w.stepFromTargets},
         {"casterInMelee", &w.casterInMelee}, {"threatByNextSide", &w.threatByNextSide},
-        {"threatByOtherSide", &w.threatByOtherSide}};
+        {"threatByOtherSide", &w.threatByOtherSide}, {"walkedShare", &w.walkedShare}};
     size_t at = colon + 1;
     while (at < text.size()) {
         size_t end = text.find(',', at);
@@ -78,6 +78,7 @@ bool SideNamed(const std::string& text, ComputerBudget& out, std::string& name) 
     out.planDepth = int(depth);
     out.beamWidth = int(beam);
     out.repliesWeighed = int(replies);
+    out.turnsPlayedOut = int(turns);
     out.weights.weighThreats = threats != 0;
     return true;
 }

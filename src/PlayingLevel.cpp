@@ -7,6 +7,7 @@
 
 #include "AttackRules.h"
 #include "BoardView.h"
+#include "ComputerTurnDriver.h"
 #include "Engine/Config.h"
 #include "Engine/Engine.h"
 #include "Engine/Input.h"
@@ -140,6 +141,10 @@ bool PlayingLevel::Enter() {
     waitingState.Reset();
     guardianRings.Clear();
     sessionWasConnected = false;
+    computerDriver.reset();
+    if (IsComputerControlled(computerTeam))
+        computerDriver = std::make_unique<ComputerTurnDriver>(*this, computerTeam, ComputerStrength(computerStrength),
+                                                              uint32_t(presentation->Counter()));
     machine = std::make_unique<StateMachine<PlayingLevel>>(this);
     SetState(initState);
     PrepareButtons();
@@ -283,6 +288,7 @@ void PlayingLevel::update(float dt) {
     camera->Update(0.016f);
     buffOverlay.Place();
     machine->Update();
+    if (computerDriver) computerDriver->Update(dt);
     presentation->UpdateChat();
 }
 
@@ -351,6 +357,7 @@ void PlayingLevel::exit() {
         session.requestedSessionState = Disconnected;
     }
     EndMatchLogging(logSession);
+    computerDriver.reset();
     presentation->SetLandingReaction(nullptr);
     // The substate takes its views off the layout and its fallen off the board while both
     // are still there; then no substate may hold on to anything of this match.
@@ -454,15 +461,33 @@ int PlayingLevel::OwnTeam() const {
     return 0;
 }
 
-bool PlayingLevel::Clicked() const { return Input.ButtonClicked(MOUSE_LEFT); }
-bool PlayingLevel::RightClicked() const { return Input.ButtonClicked(MOUSE_RIGHT); }
+// While the computer acts, its pointer stands in for the mouse.
+bool PlayingLevel::Clicked() const {
+    if (computerDriver && computerDriver->DrivesPointer()) return computerDriver->PointerClicked();
+    return Input.ButtonClicked(MOUSE_LEFT);
+}
+
+bool PlayingLevel::RightClicked() const {
+    if (computerDriver && computerDriver->DrivesPointer()) return computerDriver->PointerRightClicked();
+    return Input.ButtonClicked(MOUSE_RIGHT);
+}
 
 bool PlayingLevel::HoveredTile(TileCoord& tile) const {
-    if (!tileDrawer || !tileDrawer->HoveredTileOnBoard(tile)) return false;
+    if (computerDriver && computerDriver->DrivesPointer()) {
+        if (!computerDriver->PointerTile(tile)) return false;
+    } else if (!tileDrawer || !tileDrawer->HoveredTileOnBoard(tile)) {
+        return false;
+    }
     return InsideBoard(tile, board().width, board().height);
 }
 
-RunePawn* PlayingLevel::HoveredPawn() const { return unitDrawer ? unitDrawer->HoveredPawn() : nullptr; }
+RunePawn* PlayingLevel::HoveredPawn() const {
+    if (computerDriver && computerDriver->DrivesPointer()) {
+        TileCoord tile;
+        return HoveredTile(tile) ? unitDrawer->PawnAt(tile) : nullptr;
+    }
+    return unitDrawer ? unitDrawer->HoveredPawn() : nullptr;
+}
 
 TileCoord PlayingLevel::TileOf(const RunePawn& pawn) const { return board().TileOf(pawn); }
 

@@ -33,6 +33,7 @@
 #include "PlayingLevel_SubstateList.h"
 struct PlayingLevelSubstates;
 
+class ComputerTurnDriver;
 class PolarCam;
 struct Action;
 struct MatchTables;
@@ -149,6 +150,8 @@ public:
 
     // ---- The match ----
     std::unique_ptr<MatchPresentation> presentation;
+    // In single player, the computer's hands on its side's turns (ComputerTurnDriver.h).
+    std::unique_ptr<ComputerTurnDriver> computerDriver;
     MatchLayout ui;
     std::unique_ptr<PolarCam> camera;
     std::unique_ptr<TileDrawer> tileDrawer;

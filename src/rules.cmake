@@ -39,6 +39,8 @@ set(RULES_FILES
   MatchSnapshot.cpp
   MatchModelEdit.cpp
   MatchWire.cpp
+  ComputerPlayer.cpp
+  ComputerMatch.cpp
 )
 set(RULES_SOURCES)
 foreach(f ${RULES_FILES})

@@ -106,6 +106,7 @@ void PlayingLevel_CoinTossState::Land() {
 }
 
 void PlayingLevel_CoinTossState::Finish(PlayingLevel* level) {
+    level->RecordOpening(startingTeam);
     RefillActionPoints(level->board().pawns);
     level->SetState(level->determineNextTurnState);
 }

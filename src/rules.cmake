@@ -32,6 +32,7 @@ set(RULES_FILES
   BoardDigest.cpp
   Journal.cpp
   JournalFile.cpp
+  JournalReplay.cpp
   MatchModel.cpp
   MatchAbilityTable.cpp
   MatchLegal.cpp

@@ -20,7 +20,7 @@ import time
 from PIL import ImageChops, ImageStat
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import run, wait_until  # noqa: E402
+from harness import check_journal_replays, journals_of, run, wait_until  # noqa: E402
 from test_match import (BANNER, CHECK, COIN_TOSS, DEPLOY_BANNER, OBJECTIVE, PHASE, RED_GENERAL,  # noqa: E402
                         BLUE_GENERAL, VICTORY, begin_turn, class_actions, command_row, current_known_pawn,
                         deploy, main_menu, play_turn, prepare_resources, quit_game, running_game, settled)
@@ -229,6 +229,10 @@ def scenario(checks, xvfb, binary, artifacts):
         pawns = {(1, "General00"): ["RuneGeneral", RED_GENERAL], (2, "General01"): ["RuneGeneral", BLUE_GENERAL]}
         opening(checks, match, pawns)
         play_until_the_end(checks, match, actions, pawns)
+        journals = journals_of(match.home)
+        checks.check(len(journals) == 1, "the match wrote one journal (%s)" % journals)
+        if journals:
+            check_journal_replays(checks, binary, journals[-1], match.game.output(), root, "the single-player match")
         result(checks, match, menu)
         print("single player match played in %.0f s" % (time.time() - started))
 

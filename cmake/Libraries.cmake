@@ -42,7 +42,7 @@ target_link_libraries(bedrock_audio PUBLIC bedrock_core PkgConfig::SDLMIXER PkgC
 include(${SRC}/game.cmake)
 add_library(clangambit_game STATIC ${GAME_SOURCES} ${ENGINE_FRONT_SOURCES})
 target_link_libraries(clangambit_game PUBLIC rune_rules bedrock_ui bedrock_gfx bedrock_audio
-  bedrock_net bedrock_core PkgConfig::IMGUI)
+  bedrock_net bedrock_core PkgConfig::IMGUI Threads::Threads)
 
 if(NOT CLANGAMBIT_FUZZ)
   add_executable(clangambit ${SRC}/main.cpp)

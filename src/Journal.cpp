@@ -12,6 +12,7 @@
 #include "Engine/Checksum.h"
 #include "Engine/Config.h"
 #include "Engine/Log.h"
+#include "JournalSwap.h"
 #include "Network/EngineMessages.h"
 #include "Network/NetworkMessage.h"
 #include "RuneMessages.h"
@@ -96,14 +97,24 @@ bool IsGameMessageId(uint8_t id) {
     return id < Bedrock::DisconnectMessage::kId && Bedrock::LookupMessageConstructor(id) != nullptr;
 }
 
+bool IsJournalOnlyMessageId(uint8_t id) { return id == RuneJournalSwapMessage::kId; }
+
+// A message an action record may hold: a game message, or one only journals keep.
+bool IsActionMessageId(uint8_t id) { return IsGameMessageId(id) || IsJournalOnlyMessageId(id); }
+
+std::unique_ptr<Bedrock::NetworkMessage> ConstructActionMessage(uint8_t id) {
+    if (IsJournalOnlyMessageId(id)) return std::make_unique<RuneJournalSwapMessage>();
+    return std::unique_ptr<Bedrock::NetworkMessage>(Bedrock::ConstructMessage(id));
+}
+
 bool IsOpeningMessageId(uint8_t id) {
     return id == RuneDeployedMessage::kId || id == RuneServerDeployFinalizeMessage::kId ||
            id == RuneCoinTossMessage::kId;
 }
 
 std::unique_ptr<Bedrock::NetworkMessage> DecodeWire(const uint8_t* wire, size_t size) {
-    if (size == 0 || !IsGameMessageId(wire[0])) return nullptr;
-    std::unique_ptr<Bedrock::NetworkMessage> message(Bedrock::ConstructMessage(wire[0]));
+    if (size == 0 || !IsActionMessageId(wire[0])) return nullptr;
+    std::unique_ptr<Bedrock::NetworkMessage> message = ConstructActionMessage(wire[0]);
     const uint8_t* cursor = wire + 1;
     const uint8_t* end = wire + size;
     size_t payload = 0;
@@ -116,7 +127,7 @@ std::unique_ptr<Bedrock::NetworkMessage> DecodeWire(const uint8_t* wire, size_t 
 std::string MessageProblem(JournalRecordKind kind, const uint8_t* wire, size_t size) {
     if (size == 0) return "holds no message";
     const uint8_t id = wire[0];
-    if (!IsGameMessageId(id)) return "names message " + std::to_string(id) + ", which is no game message";
+    if (!IsActionMessageId(id)) return "names message " + std::to_string(id) + ", which is no game message";
     if (kind == JournalRecordKind::Opening && !IsOpeningMessageId(id))
         return "holds message " + std::to_string(id) + ", which is not one of the opening's";
     std::unique_ptr<Bedrock::NetworkMessage> message = DecodeWire(wire, size);

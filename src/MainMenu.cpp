@@ -2,16 +2,28 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+
 #include "Audio/AudioSystem.h"
+#include "ComputerPlayer.h"
 #include "Engine/Config.h"
 #include "Engine/Engine.h"
+#include "Engine/Log.h"
 #include "MatchRoles.h"
 #include "SplashScreen.h"
 #include "UI/UIRoot.h"
 
 namespace {
 
-const char* const kMainButtons[] = {"Quit", "Local", "LAN", "help", "credits", "close"};
+const char* const kMainButtons[] = {"Quit", "Single", "Local", "LAN", "help", "credits", "close"};
+// The single-player panel: the computer's strength, the player's side, back and play.
+const char* const kStrengthButtons[] = {"sp_easy", "sp_normal", "sp_hard"};  // ComputerStrength order
+const char* const kSideButtons[] = {"sp_coin", "sp_red", "sp_blue"};         // by SinglePlayerSide
+const char* const kPanelButtons[] = {"sp_back", "sp_play"};
+
+// What the panel showed last, kept for the next visit to the menu.
+int chosenStrength = int(ComputerStrength::Normal);
+int chosenSide = 1;
 const char* const kTabButtons[] = {"inst_controls", "inst_objective", "inst_ap", "inst_turns",
                                    "inst_cards"};
 // The page each tab shows, in the order of kTabButtons.
@@ -51,6 +63,59 @@ void CloseInstructions() {
     if (UI::View* idle = UI::FindView("idle")) idle->enabled = true;
 }
 
+// A choice marker moves onto the button chosen.
+void MarkChoice(const char* markerTag, const char* buttonTag) {
+    UI::View* marker = UI::FindView(markerTag);
+    UI::View* button = UI::FindView(buttonTag);
+    if (marker == nullptr || button == nullptr) return;
+    marker->SetFrame(button->x, button->y, marker->width, marker->height);
+}
+
+void MarkSinglePlayerChoices() {
+    MarkChoice("sp_strength_marker", kStrengthButtons[chosenStrength]);
+    MarkChoice("sp_side_marker", kSideButtons[chosenSide]);
+}
+
+void OpenSinglePlayer() {
+    MarkSinglePlayerChoices();
+    if (UI::View* panel = UI::FindView("single_player")) panel->Show();
+    if (UI::View* idle = UI::FindView("idle")) idle->enabled = false;
+}
+
+void CloseSinglePlayer() {
+    if (UI::View* panel = UI::FindView("single_player")) panel->Hide();
+    if (UI::View* idle = UI::FindView("idle")) idle->enabled = true;
+}
+
+// The index of the button among the tags, or -1.
+template <size_t N>
+int IndexOf(UIButton* button, const char* const (&tags)[N]) {
+    for (size_t i = 0; i < N; ++i)
+        if (Is(button, tags[i])) return int(i);
+    return -1;
+}
+
+// The player takes the side chosen (the coin: either, at random); the computer the other.
+void StartSinglePlayer() {
+    const int playerTeam = chosenSide == 0 ? 1 + std::rand() % 2 : chosenSide;
+    computerTeam = 3 - playerTeam;
+    computerStrength = chosenStrength;
+    NetworkRole = ROLE_LOCAL;
+    Log(LOG_STANDARD, "Single player: you play %s, the computer plays %s at %s.\n", playerTeam == 1 ? "red" : "blue",
+        computerTeam == 1 ? "red" : "blue", ComputerStrengthName(ComputerStrength(computerStrength)));
+}
+
+}  // namespace
+
+namespace {
+
+void PrepareMenuButton(UIButton* button, UIButton::Delegate* menu) {
+    if (button == nullptr) return;
+    button->Show();
+    button->SetDelegate(menu);
+    SetMenuButtonColors(button);
+}
+
 }  // namespace
 
 void SetMenuButtonColors(UIButton* button) {
@@ -72,20 +137,18 @@ void MainMenu::enter() {
     }
     if (UI::View* overlay = UI::FindView("overlay"))
         overlay->color = menuFadePending ? UI::Color{0, 0, 0, 1} : UI::Color{0, 0, 0, 0};
-    for (const char* tag : kMainButtons) {
-        UIButton* button = FindButton(tag);
-        if (button == nullptr) continue;
-        button->Show();
-        button->SetDelegate(this);
-        SetMenuButtonColors(button);
-    }
+    for (const char* tag : kMainButtons) PrepareMenuButton(FindButton(tag), this);
     for (const char* tag : kTabButtons) {
         UIButton* button = FindButton(tag);
         if (button == nullptr) continue;
         button->SetDelegate(this);
         SetTabColors(button);
     }
+    for (const auto* group : {&kStrengthButtons, &kSideButtons})
+        for (const char* tag : *group) PrepareMenuButton(FindButton(tag), this);
+    for (const char* tag : kPanelButtons) PrepareMenuButton(FindButton(tag), this);
     NetworkRole = ROLE_LOCAL;
+    computerTeam = 0;
     if (splashMusic) Play(splashMusic);
     fadeTimer = 0;
     sounds.Load();
@@ -115,7 +178,21 @@ void MainMenu::OnButtonClick(UIButton* button) {
         engine.quitRequested = 1;
     } else if (Is(button, "Local")) {
         NetworkRole = ROLE_LOCAL;
+        computerTeam = 0;
         ChangeState("PlayingLevel");
+    } else if (Is(button, "Single")) {
+        OpenSinglePlayer();
+    } else if (Is(button, "sp_back")) {
+        CloseSinglePlayer();
+    } else if (Is(button, "sp_play")) {
+        StartSinglePlayer();
+        ChangeState("PlayingLevel");
+    } else if (IndexOf(button, kStrengthButtons) >= 0) {
+        chosenStrength = IndexOf(button, kStrengthButtons);
+        MarkSinglePlayerChoices();
+    } else if (IndexOf(button, kSideButtons) >= 0) {
+        chosenSide = IndexOf(button, kSideButtons);
+        MarkSinglePlayerChoices();
     } else if (Is(button, "LAN")) {
         ChangeState("HostJoinState");
     } else if (Is(button, "credits")) {

@@ -11,3 +11,10 @@ bool IsLocallyControlled(const RunePawn* pawn) {
     int ownTeam = NetworkRole == ROLE_HOST ? 1 : 2;
     return pawn->Team() == ownTeam;
 }
+
+int computerTeam = 0;
+int computerStrength = 1;
+
+bool IsComputerControlled(int team) {
+    return NetworkRole == ROLE_LOCAL && (computerTeam == 1 || computerTeam == 2) && team == computerTeam;
+}

@@ -12,3 +12,10 @@ extern int startingTeam;
 
 // True in a local match, else when the pawn's team is the one this machine plays.
 bool IsLocallyControlled(const RunePawn* pawn);
+
+// Single player: the team the computer plays in a local match (0 when people play both
+// sides) and how strongly (a ComputerStrength value, ComputerPlayer.h).
+extern int computerTeam;
+extern int computerStrength;
+// True when the computer plays the team in this match (never in a networked match).
+bool IsComputerControlled(int team);

@@ -7,6 +7,7 @@
 
 #include "AttackRules.h"
 #include "BoardView.h"
+#include "ComputerTurnDriver.h"
 #include "Engine/Config.h"
 #include "Engine/Engine.h"
 #include "Engine/Input.h"
@@ -152,6 +153,10 @@ bool PlayingLevel::Enter() {
     waitingState.Reset();
     guardianRings.Clear();
     sessionWasConnected = false;
+    computerDriver.reset();
+    if (IsComputerControlled(computerTeam))
+        computerDriver = std::make_unique<ComputerTurnDriver>(*this, computerTeam, ComputerStrength(computerStrength),
+                                                              uint32_t(presentation->Counter()));
     machine = std::make_unique<StateMachine<PlayingLevel>>(this);
     SetState(initState);
     PrepareButtons();
@@ -298,6 +303,7 @@ void PlayingLevel::update(float dt) {
     currentTurnState.KeepCommandsOnlyForTheAim(this);
     KeepBadgesOffTheArrow();
     feedback.Update(frameTime);
+    if (computerDriver) computerDriver->Update(dt);
     presentation->UpdateChat();
 }
 
@@ -373,6 +379,7 @@ void PlayingLevel::exit() {
         session.requestedSessionState = Disconnected;
     }
     EndMatchLogging(logSession);
+    computerDriver.reset();
     presentation->SetLandingReaction(nullptr);
     // The substate takes its views off the layout and its fallen off the board while both
     // are still there; then no substate may hold on to anything of this match.
@@ -478,14 +485,22 @@ int PlayingLevel::OwnTeam() const {
     return 0;
 }
 
-bool PlayingLevel::Clicked() const { return Input.ButtonClicked(MOUSE_LEFT); }
+// While the computer acts, its pointer stands in for the mouse and the keys.
+bool PlayingLevel::ComputerActing() const { return computerDriver && computerDriver->DrivesPointer(); }
+
+bool PlayingLevel::Clicked() const {
+    if (ComputerActing()) return computerDriver->PointerClicked();
+    return Input.ButtonClicked(MOUSE_LEFT);
+}
 bool PlayingLevel::RightClicked() const {
+    if (ComputerActing()) return computerDriver->PointerRightClicked();
     return Input.ButtonClicked(MOUSE_RIGHT) || ShortcutPressed(kEscapeKey);
 }
 
 bool PlayingLevel::Skipped() const { return Clicked() || ShortcutPressed(' '); }
 
 bool PlayingLevel::ShortcutPressed(int key) const {
+    if (ComputerActing()) return false;
     if (!Input.KeyPressed(key) || (presentation && presentation->KeysTakenByTyping())) return false;
     return ui.main == nullptr || ui.main->enabled;
 }
@@ -497,11 +512,21 @@ int PlayingLevel::DigitShortcut() const {
 }
 
 bool PlayingLevel::HoveredTile(TileCoord& tile) const {
-    if (!tileDrawer || !tileDrawer->HoveredTileOnBoard(tile)) return false;
+    if (computerDriver && computerDriver->DrivesPointer()) {
+        if (!computerDriver->PointerTile(tile)) return false;
+    } else if (!tileDrawer || !tileDrawer->HoveredTileOnBoard(tile)) {
+        return false;
+    }
     return InsideBoard(tile, board().width, board().height);
 }
 
-RunePawn* PlayingLevel::HoveredPawn() const { return unitDrawer ? unitDrawer->HoveredPawn() : nullptr; }
+RunePawn* PlayingLevel::HoveredPawn() const {
+    if (computerDriver && computerDriver->DrivesPointer()) {
+        TileCoord tile;
+        return HoveredTile(tile) ? unitDrawer->PawnAt(tile) : nullptr;
+    }
+    return unitDrawer ? unitDrawer->HoveredPawn() : nullptr;
+}
 
 TileCoord PlayingLevel::TileOf(const RunePawn& pawn) const { return board().TileOf(pawn); }
 

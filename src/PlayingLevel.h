@@ -15,6 +15,7 @@
 #include "Engine/StateMachine.h"
 #include "GameData.h"
 #include "GuardianRings.h"
+#include "JournalFile.h"
 #include "Graphics/DrawObserver.h"
 #include "Graphics/InterfaceTransform.h"
 #include "LevelData.h"
@@ -35,6 +36,7 @@
 #include "PlayingLevel_SubstateList.h"
 struct PlayingLevelSubstates;
 
+class ComputerTurnDriver;
 class PolarCam;
 struct Action;
 struct MatchTables;
@@ -81,6 +83,9 @@ public:
     bool Networked() const;
     // The team this machine plays (1 host, 2 client; 0 in a local match).
     int OwnTeam() const;
+    // The computer is carrying out an action: its pointer is the match's mouse, and no key
+    // of the player's counts.
+    bool ComputerActing() const;
     bool Clicked() const;
     // A right click, or Escape: backs out of an aim.
     bool RightClicked() const;
@@ -165,6 +170,18 @@ public:
     // Told of every action Perform carries out, on both machines alike, before it is shown:
     // where the match journal records it. Empty: nothing is told.
     std::function<void(const Action&)> onPerformed;
+
+    // ---- The journal (PlayingLevel_Journal.cpp) ----
+    // A new journal with the sides and both decks as shuffled, before the hands are dealt.
+    void BeginJournal();
+    // The deployments and the coin toss, once both sides have deployed.
+    void RecordOpening(int tossWinner);
+    // An action Perform carries out, in its wire encoding (deployments are in the opening).
+    void RecordAction(const Action& action);
+    // A card of this side swapped back into its deck: the peer never hears of it.
+    void RecordSwap(int team, int slot, const std::string& card);
+    void EndJournal(int winner);
+    MatchJournal journal;
     // The match's rules tables, for models of the match (null until the rules are loaded).
     std::unique_ptr<MatchTables> rulesTables;
 
@@ -177,6 +194,8 @@ public:
 
     // ---- The match ----
     std::unique_ptr<MatchPresentation> presentation;
+    // In single player, the computer's hands on its side's turns (ComputerTurnDriver.h).
+    std::unique_ptr<ComputerTurnDriver> computerDriver;
     MatchLayout ui;
     std::unique_ptr<PolarCam> camera;
     std::unique_ptr<TileDrawer> tileDrawer;

@@ -136,6 +136,7 @@ void PlayingLevel_CoinTossState::ShowVerdict(PlayingLevel* level) {
 }
 
 void PlayingLevel_CoinTossState::Finish(PlayingLevel* level) {
+    level->RecordOpening(startingTeam);
     RefillActionPoints(level->board().pawns);
     level->SetState(level->determineNextTurnState);
 }

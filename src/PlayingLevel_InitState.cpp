@@ -35,6 +35,7 @@ void PlayingLevel_InitState::enter(PlayingLevel* level) {
     level->tileDrawer->ReadLevelXMLData(&level->level);
     level->unitDrawer->ReadLevelXMLData(&level->level);
     level->data.BuildDecks(XMLPath("prototype_cards.xml"));
+    level->BeginJournal();
     for (int team = 0; team < 2; ++team) {
         ClearHand(level->hands[team]);
         RefillHand(level->hands[team], level->data.decks[team]);

@@ -187,6 +187,7 @@ void PlayingLevel::Perform(const Action& action) {
     if (!byPeer && SpendsTheChosenCard(action.kind)) selectCardState.OnCardCarriedOut();
     if (!byPeer && action.kind == ActionKind::EndTurn && Networked()) Log(LOG_STANDARD, "Sending end turn message.\r\n");
     if (!byPeer) SendToPeer(action);
+    RecordAction(action);
     if (onPerformed) onPerformed(action);
     ShowAction(action, byPeer);
 }

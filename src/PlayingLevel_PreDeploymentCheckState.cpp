@@ -11,6 +11,7 @@
 #include "MatchRoles.h"
 #include "PlayingLevel.h"
 #include "PlayingLevel_CoinTossState.h"
+#include "PlayingLevel_DeploymentReports.h"
 #include "PlayingLevel_PreDeploymentDisplayState.h"
 #include "PlayingLevel_PreDeploymentPhase.h"
 #include "RuneCrystal.h"
@@ -114,6 +115,20 @@ void PrintKeys(const std::array<uint32_t, kKeyListSize>& keys) {
 
 }  // namespace
 
+RuneDeployedMessage DeployedReport(PlayingLevel& level) {
+    RuneDeployedMessage report;
+    FillDeployment(report, DeployedUnits(&level, 2));
+    return report;
+}
+
+RuneServerDeployFinalizeMessage DeployFinalizeReport(PlayingLevel& level) {
+    RuneServerDeployFinalizeMessage answer;
+    FillDeployment(answer, DeployedUnits(&level, 1));
+    const std::vector<RunePawn*>& pawns = level.board().pawns;
+    for (size_t i = 0; i < pawns.size() && i < kKeyListSize; ++i) answer.allKeys[i] = pawns[i]->pawnID.key;
+    return answer;
+}
+
 void PlayingLevel_PreDeploymentCheckState::enter(PlayingLevel* level) {
     Log(LOG_STANDARD, "Entering PlayingLevel::PredeploymentCheckState.\r\n");
     owner = level;
@@ -143,9 +158,7 @@ void PlayingLevel_PreDeploymentCheckState::enter(PlayingLevel* level) {
 }
 
 void PlayingLevel_PreDeploymentCheckState::ReportClientDeployment(PlayingLevel* level) {
-    std::vector<Deployment> units = DeployedUnits(level, 2);
-    RuneDeployedMessage report;
-    FillDeployment(report, units);
+    const RuneDeployedMessage report = DeployedReport(*level);
     if (RuneDeployedMessage* message = level->QueueMessage<RuneDeployedMessage>()) *message = report;
     for (size_t i = 0; i < kMaxReported; ++i) {
         uint32_t key = report.keys[i];
@@ -162,10 +175,7 @@ void PlayingLevel_PreDeploymentCheckState::update(PlayingLevel* level) {
 void PlayingLevel_PreDeploymentCheckState::ApplyClientDeployment(PlayingLevel* level) {
     SpawnDeployment(level, *level->receivedDeployed);
     level->receivedDeployed.reset();
-    RuneServerDeployFinalizeMessage answer;
-    FillDeployment(answer, DeployedUnits(level, 1));
-    const std::vector<RunePawn*>& pawns = level->board().pawns;
-    for (size_t i = 0; i < pawns.size() && i < kKeyListSize; ++i) answer.allKeys[i] = pawns[i]->pawnID.key;
+    const RuneServerDeployFinalizeMessage answer = DeployFinalizeReport(*level);
     if (auto* message = level->QueueMessage<RuneServerDeployFinalizeMessage>()) *message = answer;
     std::printf("server sending these id keys: \n");
     PrintKeys(answer.allKeys);

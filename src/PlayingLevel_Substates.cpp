@@ -1,5 +1,6 @@
 #include "PlayingLevel_Substates.h"
 
+#include "ComputerTurnDriver.h"
 #include "Graphics/PolarCam.h"
 #include "MatchModel.h"
 #include "PlayingLevel.h"

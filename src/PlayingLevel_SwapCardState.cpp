@@ -143,6 +143,7 @@ void PlayingLevel_SwapCardState::OnButtonClick(UIButton* button) {
 void PlayingLevel_SwapCardState::Swap(PlayingLevel* level, UIButton& button, int slot) {
     RunePawn* pawn = level->CurrentPawn();
     if (pawn == nullptr || hand == nullptr) return;
+    const std::string card = slot >= 0 && size_t(slot) < hand->size() ? (*hand)[size_t(slot)] : std::string();
     if (!SwapCardIntoDeck(*hand, level->data.decks[pawn->Team() - 1], slot)) return;
     hovered[slot] = false;
     ShowDeckSize(level);
@@ -152,6 +153,7 @@ void PlayingLevel_SwapCardState::Swap(PlayingLevel* level, UIButton& button, int
         level->SetState(level->selectCardState);
         return;
     }
+    level->RecordSwap(pawn->Team(), slot, card);
     pawn->stats.actionPoints.value -= 1;
     ShowCurrentPoints();
     if (CurrentActionPoints(pawn) > 0) return;

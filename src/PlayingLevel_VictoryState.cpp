@@ -39,6 +39,7 @@ bool Celebrating(const RunePawn& pawn) {
 
 void PlayingLevel_VictoryState::enter(PlayingLevel* level) {
     Log(LOG_STANDARD, "Entering PlayingLevel::VictoryState.\r\n");
+    level->EndJournal(winner);
     if (UI::View* message = level->ui.victoryMessage) {
         message->x = (kInterfaceCanvas.width - message->width) / 2;
         message->y = (kInterfaceCanvas.height - message->height) / 2;

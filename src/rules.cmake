@@ -33,6 +33,7 @@ set(RULES_FILES
   BoardDigest.cpp
   Journal.cpp
   JournalFile.cpp
+  JournalReplay.cpp
   MatchModel.cpp
   MatchAbilityTable.cpp
   MatchLegal.cpp
@@ -40,6 +41,8 @@ set(RULES_FILES
   MatchSnapshot.cpp
   MatchModelEdit.cpp
   MatchWire.cpp
+  ComputerPlayer.cpp
+  ComputerMatch.cpp
 )
 set(RULES_SOURCES)
 foreach(f ${RULES_FILES})

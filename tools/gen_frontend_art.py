@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """Paints the front-end pictures of Clan Gambit: splash logos, menu backdrop and title,
-the instructions frame with its five pages, and the credits page.
+the instructions frame with its five pages, the single-player panel, and the credits page.
 
 Everything is drawn procedurally with numpy and PIL from fixed seeds, so every run writes
 the same bytes. Run with Debian's /usr/bin/python3 from anywhere:
@@ -1053,7 +1053,7 @@ def menu_background():
     img = banner(img, W, H, 26 * S, 138 * S, 34 * S, 500 * S, 1, rng)
     img = banner(img, W, H, 886 * S, 998 * S, 34 * S, 500 * S, 2, rng)
     # Calm, darker column behind the menu buttons so white text reads everywhere.
-    col_mask = np.exp(-((xx / W - 0.5) / 0.17) ** 2) * smoothstep(0.37, 0.47, yy / H) \
+    col_mask = np.exp(-((xx / W - 0.5) / 0.17) ** 2) * smoothstep(0.33, 0.41, yy / H) \
         * (1 - smoothstep(0.86, 0.95, yy / H))
     img *= (1.0 - 0.5 * col_mask)[..., None]
     # Vignette and a little grain.
@@ -1208,6 +1208,52 @@ def instructions_frame():
     # The close button's outline is its hover box: the same place and size.
     x, y, bw, bh = layout_box("MainMenu.xml", "close")
     d.rectangle((x, y, x + bw - 1, y + bh - 1), outline=GOLD_DARK, width=2)
+    return img
+
+
+def single_player_selected():
+    """Laid under the strength and the side chosen on the single-player panel: a gold rim
+    and a warm glow the size of a choice button."""
+    w, h = layout_box("MainMenu.xml", "sp_easy")[2:]
+    img = Image.new("RGBA", (w, h), (0, 0, 0, 0))
+    glow = Image.new("L", (w, h), 0)
+    ImageDraw.Draw(glow).rounded_rectangle((3, 3, w - 4, h - 4), radius=6, fill=90)
+    img.paste((255, 200, 96), (0, 0), glow)
+    ImageDraw.Draw(img).rounded_rectangle((0, 0, w - 1, h - 1), radius=8, outline=GOLD_LIGHT + (255,), width=3)
+    return img
+
+
+SINGLE_PLAYER_CHOICES = ["sp_easy", "sp_normal", "sp_hard", "sp_red", "sp_blue", "sp_coin", "sp_back", "sp_play"]
+
+
+def single_player_frame():
+    """The single-player panel: its title, the captions of the two rows of choices, a line on
+    what the choices mean, and the outline of every button exactly where its hover box is.
+    Opaque, so the menu's buttons under it do not show through."""
+    w, h = layout_box("MainMenu.xml", "single_player")[2:]
+    bg = panel_background(w, h, 37, top=(26, 36, 60), bottom=(12, 17, 30))
+    img = to_image(bg).convert("RGBA")
+    shape = Image.new("L", (w, h), 0)
+    ImageDraw.Draw(shape).rounded_rectangle((0, 0, w - 1, h - 1), radius=14, fill=255)
+    img.putalpha(shape)
+    d = ImageDraw.Draw(img)
+    gold_border(d, (4, 4, w - 5, h - 5), width=2, inset=6, corner=22)
+    img = shadowed_text(img, (w // 2, 48), "Single Player", font(SERIF_BOLD, 34), GOLD_LIGHT, anchor="mm",
+                        offset=2, glow=6)
+    d = ImageDraw.Draw(img)
+    gold_rule(d, w // 2 - 150, w // 2 + 150, 78)
+    fc = font(SANS_BOLD, 17)
+    for tag, text in (("sp_easy", "The computer plays"), ("sp_red", "You play")):
+        x, y = layout_box("MainMenu.xml", tag)[:2]
+        d.text((x + 1, y - 12), text, font=fc, fill=(0, 0, 0), anchor="lm")
+        d.text((x, y - 13), text, font=fc, fill=GOLD, anchor="lm")
+    fh = font(SANS, 15)
+    for i, line in enumerate(("The computer takes the other side.",
+                              "Coin: the coin toss picks your side.")):
+        d.text((w // 2, 296 + 22 * i), line, font=fh, fill=MUTED, anchor="mm")
+    for tag in SINGLE_PLAYER_CHOICES:
+        x, y, bw, bh = layout_box("MainMenu.xml", tag)
+        d.rectangle((x, y, x + bw - 1, y + bh - 1), outline=GOLD_DARK, width=2)
     return img
 
 
@@ -1607,6 +1653,8 @@ def main():
     put("menu_title.png", title)
     put("instructions_frame.png", instructions_frame())
     put("instructions_tab_selected.png", instructions_tab_selected())
+    put("single_player_frame.png", single_player_frame())
+    put("single_player_selected.png", single_player_selected())
     put("instructions_controls.png", page_controls())
     put("instructions_objectives.png", page_objective())
     put("instructions_AP.png", page_ap())

@@ -347,6 +347,44 @@ def delivered(xdotool, *args):
     return xdotool(*(list(args) + ["getmouselocation"]))
 
 
+LIVE_DIGEST = re.compile(r"Board digest ([0-9a-f]{16}) at the turn of (\d+), \d+ pawns\.")
+REPLAYED_DIGEST = re.compile(r"Board digest ([0-9a-f]{16}) at the turn of (\d+) after \d+ actions")
+
+
+def journals_of(home):
+    """The match journals in the user folder of a game run with this HOME, oldest first."""
+    folder = os.path.join(home, "Documents", "Kestrel", "Clan Gambit", "Journals")
+    if not os.path.isdir(folder):
+        return []
+    return sorted(os.path.join(folder, n) for n in os.listdir(folder) if re.match(r"Journal_\d{8}_\d{6}_\d{3}\.cgj$", n))
+
+
+def replay_journal(binary, journal, cwd):
+    """The output and exit status of the headless replay of a journal, run in the game's
+    folder (it reads the same Resources/ the game read)."""
+    tool = os.path.join(os.path.dirname(os.path.abspath(binary)), "journal_replay")
+    done = subprocess.run([tool, journal], cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=300)
+    return done.stdout.decode("latin-1"), done.returncode
+
+
+def check_journal_replays(checks, binary, journal, live_output, cwd, who="the match"):
+    """The journal replays headless, turn by turn, to the board digests the live match
+    logged: the same digest at the turn of the same pawn for every turn the match began (the
+    replay may begin one more, when the match was left while its last action was shown)."""
+    text, status = replay_journal(binary, journal, cwd)
+    live = LIVE_DIGEST.findall(live_output)
+    replayed = REPLAYED_DIGEST.findall(text)
+    summary = "; ".join(l for l in text.splitlines() if l.split(" ")[0] in ("replayed", "stopped:", "result:", "journal:", "refused:"))
+    checks.check(status == 0, "the journal of %s replays to its end (%s)" % (who, summary))
+    agree = len(live) > 0 and replayed[:len(live)] == live and len(replayed) - len(live) <= 1
+    first = next((i for i, (a, b) in enumerate(zip(live, replayed)) if a != b), min(len(live), len(replayed)))
+    checks.check(agree, "the replay of %s gives the live board digests turn by turn (%d live, %d replayed, "
+                 "first difference at turn %d: %s against %s)" % (
+                     who, len(live), len(replayed), first, live[first] if first < len(live) else None,
+                     replayed[first] if first < len(replayed) else None))
+    return text
+
+
 class Checks:
     """Collects failures so that one run reports every problem it saw."""
 

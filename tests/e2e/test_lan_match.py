@@ -24,7 +24,7 @@ import time
 from PIL import Image, ImageStat
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import FADE_OVER_FRAMES  # noqa: E402
+from harness import FADE_OVER_FRAMES, check_journal_replays, journals_of  # noqa: E402
 from netns import Player, open_lobbies, run_two_games  # noqa: E402
 from test_lobby import MENU, LOBBY  # noqa: E402
 import test_match  # noqa: E402
@@ -338,6 +338,12 @@ def scenario(checks, xvfb, binary, artifacts, pair, cwd):
         guest.rest(FADE_OVER_FRAMES)
         sides[1].match.shot("guest_back_in_menu")
         checks.check(guest.game.proc.poll() is None, "the guest's game keeps running")
+        for p, who in ((host, "the host"), (guest, "the guest")):
+            journals = journals_of(p.env["HOME"])
+            checks.check(len(journals) == 1, "%s wrote one journal of the match (%s)" % (who, journals))
+            if journals:
+                shutil.copy(journals[-1], os.path.join(artifacts, "lan_match_%s.cgj" % p.side))
+                check_journal_replays(checks, binary, journals[-1], p.game.output(), cwd, "the LAN match on " + who)
     finally:
         for p in (host, guest):
             p.game.kill()

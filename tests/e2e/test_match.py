@@ -23,8 +23,8 @@ import xml.etree.ElementTree as ET
 from PIL import Image, ImageChops, ImageStat
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import (FRAME_LINE, Game, apply_test_settings, click_like_a_player, frames_of, run,  # noqa: E402
-                     wait_until)
+from harness import (FRAME_LINE, Game, apply_test_settings, check_journal_replays, click_like_a_player,  # noqa: E402
+                     frames_of, journals_of, run, wait_until)
 from test_frontend import Player, layout_centres  # noqa: E402
 
 TITLE = "Clan Gambit"
@@ -520,6 +520,11 @@ def scenario(checks, xvfb, binary, artifacts):
                              "CSV counts %s once (%s)" % (name, rows.get(name)))
             starting = sum(int(v) for k, r in rows.items() if k.startswith("Starting ") for v in r)
             checks.check(starting == 2, "CSV counts both starting units (%d)" % starting)
+        journals = journals_of(match.home)
+        checks.check(len(journals) == 1, "the match wrote one journal (%s)" % journals)
+        if journals:
+            shutil.copy(journals[-1], os.path.join(artifacts, "match.cgj"))
+            check_journal_replays(checks, binary, journals[-1], game.output(), root, "the hot-seat match")
         checks.check(quit_game(match, menu) == 0, "Quit ends the game with status 0")
 
 

@@ -1,0 +1,55 @@
+// A match rebuilt from its journal on a MatchModel alone: the level's starting pawns, the
+// decks as they were shuffled, the opening's deployments and coin toss, then every action
+// with Apply. No window, no animation: a replay of the board, a check of a journal against
+// the board digests the live match logged, and the position a continued match resumes from.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Journal.h"
+#include "MatchAction.h"
+
+struct ComputerMatchRules;
+
+// A turn begun, as the live match logs it ("Board digest ... at the turn of ...").
+struct ReplayedTurn {
+    uint64_t digest = 0;
+    uint32_t pawnKey = 0;
+    size_t actionsBefore = 0;  // journal actions carried out before it began
+};
+
+struct JournalReplay {
+    MatchModel model;
+    std::vector<ReplayedTurn> turns;
+    size_t actionsApplied = 0;
+    // Empty while every record played; else why the replay stopped and where.
+    std::string problem;
+    bool Complete() const { return problem.empty(); }
+};
+
+// The model as deployment begins, from the journal's decks (each dealt its opening hand).
+// False, with why, when the journal has no deck of a team or the board does not fit.
+bool JournalStartingModel(const ComputerMatchRules& rules, const Journal& journal, MatchModel& out, std::string& why);
+
+// Plays the opening onto a starting model: team 1's units (the finalize message), team 2's
+// (the deployed message), both deployments ended, and the coin toss that begins the turns.
+bool ReplayOpening(const Journal& journal, MatchModel& model, std::string& why);
+
+// The action a journal's message stands for on the model as it stands: decoded against it,
+// a card given the slot it is held in (a peer's card, whose hand this machine never saw, is
+// put into a slot first). None, with why, when it names no action.
+struct JournalStep {
+    Action action;
+    bool restoreHand = false;  // the side is a peer: this machine never saw its hand
+};
+std::optional<JournalStep> StepOf(const Journal& journal, const JournalMessage& message, MatchModel& model,
+                                  std::string& why);
+// Applies one step as the live match carried it out; false, with why, when it is not legal.
+bool ApplyStep(const JournalStep& step, MatchModel& model, std::string& why, ActionOutcome* outcome = nullptr);
+
+// Starting model, opening and the first actionLimit actions (all by default), each turn begun
+// noted. Stops at the first record that does not play, saying which.
+JournalReplay ReplayJournal(const ComputerMatchRules& rules, const Journal& journal,
+                            size_t actionLimit = size_t(-1));

@@ -1,0 +1,59 @@
+// The match's journal: begun as the decks are shuffled, the opening written once both sides
+// have deployed, every action as Perform carries it out (and the swaps, which the peer never
+// hears of), the result as the match ends. Both machines of a network match keep one.
+#include <memory>
+
+#include "BoardDigest.h"
+#include "Engine/Config.h"
+#include "JournalSwap.h"
+#include "MatchAction.h"
+#include "MatchRoles.h"
+#include "PlayingLevel.h"
+#include "PlayingLevel_DeploymentReports.h"
+#include "RunePawn.h"
+
+namespace {
+
+JournalSide SideOf(int team) {
+    if (NetworkRole == ROLE_HOST) return team == 1 ? JournalSide::Human : JournalSide::Network;
+    if (NetworkRole == ROLE_CLIENT) return team == 2 ? JournalSide::Human : JournalSide::Network;
+    return IsComputerControlled(team) ? JournalSide::Computer : JournalSide::Human;
+}
+
+}  // namespace
+
+void PlayingLevel::BeginJournal() {
+    const bool computerPlays = SideOf(1) == JournalSide::Computer || SideOf(2) == JournalSide::Computer;
+    const uint8_t strength = computerPlays ? uint8_t(computerStrength) : 0;
+    journal.Begin(MatchJournal::NewHeader(SideOf(1), SideOf(2), strength, MatchRandomSeed(GameIniPath())));
+    journal.RecordDeck(1, data.decks[0]);
+    journal.RecordDeck(2, data.decks[1]);
+}
+
+// The deployments as the network match reports them, whatever kind of match this is: team
+// 2's units, team 1's with every key in the board's order, and who won the toss.
+void PlayingLevel::RecordOpening(int tossWinner) {
+    journal.RecordOpening(DeployedReport(*this));
+    journal.RecordOpening(DeployFinalizeReport(*this));
+    RuneCoinTossMessage toss;
+    toss.team = tossWinner;
+    journal.RecordOpening(toss);
+}
+
+void PlayingLevel::RecordAction(const Action& action) {
+    // A deployment is in the opening, written once both sides have placed their units.
+    if (action.kind == ActionKind::Deploy || action.kind == ActionKind::EndDeployment) return;
+    if (std::unique_ptr<Bedrock::NetworkMessage> message = Encode(action)) journal.RecordMessage(*message);
+}
+
+void PlayingLevel::RecordSwap(int team, int slot, const std::string& card) {
+    RuneJournalSwapMessage swap;
+    swap.team = uint8_t(team);
+    swap.slot = uint8_t(slot);
+    swap.card = uint8_t(CardNamed(card));
+    journal.RecordMessage(swap);
+}
+
+void PlayingLevel::EndJournal(int winner) {
+    journal.End({uint8_t(winner == 1 || winner == 2 ? winner : 0), BoardDigest(board())});
+}

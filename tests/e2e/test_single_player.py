@@ -149,7 +149,7 @@ def red_turn(checks, match, actions, pawns, turn):
         if not play_turn(match, actions, pawns, set()):
             checks.check(VICTORY in match.game.output(), "turn %d: the red General strikes by clicks" % turn)
         return
-    ended = match.click_until(*command_row(len(actions[cls])), "Entering PlayingLevel::DetermineNextTurnState.",
+    ended = match.click_until(*command_row(len(actions[cls]), actions[cls]), "Entering PlayingLevel::DetermineNextTurnState.",
                               match.after("Entering PlayingLevel::DetermineNextTurnState."))
     checks.check(ended, "turn %d: End Turn ends red's turn" % turn)
 

@@ -32,8 +32,10 @@ from test_frontend import layout_centres  # noqa: E402
 
 QUIT_BUTTON = layout_centres(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "Resources",
                                            "XML", "MainMenu.xml"))["Quit"]  # window pixels
-CREDITS_BUTTON = (442 + 140 // 2, 522 + 44 // 2)
-LOCAL_BUTTON = (392 + 240 // 2, 330 + 44 // 2)
+LOCAL_BUTTON = layout_centres(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "Resources",
+                                            "XML", "MainMenu.xml"))["Local"]  # window pixels
+CREDITS_BUTTON = layout_centres(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "Resources",
+                                              "XML", "MainMenu.xml"))["credits"]
 EXIT_WITHIN = 8.0   # seconds a failing start may take (generous for the sanitizer build)
 
 

@@ -2,8 +2,10 @@
 // replay of the peer's messages both hand an Action to Perform, which sends it to the peer
 // when it is this side's, tells the journal hook, and enters the state that shows it.
 #include <memory>
+#include <string>
 
 #include "Engine/Log.h"
+#include "LiveMatchModel.h"
 #include "MatchAction.h"
 #include "MessageChecks.h"
 #include "Network/Session.h"
@@ -115,6 +117,20 @@ bool SpendsTheChosenCard(ActionKind kind) {
     }
 }
 
+// The window builds this side's actions from what it shows, and the rules check them all
+// the same: a window that offers what the rules refuse is a fault, told by a warning and
+// kept off the board and the wire, rather than a board the peer would not share. A match
+// that does not fit a model is played as the window decides.
+bool RulesAllow(const PlayingLevel& level, const Action& action) {
+    thread_local MatchModel model;
+    if (!level.rulesTables || !SnapshotOf(level, *level.rulesTables, model)) return true;
+    const std::string why = WhyIllegal(model, action);
+    if (why.empty()) return true;
+    Log(LOG_WARNING, "Warning: this side's %s is not legal (%s); it is refused.\r\n", ActionKindName(action.kind),
+        why.c_str());
+    return false;
+}
+
 }  // namespace
 
 Action ActionBy(const RunePawn* actor, ActionKind kind) {
@@ -182,13 +198,15 @@ State<PlayingLevel>& PlayingLevel::AttackStateFor(const RunePawn& attacker, bool
     return unitAttackingState;
 }
 
-void PlayingLevel::Perform(const Action& action) {
+bool PlayingLevel::Perform(const Action& action) {
     const bool byPeer = !IsLocalAction(action);
+    if (!byPeer && !RulesAllow(*this, action)) return false;
     if (!byPeer && SpendsTheChosenCard(action.kind)) selectCardState.OnCardCarriedOut();
     if (!byPeer && action.kind == ActionKind::EndTurn && Networked()) Log(LOG_STANDARD, "Sending end turn message.\r\n");
     if (!byPeer) SendToPeer(action);
     if (onPerformed) onPerformed(action);
     ShowAction(action, byPeer);
+    return true;
 }
 
 void PlayingLevel::ShowAction(const Action& action, bool byPeer) {

@@ -15,7 +15,10 @@
 #include "PlayingLevel_CrownBuffs.h"
 #include "PlayingLevel_CurrentTurnState.h"
 #include "PlayingLevel_DetermineNextTurnState.h"
+#include "PlayingLevel_PreDeploymentPhase.h"
+#include "PlayingLevel_SelectCardState.h"
 #include "PlayingLevel_StatusCardStateBase.h"
+#include "PlayingLevel_SwapCardState.h"
 #include "PlayingLevel_Substates.h"
 #include "RunePawn.h"
 
@@ -87,6 +90,27 @@ void ShowSummon(PlayingLevel& level, const Action& action, bool byPeer) {
     if (!byPeer && level.redDeployed && level.blueDeployed) level.StopTurnTimer();
 }
 
+// The peer deploys on its own machine and reports its units once it is done: they are
+// placed at once, as they stand on the peer's board (the opening tells when one cannot be).
+void PlacePeerDeployment(PlayingLevel& level, const Action& action) {
+    level.board().SpawnPawn(UnitClassName(action.summonClass), action.team, action.column, action.row);
+}
+
+// The card goes to the bottom of the deck for a point. The peer never hears of swaps, so a
+// swap that spends the last point tells it the turn is over; this side passes through the
+// command list (and its sync) first.
+void CarryOutSwap(PlayingLevel& level, const Action& action) {
+    RunePawn* pawn = level.CurrentPawn();
+    if (pawn == nullptr) return;
+    const int team = pawn->Team();
+    if (!SwapCardIntoDeck(level.hands[team - 1], level.data.decks[team - 1], action.cardSlot)) return;
+    pawn->stats.actionPoints.value -= 1;
+    level.swapCardState.ShowSwapped(&level, action.cardSlot);
+    if (pawn->stats.HasActionPointsLeft()) return;
+    level.SendToPeer(ActionBy(pawn, ActionKind::EndTurn));
+    level.SetState(level.currentTurnState);
+}
+
 void ShowTeleport(PlayingLevel& level, const Action& action) {
     level.teleportState.pawn = FirstTarget(level, action);
     level.teleportState.destination = action.Tile();
@@ -102,6 +126,15 @@ void ShowEndTurn(PlayingLevel& level, bool byPeer) {
         return;
     }
     level.SetState(level.determineNextTurnState);
+}
+
+// This side's card actions name the hand slot of the card chosen in the card window (the
+// deployment's own window for a deployment).
+Action WithChosenSlot(const PlayingLevel& level, Action action) {
+    if (action.cardSlot >= 0) return action;
+    if (action.kind == ActionKind::Deploy) action.cardSlot = int8_t(level.preDeploymentPhase.chosenSlot);
+    else if (AbilityRules(action.kind).isCard && action.kind != ActionKind::Swap) action.cardSlot = int8_t(chosenCardSlot);
+    return action;
 }
 
 bool SpendsTheChosenCard(ActionKind kind) {
@@ -198,8 +231,9 @@ State<PlayingLevel>& PlayingLevel::AttackStateFor(const RunePawn& attacker, bool
     return unitAttackingState;
 }
 
-bool PlayingLevel::Perform(const Action& action) {
-    const bool byPeer = !IsLocalAction(action);
+bool PlayingLevel::Perform(const Action& built) {
+    const bool byPeer = !IsLocalAction(built);
+    const Action action = byPeer ? built : WithChosenSlot(*this, built);
     if (!byPeer && !RulesAllow(*this, action)) return false;
     if (!byPeer && SpendsTheChosenCard(action.kind)) selectCardState.OnCardCarriedOut();
     if (!byPeer && action.kind == ActionKind::EndTurn && Networked()) Log(LOG_STANDARD, "Sending end turn message.\r\n");
@@ -214,7 +248,11 @@ void PlayingLevel::ShowAction(const Action& action, bool byPeer) {
         case ActionKind::Move: ShowMove(*this, action); return;
         case ActionKind::Attack: ShowAttack(*this, action, byPeer); return;
         case ActionKind::Deploy:
+            if (byPeer) PlacePeerDeployment(*this, action);
+            else ShowSummon(*this, action, byPeer);
+            return;
         case ActionKind::Summon: ShowSummon(*this, action, byPeer); return;
+        case ActionKind::Swap: CarryOutSwap(*this, action); return;
         case ActionKind::IceBlock:
             iceBlockState.tile = action.Tile();
             SetState(iceBlockState);

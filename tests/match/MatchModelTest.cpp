@@ -299,6 +299,8 @@ protected:
         ASSERT_TRUE(SnapshotOf(*level, tables, before));
         ASSERT_EQ(BoardDigestText(before), BoardDigestText(*level->unitDrawer));
         ASSERT_EQ(BoardDigest(before), BoardDigest(*level->unitDrawer));
+        performed.clear();
+        level->onPerformed = [this](const Action& a) { performed.push_back(a); };
     }
 
     void ParkMouse() {
@@ -426,6 +428,15 @@ protected:
     void Finish(Action a, const std::string& how) {
         offered.insert(EffectOf(before, a));
         if (getenv("MODEL_DEBUG")) std::printf("  offered %s\n", EffectOf(before, a).c_str());
+        // Perform was handed the action with its card's slot (a directed ability may leave
+        // out the tile it was aimed at).
+        ASSERT_FALSE(performed.empty()) << how << ": nothing went through Perform";
+        Action handed = performed.front();
+        if (!(handed.column >= 0 && handed.row >= 0)) {
+            handed.column = a.column;
+            handed.row = a.row;
+        }
+        EXPECT_EQ(EffectOf(before, handed), EffectOf(before, a)) << how;
         ASSERT_TRUE(Settle()) << how << ": the window did not come back to a choice; it is in " << StateName()
                               << "\n" << log->All().substr(log->All().size() > 3000 ? log->All().size() - 3000 : 0);
         EXPECT_TRUE(IsLegal(before, a)) << how << ": " << WhyIllegal(before, a);
@@ -607,6 +618,7 @@ protected:
     std::vector<RunePawn*> units;
     std::deque<Bonus> bonuses;
     std::set<std::string> offered;
+    std::vector<Action> performed;
     int carriedOut = 0;
 };
 

@@ -101,11 +101,11 @@ void PlacePeerDeployment(PlayingLevel& level, const Action& action) {
 // command list (and its sync) first.
 void CarryOutSwap(PlayingLevel& level, const Action& action) {
     RunePawn* pawn = level.CurrentPawn();
-    if (pawn == nullptr) return;
-    const int team = pawn->Team();
+    const int team = pawn ? pawn->Team() : 0;
+    if (team != 1 && team != 2) return;
     if (!SwapCardIntoDeck(level.hands[team - 1], level.data.decks[team - 1], action.cardSlot)) return;
     pawn->stats.actionPoints.value -= 1;
-    level.swapCardState.ShowSwapped(&level, action.cardSlot);
+    if (level.CurrentState() == &level.swapCardState) level.swapCardState.ShowSwapped(&level, action.cardSlot);
     if (pawn->stats.HasActionPointsLeft()) return;
     level.SendToPeer(ActionBy(pawn, ActionKind::EndTurn));
     level.SetState(level.currentTurnState);

@@ -1,6 +1,7 @@
 // One way into every action of a match: the selection states of this machine and the
 // replay of the peer's messages both hand an Action to Perform, which sends it to the peer
-// when it is this side's, tells the journal hook, and enters the state that shows it.
+// when it is this side's (once the rules allow it), tells the journal hook, and enters the
+// state that shows it.
 #include <memory>
 #include <string>
 

@@ -387,7 +387,13 @@ bool CanAct(const MatchModel& m) {
     if (m.phase == MatchPhase::Deployment) return m.deployingTeam == 1 || m.deployingTeam == 2;
     if (m.phase != MatchPhase::Turns) return false;
     const ModelPawn* pawn = m.CurrentPawn();
-    return pawn != nullptr && m.HasActionPointsLeft(*pawn);
+    return pawn != nullptr && pawn->active && m.HasActionPointsLeft(*pawn);
+}
+
+// The pawn whose turn it is was struck down while its fall is still being shown.
+bool CurrentPawnFell(const MatchModel& m) {
+    const ModelPawn* pawn = m.phase == MatchPhase::Turns ? m.CurrentPawn() : nullptr;
+    return pawn != nullptr && !pawn->active;
 }
 
 }  // namespace
@@ -546,6 +552,7 @@ std::string WhyIllegal(const MatchModel& model, const Action& action) {
     if (model.tables == nullptr) return "the model has no rules tables";
     if (model.phase == MatchPhase::Over) return "the match is over";
     if (model.phase == MatchPhase::CoinToss) return "the coin toss has not been made";
+    if (CurrentPawnFell(model)) return "the pawn " + std::to_string(model.CurrentPawn()->key) + " has fallen";
     if (!CanAct(model)) return "nobody has the turn";
     if (model.phase == MatchPhase::Deployment) return DeploymentProblem(model, action);
     std::string problem = TurnProblem(model, action);

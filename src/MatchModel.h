@@ -106,7 +106,9 @@ struct ModelPawn {
     uint8_t team = 1;        // 1 or 2 (an ice block is its sorcerer's team; its key says 1)
     uint8_t x = 0, y = 0;    // column and row
     uint8_t facing = 0;      // 0 to 3 as FacePawn
-    bool active = true;      // on the board and alive
+    // Standing: on the board with health left. A pawn struck to 0 health stays on the board
+    // until its fall has been shown, and acts no more.
+    bool active = true;
     bool guardianActive = false;   // a knight on guard until its next turn
     bool inRound = false;    // still to play in this round (the turn order's round list)
     uint8_t iceOwner = kNoPawn;    // an ice block: the id of the sorcerer that raised it

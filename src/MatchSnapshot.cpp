@@ -188,7 +188,7 @@ bool ReadPawns(const LiveMatch& live, MatchModel& out) {
         pawn.x = uint8_t(tile.x);
         pawn.y = uint8_t(tile.y);
         pawn.facing = uint8_t(p->facing & 3);
-        pawn.active = p->active;
+        pawn.active = p->active && p->stats.health.Get(0) > 0;
         if (const RuneKnight* knight = Bedrock::Cast<RuneKnight>(const_cast<RunePawn*>(p)))
             pawn.guardianActive = knight->guardianActive != 0;
         pawn.stats = ValuesOf(p->stats);

@@ -157,9 +157,11 @@ public:
 
     // ---- Actions ----
     // Every action of either side goes through here: this side's (built by a selection
-    // state) is sent to the peer in a network match; the journal hook hears of it; the state
+    // state) is checked against the rules, and refused with a warning when they do not allow
+    // it, then sent to the peer in a network match; the journal hook hears of it; the state
     // that shows it is entered. The peer's comes from the waiting state, already checked.
-    void Perform(const Action& action);
+    // False when the action was refused.
+    bool Perform(const Action& action);
     // The action's message to the peer, in a network match (Encode's bytes).
     void SendToPeer(const Action& action);
     // True when this machine decides the action: a local match, or the acting side is ours.

@@ -1,9 +1,12 @@
 // One way into every action of a match: the selection states of this machine and the
 // replay of the peer's messages both hand an Action to Perform, which sends it to the peer
-// when it is this side's, tells the journal hook, and enters the state that shows it.
+// when it is this side's (once the rules allow it), tells the journal hook, and enters the
+// state that shows it.
 #include <memory>
+#include <string>
 
 #include "Engine/Log.h"
+#include "LiveMatchModel.h"
 #include "MatchAction.h"
 #include "MessageChecks.h"
 #include "Network/Session.h"
@@ -13,7 +16,10 @@
 #include "PlayingLevel_CrownBuffs.h"
 #include "PlayingLevel_CurrentTurnState.h"
 #include "PlayingLevel_DetermineNextTurnState.h"
+#include "PlayingLevel_PreDeploymentPhase.h"
+#include "PlayingLevel_SelectCardState.h"
 #include "PlayingLevel_StatusCardStateBase.h"
+#include "PlayingLevel_SwapCardState.h"
 #include "PlayingLevel_Substates.h"
 #include "RunePawn.h"
 
@@ -85,6 +91,30 @@ void ShowSummon(PlayingLevel& level, const Action& action, bool byPeer) {
     if (!byPeer && level.redDeployed && level.blueDeployed) level.StopTurnTimer();
 }
 
+// The peer deploys on its own machine and reports its units once it is done: they are
+// placed at once, as they stand on the peer's board (the opening tells when one cannot be).
+void PlacePeerDeployment(PlayingLevel& level, const Action& action) {
+    level.board().SpawnPawn(UnitClassName(action.summonClass), action.team, action.column, action.row);
+}
+
+// The card goes to the bottom of the deck for a point. The peer never hears of swaps, so a
+// swap that spends the last point tells it the turn is over; this side passes through the
+// command list (and its sync) first.
+void CarryOutSwap(PlayingLevel& level, const Action& action) {
+    RunePawn* pawn = level.CurrentPawn();
+    const int team = pawn ? pawn->Team() : 0;
+    if (team != 1 && team != 2) return;
+    const Hand& hand = level.hands[team - 1];
+    const std::string card = action.cardSlot >= 0 && size_t(action.cardSlot) < hand.size() ? hand[size_t(action.cardSlot)] : std::string();
+    if (!SwapCardIntoDeck(level.hands[team - 1], level.data.decks[team - 1], action.cardSlot)) return;
+    level.RecordSwap(team, action.cardSlot, card);
+    pawn->stats.actionPoints.value -= 1;
+    if (level.CurrentState() == &level.swapCardState) level.swapCardState.ShowSwapped(&level, action.cardSlot);
+    if (pawn->stats.HasActionPointsLeft()) return;
+    level.SendToPeer(ActionBy(pawn, ActionKind::EndTurn));
+    level.SetState(level.currentTurnState);
+}
+
 void ShowTeleport(PlayingLevel& level, const Action& action) {
     level.teleportState.pawn = FirstTarget(level, action);
     level.teleportState.destination = action.Tile();
@@ -102,6 +132,15 @@ void ShowEndTurn(PlayingLevel& level, bool byPeer) {
     level.SetState(level.determineNextTurnState);
 }
 
+// This side's card actions name the hand slot of the card chosen in the card window (the
+// deployment's own window for a deployment).
+Action WithChosenSlot(const PlayingLevel& level, Action action) {
+    if (action.cardSlot >= 0) return action;
+    if (action.kind == ActionKind::Deploy) action.cardSlot = int8_t(level.preDeploymentPhase.chosenSlot);
+    else if (AbilityRules(action.kind).isCard && action.kind != ActionKind::Swap) action.cardSlot = int8_t(chosenCardSlot);
+    return action;
+}
+
 bool SpendsTheChosenCard(ActionKind kind) {
     switch (kind) {
         case ActionKind::MeteorStrike:
@@ -113,6 +152,20 @@ bool SpendsTheChosenCard(ActionKind kind) {
         case ActionKind::Dispel: return true;
         default: return false;  // a summon's card is spent as its spawn-point choice ends
     }
+}
+
+// The window builds this side's actions from what it shows, and the rules check them all
+// the same: a window that offers what the rules refuse is a fault, told by a warning and
+// kept off the board and the wire, rather than a board the peer would not share. A match
+// that does not fit a model is played as the window decides.
+bool RulesAllow(const PlayingLevel& level, const Action& action) {
+    thread_local MatchModel model;
+    if (!level.rulesTables || !SnapshotOf(level, *level.rulesTables, model)) return true;
+    const std::string why = WhyIllegal(model, action);
+    if (why.empty()) return true;
+    Log(LOG_WARNING, "Warning: this side's %s is not legal (%s); it is refused.\r\n", ActionKindName(action.kind),
+        why.c_str());
+    return false;
 }
 
 }  // namespace
@@ -182,14 +235,17 @@ State<PlayingLevel>& PlayingLevel::AttackStateFor(const RunePawn& attacker, bool
     return unitAttackingState;
 }
 
-void PlayingLevel::Perform(const Action& action) {
-    const bool byPeer = !IsLocalAction(action);
+bool PlayingLevel::Perform(const Action& built) {
+    const bool byPeer = !IsLocalAction(built);
+    const Action action = byPeer ? built : WithChosenSlot(*this, built);
+    if (!byPeer && !RulesAllow(*this, action)) return false;
     if (!byPeer && SpendsTheChosenCard(action.kind)) selectCardState.OnCardCarriedOut();
     if (!byPeer && action.kind == ActionKind::EndTurn && Networked()) Log(LOG_STANDARD, "Sending end turn message.\r\n");
     if (!byPeer) SendToPeer(action);
     RecordAction(action);
     if (onPerformed) onPerformed(action);
     ShowAction(action, byPeer);
+    return true;
 }
 
 void PlayingLevel::ShowAction(const Action& action, bool byPeer) {
@@ -197,7 +253,11 @@ void PlayingLevel::ShowAction(const Action& action, bool byPeer) {
         case ActionKind::Move: ShowMove(*this, action); return;
         case ActionKind::Attack: ShowAttack(*this, action, byPeer); return;
         case ActionKind::Deploy:
+            if (byPeer) PlacePeerDeployment(*this, action);
+            else ShowSummon(*this, action, byPeer);
+            return;
         case ActionKind::Summon: ShowSummon(*this, action, byPeer); return;
+        case ActionKind::Swap: CarryOutSwap(*this, action); return;
         case ActionKind::IceBlock:
             iceBlockState.tile = action.Tile();
             SetState(iceBlockState);

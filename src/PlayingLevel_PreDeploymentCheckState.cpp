@@ -8,6 +8,7 @@
 
 #include "Engine/Log.h"
 #include "GameObjects/Name.h"
+#include "MatchAction.h"
 #include "MatchRoles.h"
 #include "PlayingLevel.h"
 #include "PlayingLevel_CoinTossState.h"
@@ -88,6 +89,17 @@ std::string DeploymentProblem(PlayingLevel* level, int team, uint32_t key, TileC
     return std::string();
 }
 
+// One unit of the peer's deployment as an action of the match.
+Action DeploymentOf(int team, const std::string& className, TileCoord tile) {
+    Action action;
+    action.kind = ActionKind::Deploy;
+    action.team = uint8_t(team);
+    action.summonClass = UnitClassNamed(className).value_or(UnitClass::Warrior);
+    action.column = int8_t(tile.x);
+    action.row = int8_t(tile.y);
+    return action;
+}
+
 // The peer's units, each spawned from its key (class and team) on its tile, when its team's
 // summons could have placed it there.
 template <class M>
@@ -104,7 +116,9 @@ void SpawnDeployment(PlayingLevel* level, const M& message) {
             continue;
         }
         const std::string& className = *NameTable::Get(ClassIndexOfKey(key));
-        if (level->board().SpawnPawn(className, team, tile.x, tile.y)) ++placed[className];
+        level->Perform(DeploymentOf(team, className, tile));
+        const RunePawn* there = level->board().PawnAt(tile);
+        if (there && there->ClassName() == className) ++placed[className];
         else Log(LOG_WARNING, "A deployed unit with key %d could not be placed.\r\n", int(key));
     }
 }

@@ -137,28 +137,23 @@ void PlayingLevel_SwapCardState::OnButtonClick(UIButton* button) {
         return;
     }
     int slot = SlotOf(button);
-    if (slot >= 0) Swap(level, *button, slot);
+    if (slot >= 0) Swap(level, slot);
 }
 
-void PlayingLevel_SwapCardState::Swap(PlayingLevel* level, UIButton& button, int slot) {
+void PlayingLevel_SwapCardState::Swap(PlayingLevel* level, int slot) {
     RunePawn* pawn = level->CurrentPawn();
     if (pawn == nullptr || hand == nullptr) return;
-    const std::string card = slot >= 0 && size_t(slot) < hand->size() ? (*hand)[size_t(slot)] : std::string();
-    if (!SwapCardIntoDeck(*hand, level->data.decks[pawn->Team() - 1], slot)) return;
-    hovered[slot] = false;
+    Action swap = ActionBy(pawn, ActionKind::Swap);
+    swap.cardSlot = int8_t(slot);
+    level->Perform(swap);
+}
+
+void PlayingLevel_SwapCardState::ShowSwapped(PlayingLevel* level, int slot) {
+    if (slot >= 0 && slot < kHandSize) hovered[slot] = false;
     ShowDeckSize(level);
-    button.SetDelegate(nullptr);
-    button.Hide();
-    if (CurrentActionPoints(pawn) < 1) {
-        level->SetState(level->selectCardState);
-        return;
+    if (UIButton* button = CardButton(level->ui, slot)) {
+        button->SetDelegate(nullptr);
+        button->Hide();
     }
-    level->RecordSwap(pawn->Team(), slot, card);
-    pawn->stats.actionPoints.value -= 1;
     ShowCurrentPoints();
-    if (CurrentActionPoints(pawn) > 0) return;
-    // The last point went on the swap: the peer ends the turn too, but this side passes
-    // through the command list (and its sync) first.
-    level->SendToPeer(ActionBy(pawn, ActionKind::EndTurn));
-    level->SetState(level->currentTurnState);
 }

@@ -18,6 +18,10 @@ public:
     void OnButtonLeave(UIButton* button) override;
     void OnButtonClick(UIButton* button) override;
 
+    // A swap Perform has carried out (the card in the deck, the point paid): the window
+    // shows the slot emptied, the deck's size and the points left.
+    void ShowSwapped(PlayingLevel* level, int slot);
+
     PlayingLevel* owner = nullptr;
     Hand* hand = nullptr;
     bool hovered[kHandSize] = {};
@@ -25,7 +29,7 @@ public:
 private:
     int SlotOf(const UIButton* button) const;
     const CardPrototype* CardIn(int slot) const;
-    void Swap(PlayingLevel* level, UIButton& button, int slot);
+    void Swap(PlayingLevel* level, int slot);
     void ShowDeckSize(PlayingLevel* level);
     void ShowCurrentPoints();
 };

@@ -97,18 +97,8 @@ std::string CardProblem(const MatchModel& model, const Action& action) {
     return "the card is in neither the hand nor the deck";
 }
 
-// A pawn struck to 0 health stays on the board until its fall has been shown; it acts no
-// more.
-std::string FallenActorProblem(const MatchModel& model, const Action& action) {
-    const ModelPawn* actor = action.actor != 0 ? model.PawnWithKey(action.actor) : model.CurrentPawn();
-    if (actor == nullptr || model.Stat(*actor, StatId::Health) > 0) return "";
-    return "the pawn " + std::to_string(actor->key) + " has fallen";
-}
-
 std::string WhyThePeerMayNot(const MatchModel& model, const Action& action) {
-    std::string why = FallenActorProblem(model, action);
-    if (!why.empty()) return why;
-    why = WhyIllegal(model, action);
+    std::string why = WhyIllegal(model, action);
     return why.empty() ? CardProblem(model, action) : why;
 }
 

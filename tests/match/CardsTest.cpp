@@ -8,6 +8,7 @@
 #include "PlayingLevel_HasteState.h"
 #include "PlayingLevel_SelectCardState.h"
 #include "PlayingLevel_SelectSpawnPointState.h"
+#include "MatchAction.h"
 #include "PlayingLevel_SwapCardState.h"
 #include "PlayingLevel_TurnDisplayState.h"
 #include "PlayingLevel_UnitBeingSpawnedState.h"
@@ -320,6 +321,7 @@ TEST_F(CardsTest, ASwapCostsOnePointAndTheLastPointEndsTheTurn) {
         int points;
         bool networked;
     };
+    std::vector<Action> told;
     for (const Case c : {Case{3, false}, Case{1, false}, Case{1, true}, Case{2, true}}) {
         SCOPED_TRACE(testing::Message() << c.points << (c.networked ? " networked" : " local"));
         FreshMatch();
@@ -331,6 +333,9 @@ TEST_F(CardsTest, ASwapCostsOnePointAndTheLastPointEndsTheTurn) {
         ClickView(SwapButton());
         ASSERT_TRUE(In(level->swapCardState));
         EXPECT_FALSE(UI::FindView("swap_overlay")->hidden);
+        told.clear();
+        level->onPerformed = [&](const Action& a) { told.push_back(a); };
+        const size_t logged = log->lines.size();
         if (c.networked) NetworkRole = ROLE_HOST;
         ClickCard(1);
         NetworkRole = ROLE_LOCAL;
@@ -338,6 +343,13 @@ TEST_F(CardsTest, ASwapCostsOnePointAndTheLastPointEndsTheTurn) {
         int endTurns = 0;
         for (Bedrock::NetworkMessage* m : session.outgoingMessages)
             if (m->id == RuneEndTurnMessage::kId) ++endTurns;
+        // One action, the swap of its slot; the end of the turn it may bring is its own
+        // doing, sent without the line of an end of turn chosen.
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].kind, ActionKind::Swap);
+        EXPECT_EQ(told[0].cardSlot, 1);
+        EXPECT_EQ(told[0].actor, warrior->pawnID.key);
+        for (size_t i = logged; i < log->lines.size(); ++i) EXPECT_NE(log->lines[i], "Sending end turn message.\r\n");
         if (c.points == 1) {
             // The next turn may refill the red hand: the card is in the deck or back in the hand.
             const std::vector<std::string>& deck = level->data.decks[0];

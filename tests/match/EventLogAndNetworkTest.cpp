@@ -8,6 +8,7 @@
 #include "Engine/Config.h"
 #include "GameObjects/GameObjectManager.h"
 #include "EventLogger.h"
+#include "MatchAction.h"
 #include "MatchHarness.h"
 #include "MatchRoles.h"
 #include "Network/Session.h"
@@ -187,12 +188,23 @@ TEST_F(EventLogTest, TheHostTakesTheClientsUnitsAndAnswersWithItsOwnAndTheOrder)
     deployed->keys[0] = MakePawnKey(uint16_t(CreatableClassIndex("RuneMage")), 0, 2);
     deployed->columns[0] = uint8_t(blueSpawn.x);
     deployed->rows[0] = uint8_t(blueSpawn.y);
+    std::vector<Action> told;
+    level->onPerformed = [&](const Action& a) { told.push_back(a); };
     session.receivedMessages = {deployed};
     Frame();
     RunePawn* mage = level->board().PawnAt(blueSpawn);
     ASSERT_NE(mage, nullptr);
     EXPECT_EQ(mage->ClassName(), "RuneMage");
     EXPECT_EQ(mage->Team(), 2);
+    // The client's unit is an action of the match like any other, placed at once: the client
+    // showed its summon on its own screen.
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].kind, ActionKind::Deploy);
+    EXPECT_EQ(told[0].team, 2);
+    EXPECT_EQ(told[0].summonClass, UnitClass::Mage);
+    EXPECT_EQ(told[0].Tile(), blueSpawn);
+    EXPECT_EQ(told[0].cardSlot, -1) << "the client's hand is not known here";
+    level->onPerformed = nullptr;
     std::vector<RuneServerDeployFinalizeMessage*> answers = Sent<RuneServerDeployFinalizeMessage>();
     ASSERT_EQ(answers.size(), 1u);
     const std::vector<RunePawn*>& pawns = level->board().pawns;
@@ -285,12 +297,19 @@ TEST_F(EventLogTest, TheClientReportsItsUnitsThenTakesTheHostsOrderAndCoin) {
     NetworkRole = ROLE_CLIENT;
     StartMatch();
     Frame();
-    GiveHands({"", "", "", "", "", ""}, {"summon_dragon", "", "", "", "", ""});
+    GiveHands({"", "", "", "", "", ""}, {"", "", "summon_dragon", "", "", ""});
+    std::vector<Action> told;
+    level->onPerformed = [&](const Action& a) { told.push_back(a); };
     ClickAt(512, 100);
     ASSERT_TRUE(RunUntil(level->preDeploymentDisplayState));
     ClickAt(512, 100);
     DeployTeam(1);
     Frames(3);
+    // This side's deployment names the slot of its card.
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].kind, ActionKind::Deploy);
+    EXPECT_EQ(told[0].team, 2);
+    EXPECT_EQ(told[0].cardSlot, 2);
     std::vector<RuneDeployedMessage*> reports = Sent<RuneDeployedMessage>();
     ASSERT_EQ(reports.size(), 1u);
     const uint32_t dragonKey = MakePawnKey(uint16_t(CreatableClassIndex("RuneDragon")), 0, 2);
@@ -309,6 +328,12 @@ TEST_F(EventLogTest, TheClientReportsItsUnitsThenTakesTheHostsOrderAndCoin) {
     session.receivedMessages = {finalize};
     Frame();
     ASSERT_TRUE(In(level->coinTossState));
+    ASSERT_EQ(told.size(), 2u) << "the host's warrior is placed as an action too";
+    EXPECT_EQ(told[1].kind, ActionKind::Deploy);
+    EXPECT_EQ(told[1].team, 1);
+    EXPECT_EQ(told[1].summonClass, UnitClass::Warrior);
+    EXPECT_EQ(told[1].Tile(), redSpawn);
+    level->onPerformed = nullptr;
     const std::vector<RunePawn*>& pawns = level->board().pawns;
     ASSERT_EQ(pawns.size(), 3u) << "keys without a pawn are skipped";
     EXPECT_EQ(pawns[0]->pawnID.key, warriorKey);

@@ -16,6 +16,7 @@
 #include "CardMatchFixture.h"
 #include "LiveMatchModel.h"
 #include "MatchAction.h"
+#include "PlayingLevel_Actions.h"
 #include "PlayingLevel_Substates.h"
 #include "Network/Session.h"
 #include "RuneIceBlock.h"
@@ -263,10 +264,11 @@ class MatchModelWindowTest : public CardMatchTest, public ::testing::WithParamIn
 protected:
     // The position, fresh: the opening played without units, the position's units placed, the
     // turn given; this machine plays the acting team, so every action shows as its message.
-    void Build() {
+    void Build() { Build(GetParam()); }
+
+    void Build(const Position& p) {
         Restart();
         PlayOpening(0);
-        const Position& p = GetParam();
         units.clear();
         bonuses.clear();
         for (const Unit& u : p.units) {
@@ -297,6 +299,8 @@ protected:
         ASSERT_TRUE(SnapshotOf(*level, tables, before));
         ASSERT_EQ(BoardDigestText(before), BoardDigestText(*level->unitDrawer));
         ASSERT_EQ(BoardDigest(before), BoardDigest(*level->unitDrawer));
+        performed.clear();
+        level->onPerformed = [this](const Action& a) { performed.push_back(a); };
     }
 
     void ParkMouse() {
@@ -424,6 +428,15 @@ protected:
     void Finish(Action a, const std::string& how) {
         offered.insert(EffectOf(before, a));
         if (getenv("MODEL_DEBUG")) std::printf("  offered %s\n", EffectOf(before, a).c_str());
+        // Perform was handed the action with its card's slot (a directed ability may leave
+        // out the tile it was aimed at).
+        ASSERT_FALSE(performed.empty()) << how << ": nothing went through Perform";
+        Action handed = performed.front();
+        if (!(handed.column >= 0 && handed.row >= 0)) {
+            handed.column = a.column;
+            handed.row = a.row;
+        }
+        EXPECT_EQ(EffectOf(before, handed), EffectOf(before, a)) << how;
         ASSERT_TRUE(Settle()) << how << ": the window did not come back to a choice; it is in " << StateName()
                               << "\n" << log->All().substr(log->All().size() > 3000 ? log->All().size() - 3000 : 0);
         EXPECT_TRUE(IsLegal(before, a)) << how << ": " << WhyIllegal(before, a);
@@ -593,11 +606,19 @@ protected:
         Build();
     }
 
+    // This side checks its own actions too: a window action the rules refuse would show here.
+    int Refusals() const {
+        int n = 0;
+        for (const std::string& line : log->lines) n += line.rfind("Warning: this side's ", 0) == 0;
+        return n;
+    }
+
     MatchTables tables;
     MatchModel before;
     std::vector<RunePawn*> units;
     std::deque<Bonus> bonuses;
     std::set<std::string> offered;
+    std::vector<Action> performed;
     int carriedOut = 0;
 };
 
@@ -650,7 +671,76 @@ TEST_P(MatchModelWindowTest, TheRulesListWhatTheWindowOffersAndApplyDoesWhatItDo
     for (const std::string& e : offered)
         if (e.rfind("MeteorStrike", 0) == 0) windowMeteors.insert(e);
     ExpectSameSets(meteors, windowMeteors);
+    EXPECT_EQ(Refusals(), 0) << "the rules refused an action the window built";
     std::printf("%s: %d actions carried out, %zu listed\n", GetParam().name, carriedOut, LegalActions(before).size());
+}
+
+// Together the seeded positions have the window build every kind of action of a turn (what
+// the window offers being what the rules list), so that the test above carries each kind out
+// and sees this side's check let it through.
+class MatchModelPositionsTest : public MatchModelWindowTest {};
+
+TEST_F(MatchModelPositionsTest, TogetherTheyOfferEveryKindOfActionOfATurn) {
+    std::set<ActionKind> offered;
+    for (const Position& p : Positions()) {
+        Build(p);
+        if (HasFatalFailure()) return;
+        for (const Action& a : LegalActions(before)) offered.insert(a.kind);
+    }
+    for (int k = 1; k < kActionKindCount; ++k) {
+        const ActionKind kind = ActionKind(k);
+        if (kind == ActionKind::Deploy || kind == ActionKind::EndDeployment || kind == ActionKind::OpenCards) continue;
+        EXPECT_TRUE(offered.count(kind)) << ActionKindName(kind) << " is offered in none of the positions";
+    }
+}
+
+// A local action the rules do not allow, handed to Perform as a faulty window would: it is
+// refused with a warning naming it, nothing is sent or told, and the board stays as it was.
+TEST_F(MatchModelPositionsTest, ThisSidesIllegalActionIsRefusedWithAWarningAndChangesNothing) {
+    Build(Positions().front());
+    if (HasFatalFailure()) return;
+    RunePawn* mage = Actor();
+    RunePawn* far = level->unitDrawer->General(2);
+    int told = 0;
+    level->onPerformed = [&](const Action&) { ++told; };
+    Action beyond = ActionBy(mage, ActionKind::PlasmaBolt);
+    beyond.targets[beyond.targetCount++] = far->pawnID.key;
+    Action tooDear = ActionBy(mage, ActionKind::Attack);
+    tooDear.targets[tooDear.targetCount++] = units[2]->pawnID.key;
+    struct Case {
+        const char* what;
+        Action action;
+        int points;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"a bolt beyond reach", beyond, 5, "Warning: this side's PlasmaBolt is not legal (no such target or tile); it is refused.\r\n"},
+        {"an attack with one point left", tooDear, 1,
+         "Warning: this side's Attack is not legal (it costs 2 action points and 1 are left); it is refused.\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        mage->stats.actionPoints.value = c.points;
+        const std::string board = BoardDigestText(*level->unitDrawer);
+        const size_t sent = session.outgoingMessages.size();
+        const int refusals = Refusals();
+        EXPECT_FALSE(level->Perform(c.action));
+        EXPECT_EQ(Refusals(), refusals + 1);
+        EXPECT_EQ(log->lines.back(), c.warning);
+        EXPECT_TRUE(In(level->currentTurnState));
+        for (int i = 0; i < 10; ++i) Frame();
+        EXPECT_TRUE(In(level->currentTurnState));
+        EXPECT_EQ(BoardDigestText(*level->unitDrawer), board);
+        EXPECT_EQ(session.outgoingMessages.size(), sent);
+        EXPECT_EQ(told, 0);
+    }
+    // The same bolt at a pawn in reach is carried out.
+    mage->stats.actionPoints.value = 5;
+    Action near = ActionAt(mage, ActionKind::PlasmaBolt, {6, 6});
+    near.targets[near.targetCount++] = units[2]->pawnID.key;
+    EXPECT_TRUE(level->Perform(near));
+    EXPECT_TRUE(In(level->plasmaBoltState));
+    EXPECT_EQ(told, 1);
 }
 
 // ---- The deployment ----------------------------------------------------------------------
@@ -762,6 +852,8 @@ TEST_F(MatchModelDeploymentTest, EachSideDeploysWhatItsSummonCardsPlaceOnItsFree
             ExpectWindowMatches(applied, "the first turn");
         }
         EXPECT_EQ(listed, windowed) << "team " << team;
+        for (const std::string& line : log->lines)
+            EXPECT_NE(line.rfind("Warning: this side's ", 0), 0u) << "the rules refused a deployment the window built";
     }
 }
 

@@ -310,6 +310,42 @@ TEST_F(MatchRulesModelTest, ThePeersIllegalActionsAreRefusedAndChangeNothing) {
     EXPECT_EQ(WhyIllegal(without, Action{ActionKind::EndTurn}), "nobody has the turn");
 }
 
+// A pawn struck to 0 health stays on the board until its fall has been shown: the snapshot
+// reads it as fallen, and while it has the turn it may do nothing, not even end the turn.
+TEST_F(MatchRulesModelTest, APawnAtNoHealthStillOnTheBoardActsNoMore) {
+    RunePawn* warrior = Unit("RuneWarrior", 1, 6, 6);
+    RunePawn* enemy = Unit("RuneMage", 2, 6, 7);
+    warrior->stats.actionPoints.value = 5;
+    Action attack = Targeted(ActionKind::Attack, {enemy->pawnID.key});
+    Action haste = Targeted(ActionKind::Haste, {warrior->pawnID.key});
+    haste.cardSlot = 0;
+    const Action actions[] = {attack, haste, AtTile(ActionKind::Move, 6, 5), Action{ActionKind::EndTurn}};
+    for (int health : {1, 0}) {
+        SCOPED_TRACE(health);
+        warrior->stats.health.value = health;
+        const MatchModel model = ModelWithTurnOf(warrior);
+        const ModelPawn* current = model.CurrentPawn();
+        ASSERT_NE(current, nullptr);
+        EXPECT_EQ(current->active, health > 0);
+        EXPECT_TRUE(model.PawnWithKey(enemy->pawnID.key)->active);
+        EXPECT_EQ(BoardDigestText(model), BoardDigestText(roster)) << "the fallen pawn is still on the board";
+        EXPECT_EQ(LegalActions(model).empty(), health == 0);
+        for (const Action& a : actions) {
+            const std::string why = WhyIllegal(model, a);
+            MatchModel copy = model;
+            const ActionOutcome outcome = Apply(copy, a);
+            if (health > 0) {
+                EXPECT_EQ(why, "") << ActionKindName(a.kind);
+                EXPECT_TRUE(outcome.applied) << ActionKindName(a.kind);
+                continue;
+            }
+            EXPECT_EQ(why, "the pawn " + std::to_string(warrior->pawnID.key) + " has fallen") << ActionKindName(a.kind);
+            EXPECT_FALSE(outcome.applied) << ActionKindName(a.kind);
+            EXPECT_EQ(BoardDigestText(copy), BoardDigestText(model)) << ActionKindName(a.kind);
+        }
+    }
+}
+
 TEST_F(MatchRulesModelTest, TheSnapshotGivesTheLiveBoardsDigestAndDecodingReadsTheModel) {
     RunePawn* general = roster.General(2);
     RunePawn* knight = Unit("RuneKnight", 2, 3, 3);

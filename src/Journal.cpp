@@ -97,13 +97,16 @@ bool IsGameMessageId(uint8_t id) {
     return id < Bedrock::DisconnectMessage::kId && Bedrock::LookupMessageConstructor(id) != nullptr;
 }
 
-bool IsJournalOnlyMessageId(uint8_t id) { return id == RuneJournalSwapMessage::kId; }
+bool IsJournalOnlyMessageId(uint8_t id) {
+    return id == RuneJournalSwapMessage::kId || id == RuneJournalEndgameMessage::kId;
+}
 
 // A message an action record may hold: a game message, or one only journals keep.
 bool IsActionMessageId(uint8_t id) { return IsGameMessageId(id) || IsJournalOnlyMessageId(id); }
 
 std::unique_ptr<Bedrock::NetworkMessage> ConstructActionMessage(uint8_t id) {
-    if (IsJournalOnlyMessageId(id)) return std::make_unique<RuneJournalSwapMessage>();
+    if (id == RuneJournalSwapMessage::kId) return std::make_unique<RuneJournalSwapMessage>();
+    if (id == RuneJournalEndgameMessage::kId) return std::make_unique<RuneJournalEndgameMessage>();
     return std::unique_ptr<Bedrock::NetworkMessage>(Bedrock::ConstructMessage(id));
 }
 

@@ -2,6 +2,7 @@
 
 #include "ComputerMatch.h"
 #include "JournalSwap.h"
+#include "MatchModelEdit.h"
 #include "MatchRules.h"
 #include "MatchSnapshot.h"
 #include "RuneMessages.h"
@@ -229,6 +230,20 @@ bool ApplyStep(const JournalStep& step, MatchModel& model, std::string& why, Act
     return true;
 }
 
+// The console's "endgame" as the live match carries it out: the blue General falls and red
+// wins, unless the match was already over.
+bool ApplyEndgame(MatchModel& model, std::string& why) {
+    const ModelPawn* general = model.General(2);
+    if (general == nullptr || model.phase == MatchPhase::Over) {
+        why = "the endgame finds no blue General standing";
+        return false;
+    }
+    model_edit::Remove(model, model.IndexOfKey(general->key));
+    model.winner = int8_t(model.General(1) ? 1 : kDraw);
+    model.phase = MatchPhase::Over;
+    return true;
+}
+
 JournalReplay ReplayJournal(const ComputerMatchRules& rules, const Journal& journal, size_t actionLimit) {
     JournalReplay replay;
     std::string why;
@@ -239,6 +254,14 @@ JournalReplay ReplayJournal(const ComputerMatchRules& rules, const Journal& jour
     NoteTurn(replay.model, 0, replay.turns);
     for (const JournalMessage& message : journal.actions) {
         if (replay.actionsApplied >= actionLimit) break;
+        if (message.Id() == RuneJournalEndgameMessage::kId) {
+            if (!ApplyEndgame(replay.model, why)) {
+                replay.problem = "action " + std::to_string(replay.actionsApplied + 1) + " does not play: " + why;
+                return replay;
+            }
+            ++replay.actionsApplied;
+            continue;
+        }
         std::optional<JournalStep> step = StepOf(journal, message, replay.model, why);
         ActionOutcome outcome;
         if (!step || !ApplyStep(*step, replay.model, why, &outcome)) {

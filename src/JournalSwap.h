@@ -14,3 +14,7 @@ public:
     uint8_t card = 0;  // its CardId, so that a hand laid out in another order finds it
     template <class V> void VisitFields(V& v) { v(team); v(slot); v(card); }
 };
+
+// The developer console's "endgame": the blue General falls outside any action. Kept so
+// that a journal of a match ended so still replays to the board the match ended on.
+class RuneJournalEndgameMessage : public Bedrock::EmptyMessage<201, RuneJournalEndgameMessage> {};

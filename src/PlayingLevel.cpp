@@ -315,6 +315,7 @@ void PlayingLevel::HandleConsoleCommand() {
     if (presentation->ConsoleCommandLine() != "endgame") return;
     RunePawn* general = board().General(2);
     if (general == nullptr) return;
+    RecordEndgame();
     // Others already falling: the general falls with them and their end decides the match.
     if (CurrentState() == &unitDyingState) {
         unitDyingState.Join(this, *general);

@@ -182,6 +182,8 @@ public:
     void RecordAction(const Action& action);
     // A card of this side swapped back into its deck: the peer never hears of it.
     void RecordSwap(int team, int slot, const std::string& card);
+    // The console's "endgame", which no action carries.
+    void RecordEndgame();
     void EndJournal(int winner);
     MatchJournal journal;
     // The match's rules tables, for models of the match (null until the rules are loaded).

@@ -46,6 +46,8 @@ void PlayingLevel::RecordAction(const Action& action) {
     if (std::unique_ptr<Bedrock::NetworkMessage> message = Encode(action)) journal.RecordMessage(*message);
 }
 
+void PlayingLevel::RecordEndgame() { journal.RecordMessage(RuneJournalEndgameMessage()); }
+
 void PlayingLevel::RecordSwap(int team, int slot, const std::string& card) {
     RuneJournalSwapMessage swap;
     swap.team = uint8_t(team);

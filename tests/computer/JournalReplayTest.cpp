@@ -197,4 +197,22 @@ TEST_F(JournalReplayTest, AJournalWithoutItsDecksOrOpeningDoesNotPlay) {
     EXPECT_NE(ReplayJournal(rules, noToss).problem.find("lacks its deployments or its coin toss"), std::string::npos);
 }
 
+// The console's "endgame" fells the blue General outside any action; the journal keeps it,
+// and the replay ends where the match ended: red the winner, the General off the board, and
+// nothing after it plays.
+TEST_F(JournalReplayTest, TheConsolesEndgameReplaysToRedsVictory) {
+    WrittenMatch written = Write(77, 3);
+    Journal cut = written.journal;
+    cut.actions.resize(std::min<size_t>(cut.actions.size(), 6));
+    cut.actions.push_back({WireBytes(RuneJournalEndgameMessage())});
+    const JournalReplay replay = ReplayJournal(rules, cut);
+    EXPECT_TRUE(replay.Complete()) << replay.problem;
+    EXPECT_EQ(replay.actionsApplied, cut.actions.size());
+    EXPECT_EQ(replay.model.winner, 1);
+    EXPECT_EQ(replay.model.General(2), nullptr);
+    EXPECT_NE(replay.model.General(1), nullptr);
+    cut.actions.push_back({WireBytes(RuneJournalEndgameMessage())});
+    EXPECT_NE(ReplayJournal(rules, cut).problem.find("finds no blue General standing"), std::string::npos);
+}
+
 }  // namespace

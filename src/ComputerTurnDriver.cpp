@@ -193,12 +193,20 @@ void ComputerTurnDriver::StartThinking() {
     if (thought.valid()) return;  // the last search is still finishing
     if (!tables) {
         tables = std::make_shared<MatchTables>();
-        if (!BuildMatchTables(level.data, level.level, *tables)) {
-            tables.reset();
-            return;
-        }
+        if (!BuildMatchTables(level.data, level.level, *tables)) tables.reset();
     }
-    if (!TakeModel(thoughtOn)) return;
+    if (!tables || !TakeModel(thoughtOn)) {
+        // A match the model cannot hold: the computer passes rather than stand still.
+        if (!unreadable) Log(LOG_WARNING, "Warning: the computer cannot read this match; it ends its turns.\n");
+        unreadable = true;
+        action = Action{};
+        action.kind = !(level.redDeployed && level.blueDeployed) ? ActionKind::EndDeployment : ActionKind::EndTurn;
+        action.team = uint8_t(team);
+        pendingDescription = std::string(team == 1 ? "Red" : "Blue") + ": passes";
+        foreseenPending = false;
+        BeginCarryingOut();
+        return;
+    }
     if (failures >= kFailuresBeforeEnding) {
         // Nothing it tried would happen: it gives the move away rather than stand still.
         ComputerChoice end;
@@ -237,6 +245,10 @@ void ComputerTurnDriver::TakeThought() {
     pendingDescription = DescribeAction(fresh, action, outcome, level.data);
     foreseen = BoardDigestText(after);
     foreseenTurnPasses = outcome.turnEnded || outcome.winner != kModelGoesOn || ActingTeam(after) != team;
+    BeginCarryingOut();
+}
+
+void ComputerTurnDriver::BeginCarryingOut() {
     keyBefore = ProgressKey();
     issued = false;
     framesSinceIssue = 0;

@@ -58,6 +58,7 @@ private:
     bool Choosing() const;
     void StartThinking();
     void TakeThought();
+    void BeginCarryingOut();
     void Step();
     bool StepInCardWindow(State<PlayingLevel>* now);
     void StepForCommand(State<PlayingLevel>* now);
@@ -110,6 +111,7 @@ private:
     UIButton* pointedButton = nullptr;
     bool pointedCarriesOut = false;
     bool personInputTaken = false;
+    bool unreadable = false;    // the match did not fit a model (said once)
 
     std::string description;
 };

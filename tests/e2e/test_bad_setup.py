@@ -28,9 +28,9 @@ from harness import (FADE_OVER_FRAMES, STILL_FRAMES, Checks, Game, Xvfb, click_l
 REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 RESOURCES = os.path.join(REPO, "Resources")
 SHIPPED_GAME_INI = open(os.path.join(RESOURCES, "DefaultGame.ini")).read()
-QUIT_BUTTON = (466 + 93 // 2, 586 + 44 // 2)      # MainMenu.xml, window pixels
-CREDITS_BUTTON = (442 + 140 // 2, 522 + 44 // 2)
-LOCAL_BUTTON = (392 + 240 // 2, 330 + 44 // 2)
+QUIT_BUTTON = (466 + 93 // 2, 612 + 44 // 2)      # MainMenu.xml, window pixels
+CREDITS_BUTTON = (442 + 140 // 2, 552 + 44 // 2)
+LOCAL_BUTTON = (392 + 240 // 2, 372 + 44 // 2)
 EXIT_WITHIN = 8.0   # seconds a failing start may take (generous for the sanitizer build)
 
 

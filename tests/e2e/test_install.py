@@ -27,7 +27,7 @@ from harness import (FADE_OVER_FRAMES, STILL_FRAMES, Game, apply_test_settings, 
 REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 PREFIX = "/usr"
 ICON_SIZES = (16, 32, 48, 64, 128, 256)
-QUIT_BUTTON = (466 + 93 // 2, 586 + 44 // 2)  # MainMenu.xml, window pixels
+QUIT_BUTTON = (466 + 93 // 2, 612 + 44 // 2)  # MainMenu.xml, window pixels
 DESKTOP_KEYS = {
     "Type": "Application", "Name": "Clan Gambit", "Exec": "clangambit", "Icon": "clangambit",
     "Terminal": "false", "Categories": "Game;StrategyGame;",

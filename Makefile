@@ -58,10 +58,14 @@ bench: build
 	./bench/run_bench.sh $(BUILD)
 
 # Seeded matches between two automatic players and the balance figures they give
-# (MATCHES of them, 300 by default).
+# (MATCHES of them, 300 by default); then the computer's strengths against each other on
+# the match model, on every core (COMPUTER_MATCHES per pairing, 600 by default): Hard against
+# Easy, Normal against Easy, Hard against Normal and Hard against Hard.
 MATCHES ?= 300
+COMPUTER_MATCHES ?= 600
 balance: build
 	SDL_AUDIODRIVER=dummy ./$(BUILD)/bin/balance_sim $(MATCHES) 2>/dev/null
+	./$(BUILD)/bin/computer_balance $(COMPUTER_MATCHES) 2>/dev/null
 
 # Self-play soak, outside `make test` (about two CPU-hours): 2,000 seeded matches and the
 # seeds that once crashed or hung, under ASan and UBSan, JOBS at a time; failures by seed.

@@ -480,11 +480,11 @@ ComputerBudget DefaultBudget(ComputerStrength strength) {
         budget.weights.generalPeril = 2000;
         break;
     case ComputerStrength::Hard:
-        budget.positions = 40000;
+        budget.positions = 80000;
         budget.planDepth = 4;
         budget.beamWidth = 12;
-        budget.repliesWeighed = 16;
-        budget.turnsPlayedOut = 3;
+        budget.repliesWeighed = 24;
+        budget.turnsPlayedOut = 4;
         budget.weights.generalLowHealth = 3;
         budget.weights.generalPeril = 2000;
         break;

@@ -138,11 +138,14 @@ void ComputerTurnDriver::Update(float dt) {
     if (now == &level.initState || now == &level.objectiveState) {
         Forget();
         description.clear();
+        foreseenPending = false;
         tables.reset();
     }
     const bool hadTheMove = acting;
     acting = HasTheMove();
     KeepPersonOut();
+    // Once the action has played out: the turn passed, when the model passed it too.
+    if (foreseenPending && stage != Stage::Acting && (!acting || (Choosing() && !foreseenTurnPasses))) CheckForeseen();
     if (thought.valid() && stage != Stage::Thinking &&
         thought.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
         thought.get();  // a thought whose position has gone
@@ -191,12 +194,20 @@ void ComputerTurnDriver::StartThinking() {
     if (thought.valid()) return;  // the last search is still finishing
     if (!tables) {
         tables = std::make_shared<MatchTables>();
-        if (!BuildMatchTables(level.data, level.level, *tables)) {
-            tables.reset();
-            return;
-        }
+        if (!BuildMatchTables(level.data, level.level, *tables)) tables.reset();
     }
-    if (!TakeModel(thoughtOn)) return;
+    if (!tables || !TakeModel(thoughtOn)) {
+        // A match the model cannot hold: the computer passes rather than stand still.
+        if (!unreadable) Log(LOG_WARNING, "Warning: the computer cannot read this match; it ends its turns.\n");
+        unreadable = true;
+        action = Action{};
+        action.kind = !(level.redDeployed && level.blueDeployed) ? ActionKind::EndDeployment : ActionKind::EndTurn;
+        action.team = uint8_t(team);
+        pendingDescription = std::string(team == 1 ? "Red" : "Blue") + ": passes";
+        foreseenPending = false;
+        BeginCarryingOut();
+        return;
+    }
     if (failures >= kFailuresBeforeEnding) {
         // Nothing it tried would happen: it gives the move away rather than stand still.
         ComputerChoice end;
@@ -231,7 +242,14 @@ void ComputerTurnDriver::TakeThought() {
     }
     action = choice.action;
     MatchModel after = fresh;
-    pendingDescription = DescribeAction(fresh, action, Apply(after, action), level.data);
+    const ActionOutcome outcome = Apply(after, action);
+    pendingDescription = DescribeAction(fresh, action, outcome, level.data);
+    foreseen = BoardDigestText(after);
+    foreseenTurnPasses = outcome.turnEnded || outcome.winner != kModelGoesOn || ActingTeam(after) != team;
+    BeginCarryingOut();
+}
+
+void ComputerTurnDriver::BeginCarryingOut() {
     keyBefore = ProgressKey();
     issued = false;
     framesSinceIssue = 0;
@@ -243,6 +261,7 @@ void ComputerTurnDriver::TakeThought() {
 
 void ComputerTurnDriver::Finish() {
     description = pendingDescription;
+    foreseenPending = true;
     Log(LOG_STANDARD, "Computer: %s\n", description.c_str());
     lastActionAt = clock;
     issued = false;
@@ -420,6 +439,16 @@ int ComputerTurnDriver::CommandRow(ActionKind kind, int buffType) const {
         if (matches) return int(i);
     }
     return -1;
+}
+
+// The action has played out: the board is the one the model foresaw, or the window and the
+// model disagree about a rule.
+void ComputerTurnDriver::CheckForeseen() {
+    foreseenPending = false;
+    MatchModel now;
+    if (!TakeModel(now) || BoardDigestText(now) == foreseen) return;
+    Log(LOG_WARNING, "Warning: the computer's %s came out otherwise than its model foresaw: %s instead of %s\n",
+        ActionKindName(action.kind), BoardDigestText(now).c_str(), foreseen.c_str());
 }
 
 // ---- What the person sees and may do ---------------------------------------------------------

@@ -45,6 +45,8 @@ public:
     bool PointerRightClicked() const { return acting && rightClickNow; }
 
     int Team() const { return team; }
+    // A search runs on the worker thread.
+    bool Thinking() const { return stage == Stage::Thinking; }
     ComputerStrength Strength() const { return strength; }
     // What the computer did last, as the description bar shows it.
     const std::string& LastDescription() const { return description; }
@@ -56,6 +58,7 @@ private:
     bool Choosing() const;
     void StartThinking();
     void TakeThought();
+    void BeginCarryingOut();
     void Step();
     bool StepInCardWindow(State<PlayingLevel>* now);
     void StepForCommand(State<PlayingLevel>* now);
@@ -66,6 +69,7 @@ private:
     void GiveUp();
     void Forget();
     void KeepPersonOut();
+    void CheckForeseen();
     void ShowDescription();
     std::optional<TileCoord> ActionTile(State<PlayingLevel>* now) const;
     int CommandRow(ActionKind kind, int buffType) const;
@@ -87,6 +91,9 @@ private:
     Action action;              // what is being carried out
     std::string pendingDescription;
     uint64_t keyBefore = 0;     // the position before the action, to see it has happened
+    std::string foreseen;       // the board the model gave after the action (BoardDigestText)
+    bool foreseenPending = false;  // to be compared with the board once the action has played
+    bool foreseenTurnPasses = false;  // and the model passed the turn with it
     bool issued = false;        // the click that carries the action out has been given
     int framesSinceIssue = 0;
     int stepsTaken = 0;
@@ -104,6 +111,7 @@ private:
     UIButton* pointedButton = nullptr;
     bool pointedCarriesOut = false;
     bool personInputTaken = false;
+    bool unreadable = false;    // the match did not fit a model (said once)
 
     std::string description;
 };

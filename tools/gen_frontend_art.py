@@ -1249,7 +1249,7 @@ def single_player_frame():
         d.text((x, y - 13), text, font=fc, fill=GOLD, anchor="lm")
     fh = font(SANS, 15)
     for i, line in enumerate(("The computer takes the other side.",
-                              "Coin: the coin toss picks your side.")):
+                              "Coin: a coin decides which side is yours.")):
         d.text((w // 2, 296 + 22 * i), line, font=fh, fill=MUTED, anchor="mm")
     for tag in SINGLE_PLAYER_CHOICES:
         x, y, bw, bh = layout_box("MainMenu.xml", tag)

@@ -1,6 +1,7 @@
 """The front-end art agrees with the layouts that put buttons over it, as a player sees it:
 equal menu buttons with centred labels, the close button's drawn outline where its hover box
-is, a marker for the selected tab, plain room around "Back".
+is, a marker for the selected tab, plain room around "Back", and the single-player panel with
+an outline round each of its buttons and a marker that fits them.
 
 Run from the repository root: /usr/bin/python3 tests/assets/test_frontend_art.py
 """
@@ -12,7 +13,8 @@ import xml.etree.ElementTree as ET
 from PIL import Image
 
 RES = "Resources"
-MAIN_BUTTONS = ["Local", "LAN", "help", "credits", "Quit"]
+MAIN_BUTTONS = ["Single", "Local", "LAN", "help", "credits", "Quit"]
+PANEL_BUTTONS = ["sp_easy", "sp_normal", "sp_hard", "sp_red", "sp_blue", "sp_coin", "sp_back", "sp_play"]
 TABS = ["inst_controls", "inst_objective", "inst_ap", "inst_turns", "inst_cards"]
 OUTLINE = (128, 88, 34)          # the dark gold the frame draws button outlines in
 ROOM = 16                        # plain pixels wanted on every side of "Back"
@@ -65,10 +67,13 @@ def near(colour, target, tolerance=30):
 
 def menu_buttons(checks, menu, font):
     sizes = {(menu[t][3], menu[t][4]) for t in MAIN_BUTTONS}
-    checks.check(len(sizes) == 1, "the five menu buttons share one size %s" % sorted(sizes))
+    checks.check(len(sizes) == 1, "the %d menu buttons share one size %s" % (len(MAIN_BUTTONS), sorted(sizes)))
+    tops = sorted(menu[t][2] for t in MAIN_BUTTONS)
+    checks.check(len({b - a for a, b in zip(tops, tops[1:])}) == 1 and tops[-1] + menu["Quit"][4] <= 768 - 80,
+                 "they stand evenly spaced and end well above the bottom of 1024 x 768 (%s)" % tops)
     checks.check(len({menu[t][1] for t in MAIN_BUTTONS}) == 1, "and stand in one column")
     a_height = font["a"][1]
-    for tag in MAIN_BUTTONS + ["close"]:
+    for tag in MAIN_BUTTONS + ["close"] + PANEL_BUTTONS:
         element, _x, _y, w, h = menu[tag]
         left, right = label_margins(element.get("label"), w, font)
         checks.check(abs(left - right) <= font[" "][0],
@@ -95,6 +100,30 @@ def close_outline(checks, menu):
     outside = [(i, y1 + 1) for i in range(x0, x1 + 1)] + [(x1 + 1, j) for j in range(y0, y1 + 1)] + \
         [(i, y0 - 1) for i in range(x0, x1 + 1)] + [(x0 - 1, j) for j in range(y0, y1 + 1)]
     checks.check(share(outside) < 0.1, "nor beside it, where the hover box would leave it showing")
+
+
+def panel_outlines(checks, menu):
+    """Every button of the single-player panel has its outline drawn along its hover box,
+    the panel is opaque, and its choice markers fit the buttons they mark."""
+    panel = Image.open(os.path.join(RES, "Textures", "single_player_frame.png")).convert("RGBA")
+    _e, px, py, pw, ph = menu["single_player"]
+    checks.check(panel.size == (pw, ph), "the panel's picture is its view's size")
+    alpha = panel.getchannel("A")
+    checks.check(alpha.getpixel((pw // 2, ph // 2)) == 255 and alpha.getpixel((40, ph // 2)) == 255,
+                 "the panel is opaque, so the menu buttons under it do not show through")
+    rgb = panel.convert("RGB")
+    for tag in PANEL_BUTTONS:
+        _e, x, y, w, h = menu[tag]
+        x0, y0, x1, y1 = int(x - px), int(y - py), int(x - px + w) - 1, int(y - py + h) - 1
+        edge = [(i, y0) for i in range(x0 + 4, x1 - 4)] + [(i, y1) for i in range(x0 + 4, x1 - 4)]
+        share = sum(near(rgb.getpixel(p), OUTLINE) for p in edge) / float(len(edge))
+        checks.check(share > 0.9, "the outline of %s runs along its hover box (%.0f%%)" % (tag, 100 * share))
+    for marker, first in (("sp_strength_marker", "sp_normal"), ("sp_side_marker", "sp_red")):
+        element, x, y, w, h = menu[marker]
+        picture = Image.open(os.path.join(RES, "Textures", element.get("image")))
+        checks.check(picture.size == (w, h) and picture.mode == "RGBA" and (w, h) == menu[first][3:5],
+                     "%s is a see-through picture the size of the choices" % marker)
+        checks.check((x, y) == menu[first][1:3], "%s starts on %s" % (marker, first))
 
 
 def tab_marker(checks, menu):
@@ -144,6 +173,7 @@ def main():
     menu_buttons(checks, menu, font)
     close_outline(checks, menu)
     tab_marker(checks, menu)
+    panel_outlines(checks, menu)
     back_room(checks, views("CreditsScreen.xml"))
     return 1 if checks.failed else 0
 

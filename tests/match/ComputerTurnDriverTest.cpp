@@ -11,7 +11,9 @@
 #include "ComputerTurnDriver.h"
 #include "MatchHarness.h"
 #include "MatchRoles.h"
+#include "PlayingLevel_Substates.h"
 #include "RunePawn.h"
+#include "UI/UISelectionList.h"
 #include "UI/View.h"
 
 namespace match_test {

@@ -13,7 +13,6 @@ Usage: test_deb.py BUILD-DIR [ARTIFACT-DIR]
 """
 import contextlib
 import fcntl
-import hashlib
 import io
 import os
 import re
@@ -31,7 +30,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, os.path.join(REPO, "tests", "e2e"))
 from harness import FADE_OVER_FRAMES, Checks, Game, Xvfb, apply_test_settings  # noqa: E402
-from test_install import QUIT_BUTTON, click, click_to_main_menu, is_menu  # noqa: E402
+from test_install import QUIT_BUTTON, click, click_to_main_menu, digest, files_under, is_menu  # noqa: E402
 
 SKIPPED = 77
 NOT_INSTALLED = ("", "unknown ok not-installed", "purge ok not-installed")
@@ -50,19 +49,6 @@ def command(args, timeout=600, **kwargs):
     done = subprocess.run(args, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
                           timeout=timeout, **kwargs)
     return done.returncode, done.stdout
-
-
-def digest(path):
-    with open(path, "rb") as f:
-        return hashlib.sha1(f.read()).hexdigest()
-
-
-def files_under(root):
-    found = set()
-    for folder, _, names in os.walk(root):
-        for name in names:
-            found.add(os.path.relpath(os.path.join(folder, name), root))
-    return found
 
 
 def changelog(field):

@@ -146,6 +146,10 @@ void UnitDrawer::MovingUnitState::enter(UnitDrawer* drawer) {
 void UnitDrawer::MovingUnitState::update(UnitDrawer* drawer) {
     const size_t n = path.size();
     if (pawn == nullptr || n == 0 || progress > float(n - 1)) {
+        // A long frame can carry the walk past its end in one step: the pawn still stands
+        // on the path's last cell, not where the step before left it.
+        if (pawn != nullptr && n > 0)
+            pawn->SetPosition(Vec3(origin.x + float(path.back().x), origin.y, origin.z + float(path.back().y)));
         drawer->stateMachine.ChangeState(&drawer->defaultState);
         return;
     }

@@ -370,6 +370,20 @@ TEST_F(UnitDrawerTest, AWalkAtSixtyFramesASecondTakesAboutOneSecond) {
     EXPECT_EQ(mage->facing, 2);
 }
 
+// A slow machine's long frames (a time scale on top) can carry a walk past its end in one
+// step: the unit still ends on the last cell, as the rules and the peer have it.
+TEST_F(UnitDrawerTest, AWalkCarriedPastItsEndByOneLongFrameEndsOnTheLastCell) {
+    for (float step : {1.0f, 5.0f}) {
+        units.Clear();
+        RunePawn* mage = units.SpawnPawn("RuneMage", 2, 2, 2);
+        mage->stats.animWalkSpeed = 2;
+        units.MoveUnit(mage, std::vector<TileCoord>{{2, 2}, {2, 1}, {1, 1}});
+        WalkToTheEnd(step);
+        EXPECT_EQ(units.PawnAt(1, 1), mage) << "a step of " << step << " s";
+        EXPECT_EQ(units.PawnAt(2, 2), nullptr) << "a step of " << step << " s";
+    }
+}
+
 TEST_F(UnitDrawerTest, AurasReadTheStandingCellWhileAUnitWalks) {
     RunePawn* general = units.SpawnPawn("RuneGeneral", 1, 6, 6);
     RunePawn* ally = units.SpawnPawn("RuneWarrior", 1, 6, 8);

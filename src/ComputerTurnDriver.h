@@ -6,6 +6,7 @@
 // did. While it acts the match's pointer is the computer's: the person's mouse reaches the
 // options menu only.
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <future>
 #include <memory>
@@ -45,8 +46,11 @@ public:
     bool PointerRightClicked() const { return acting && rightClickNow; }
 
     int Team() const { return team; }
-    // A search runs on the worker thread.
-    bool Thinking() const { return stage == Stage::Thinking; }
+    // A search runs on the worker thread and has not finished.
+    bool Thinking() const {
+        return stage == Stage::Thinking && thought.valid() &&
+               thought.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+    }
     ComputerStrength Strength() const { return strength; }
     // What the computer did last, as the description bar shows it.
     const std::string& LastDescription() const { return description; }

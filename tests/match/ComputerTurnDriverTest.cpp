@@ -42,11 +42,11 @@ protected:
         return n;
     }
 
-    // One frame; while the computer thinks on its worker, the test's frames (far quicker than
-    // the game's) wait a little for it, as the game's frames would.
+    // One frame, once the computer's search on its worker is done: the test's frames run far
+    // quicker than the game's, and a slow build's search would see the turn timer run out.
     void Step() {
-        if (level->computerDriver && level->computerDriver->Thinking())
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        for (int waited = 0; level->computerDriver && level->computerDriver->Thinking() && waited < 120000; ++waited)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         Frame();
     }
 

@@ -22,28 +22,6 @@ namespace {
 constexpr uint32_t kSeed = 20261221;
 constexpr int kRuns = 50;
 
-std::vector<std::string> DeckBeforeTheDeal(const MatchModel& model, int team) {
-    std::vector<std::string> deck;
-    for (CardId card : model.hands[size_t(team - 1)].slots)
-        if (card != CardId::None) deck.push_back(CardTag(card));
-    const ModelDeck& rest = model.decks[size_t(team - 1)];
-    for (int i = 0; i < rest.count; ++i) deck.push_back(CardTag(rest.cards[size_t(i)]));
-    return deck;
-}
-
-template <class M>
-void ReportUnits(const MatchModel& model, int team, M& report) {
-    size_t n = 0;
-    for (int i = 0; i < model.pawnCount && n < report.keys.size(); ++i) {
-        const ModelPawn& p = model.pawns[size_t(i)];
-        if (p.team != team || p.unitClass == UnitClass::General || p.unitClass == UnitClass::Crystal) continue;
-        report.keys[n] = p.key;
-        report.columns[n] = p.x;
-        report.rows[n] = p.y;
-        ++n;
-    }
-}
-
 // The opening as the match reports it, from the model of the first turn.
 void WriteOpening(const MatchModel& model, Journal& journal) {
     RuneDeployedMessage deployed;

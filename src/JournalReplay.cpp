@@ -244,6 +244,15 @@ bool ApplyEndgame(MatchModel& model, std::string& why) {
     return true;
 }
 
+std::vector<std::string> DeckBeforeTheDeal(const MatchModel& model, int team) {
+    std::vector<std::string> deck;
+    for (CardId card : model.hands[size_t(team - 1)].slots)
+        if (card != CardId::None) deck.push_back(CardTag(card));
+    const ModelDeck& rest = model.decks[size_t(team - 1)];
+    for (int i = 0; i < rest.count; ++i) deck.push_back(CardTag(rest.cards[size_t(i)]));
+    return deck;
+}
+
 JournalReplay ReplayJournal(const ComputerMatchRules& rules, const Journal& journal, size_t actionLimit) {
     JournalReplay replay;
     std::string why;

@@ -53,3 +53,21 @@ bool ApplyStep(const JournalStep& step, MatchModel& model, std::string& why, Act
 // noted. Stops at the first record that does not play, saying which.
 JournalReplay ReplayJournal(const ComputerMatchRules& rules, const Journal& journal,
                             size_t actionLimit = size_t(-1));
+
+// ---- Writing a journal from a model (a match played on the model alone) ----
+// A team's deck as it stood before the first hand was dealt: the hand's cards, then the rest.
+std::vector<std::string> DeckBeforeTheDeal(const MatchModel& model, int team);
+// The team's deployed units (neither its General nor its Crystals) into a deployment report,
+// in board order, as many as the report holds.
+template <class Report>
+void ReportUnits(const MatchModel& model, int team, Report& report) {
+    size_t n = 0;
+    for (int i = 0; i < model.pawnCount && n < report.keys.size(); ++i) {
+        const ModelPawn& p = model.pawns[size_t(i)];
+        if (p.team != team || p.unitClass == UnitClass::General || p.unitClass == UnitClass::Crystal) continue;
+        report.keys[n] = p.key;
+        report.columns[n] = p.x;
+        report.rows[n] = p.y;
+        ++n;
+    }
+}

@@ -30,12 +30,8 @@ RESOURCES = os.path.join(REPO, "Resources")
 SHIPPED_GAME_INI = open(os.path.join(RESOURCES, "DefaultGame.ini")).read()
 from test_frontend import layout_centres  # noqa: E402
 
-QUIT_BUTTON = layout_centres(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "Resources",
-                                           "XML", "MainMenu.xml"))["Quit"]  # window pixels
-LOCAL_BUTTON = layout_centres(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "Resources",
-                                            "XML", "MainMenu.xml"))["Local"]  # window pixels
-CREDITS_BUTTON = layout_centres(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "Resources",
-                                              "XML", "MainMenu.xml"))["credits"]
+MENU_BUTTONS = layout_centres(os.path.join(RESOURCES, "XML", "MainMenu.xml"))  # window pixels
+QUIT_BUTTON, LOCAL_BUTTON, CREDITS_BUTTON = MENU_BUTTONS["Quit"], MENU_BUTTONS["Local"], MENU_BUTTONS["credits"]
 EXIT_WITHIN = 8.0   # seconds a failing start may take (generous for the sanitizer build)
 
 

@@ -29,8 +29,7 @@ PREFIX = "/usr"
 ICON_SIZES = (16, 32, 48, 64, 128, 256)
 from test_frontend import layout_centres  # noqa: E402
 
-QUIT_BUTTON = layout_centres(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "Resources",
-                                           "XML", "MainMenu.xml"))["Quit"]  # window pixels
+QUIT_BUTTON = layout_centres(os.path.join(REPO, "Resources", "XML", "MainMenu.xml"))["Quit"]  # window pixels
 DESKTOP_KEYS = {
     "Type": "Application", "Name": "Clan Gambit", "Exec": "clangambit", "Icon": "clangambit",
     "Terminal": "false", "Categories": "Game;StrategyGame;",

@@ -11,6 +11,7 @@ trap 'rm -rf "$logs"' EXIT
 passed=0
 failed=0
 summary=""
+failures=""
 
 run_stage() {
     name=$1
@@ -27,6 +28,11 @@ run_stage() {
         stage_failed=1
         stage_total=1
     fi
+    # ctest's list after "The following tests FAILED:", one "  12 - name (Failed)" line each
+    names=$(sed -n '/^The following tests FAILED:/,/^[^ \t]/p' "$logs/$name.log" | grep -E '^[[:space:]]+[0-9]+ - ')
+    [ -n "$names" ] && failures="$failures$name:
+$names
+"
     stage_passed=$((stage_total - stage_failed))
     passed=$((passed + stage_passed))
     failed=$((failed + stage_failed))
@@ -41,5 +47,6 @@ run_stage sanitizers test-asan
 run_stage fuzzing test-fuzz
 echo
 printf '%s' "$summary"
+[ -n "$failures" ] && printf 'Failed:\n%s' "$failures"
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

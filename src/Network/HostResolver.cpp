@@ -20,13 +20,25 @@ struct HostResolver::Lookup {
 
 namespace {
 
-void RunLookup(std::shared_ptr<HostResolver::Lookup> lookup, std::string name) {
+void RunLookup(std::shared_ptr<HostResolver::Lookup> lookup, HostResolver::LookupFunction lookUp,
+               std::string name) {
+    std::string problem;
+    const std::string address = lookUp(name, problem);
+    std::lock_guard<std::mutex> lock(lookup->mutex);
+    lookup->address = address;
+    lookup->problem = address.empty() && problem.empty() ? "no host of that name was found" : problem;
+    lookup->done = true;
+}
+
+}  // namespace
+
+std::string HostResolver::SystemLookup(const std::string& name, std::string& problem) {
     addrinfo hints{};
     hints.ai_family = AF_INET;
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* found = nullptr;
     const int error = getaddrinfo(name.c_str(), nullptr, &hints, &found);
-    std::string address, problem;
+    std::string address;
     if (error == 0 && found != nullptr) {
         char text[INET_ADDRSTRLEN] = {};
         const auto* ipv4 = reinterpret_cast<const sockaddr_in*>(found->ai_addr);
@@ -38,13 +50,8 @@ void RunLookup(std::shared_ptr<HostResolver::Lookup> lookup, std::string name) {
                                                                   gai_strerror(error) + ")";
     }
     if (found) freeaddrinfo(found);
-    std::lock_guard<std::mutex> lock(lookup->mutex);
-    lookup->address = address;
-    lookup->problem = problem;
-    lookup->done = true;
+    return address;
 }
-
-}  // namespace
 
 HostResolver::~HostResolver() { Forget(); }
 
@@ -56,7 +63,7 @@ void HostResolver::Start(const std::string& name, double limitSeconds) {
                            std::chrono::duration<double>(limitSeconds));
     status = Status::Resolving;
     try {
-        std::thread(RunLookup, lookup, name).detach();
+        std::thread(RunLookup, lookup, lookUp, name).detach();
     } catch (const std::system_error&) {
         status = Status::Failed;
         problem = "no thread could be started to look the name up";

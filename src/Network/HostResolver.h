@@ -11,6 +11,12 @@ public:
 
     static constexpr double kLimitSeconds = 5.0;
 
+    // The look-up itself, run on the worker: the IPv4 address of name, dotted decimal, or ""
+    // with why in problem. The system's resolver unless a test gives its own.
+    using LookupFunction = std::string (*)(const std::string& name, std::string& problem);
+    static std::string SystemLookup(const std::string& name, std::string& problem);
+
+    explicit HostResolver(LookupFunction lookUp = SystemLookup) : lookUp(lookUp) {}
     ~HostResolver();
     // Starts looking up name (a previous look-up is forgotten).
     void Start(const std::string& name, double limitSeconds = kLimitSeconds);
@@ -25,6 +31,7 @@ public:
     struct Lookup;
 
 private:
+    LookupFunction lookUp;
     std::shared_ptr<Lookup> lookup;
     Status status = Status::Idle;
     std::string address;

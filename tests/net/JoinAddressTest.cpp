@@ -124,9 +124,30 @@ TEST(HostResolver, FindsLocalhostWithoutWaitingInStart) {
     EXPECT_EQ(resolver.Address().rfind("127.", 0), 0u) << resolver.Address();
 }
 
-TEST(HostResolver, AnUnknownNameFails) {
-    HostResolver resolver;
+namespace {
+
+// A name the system would have to ask a name server for is never looked up here: no
+// packet of a test leaves the machine. The worker's answer is the test's own.
+std::string NoSuchHost(const std::string&, std::string& problem) {
+    problem = "no host of that name was found";
+    return "";
+}
+
+std::string SilentFailure(const std::string&, std::string&) { return ""; }
+
+}  // namespace
+
+TEST(HostResolver, AnUnknownNameFailsWithTheLookupsReason) {
+    HostResolver resolver(NoSuchHost);
     resolver.Start("no-such-host.invalid");
+    EXPECT_EQ(WaitForLookup(resolver), HostResolver::Status::Failed);
+    EXPECT_EQ(resolver.Problem(), "no host of that name was found");
+    EXPECT_TRUE(resolver.Address().empty());
+}
+
+TEST(HostResolver, ALookupThatFailsWithoutAReasonStillGivesOne) {
+    HostResolver resolver(SilentFailure);
+    resolver.Start("somewhere");
     EXPECT_EQ(WaitForLookup(resolver), HostResolver::Status::Failed);
     EXPECT_FALSE(resolver.Problem().empty());
 }

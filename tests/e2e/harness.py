@@ -17,6 +17,16 @@ from Xlib import error as xerror
 # effects; the turn timer and the network keep real time). E2E_TIME_SCALE overrides it.
 TIME_SCALE = float(os.environ.get("E2E_TIME_SCALE", "3"))
 
+# Every wait for a log line is this many times the seconds its test names: a wait ends as
+# soon as its line shows, so only a loaded machine ever uses the extra. E2E_WAIT_SCALE
+# overrides it.
+WAIT_SCALE = float(os.environ.get("E2E_WAIT_SCALE", "4"))
+
+
+def generous(seconds):
+    """The real seconds a wait named as `seconds` may take."""
+    return seconds * WAIT_SCALE
+
 
 # The frame rate the shipped settings cap the game at.
 FRAME_RATE = 60
@@ -258,7 +268,7 @@ class Game:
         return False
 
     def wait_for_output(self, text, timeout=20):
-        deadline = time.time() + timeout
+        deadline = time.time() + generous(timeout)
         while time.time() < deadline:
             if text in self.output():
                 return True

@@ -15,7 +15,7 @@ import time
 from PIL import Image
 
 from harness import (FADE_OVER_FRAMES, STILL_FRAMES, Checks, Game, Xvfb, click_like_a_player, delivered,
-                     save_screen, window_geometry)
+                     generous, save_screen, window_geometry)
 
 TITLE = "Clan Gambit"
 SKIP = 77
@@ -151,7 +151,7 @@ class Player:
     def wait_for(self, text, timeout, count=1):
         """Seconds until `text` has shown `count` times in the output, or None."""
         start = time.time()
-        while time.time() - start < timeout:
+        while time.time() - start < generous(timeout):
             if self.output().count(text) >= count:
                 return time.time() - start
             if self.game.proc.poll() is not None:

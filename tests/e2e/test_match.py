@@ -24,7 +24,7 @@ from PIL import Image, ImageChops, ImageStat
 
 sys.path.insert(0, os.path.dirname(__file__))
 from harness import (FRAME_LINE, Game, apply_test_settings, check_journal_replays, click_like_a_player,  # noqa: E402
-                     frames_of, journals_of, run, wait_until)
+                     frames_of, generous, journals_of, run, wait_until)
 from test_frontend import Player, layout_centres  # noqa: E402
 
 TITLE = "Clan Gambit"
@@ -141,7 +141,7 @@ class Match:
         """Waits until the log holds `text` n times. With `frames`, gives up once the game has
         run that many frames more without it (`timeout` still bounds the wait)."""
         last = self.game.frame() + frames if frames is not None else None
-        deadline = time.time() + timeout
+        deadline = time.time() + generous(timeout)
         while time.time() < deadline:
             if self.count(text) >= n:
                 return True

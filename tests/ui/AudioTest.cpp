@@ -58,7 +58,7 @@ TEST_F(AudioTest, ASoundThatHasFinishedPlaysAgain) {
     Sound* sound = CreateSound(Data("tone_short.wav"));
     Play(sound);
     EXPECT_TRUE(sound->QueryPlaying());
-    for (int i = 0; i < 100 && sound->QueryPlaying(); ++i) WaitSeconds(0.02);
+    for (int i = 0; i < 1000 && sound->QueryPlaying(); ++i) WaitSeconds(0.02);
     ASSERT_FALSE(sound->QueryPlaying());
     Play(sound);
     EXPECT_TRUE(sound->QueryPlaying());

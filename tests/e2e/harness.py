@@ -122,7 +122,7 @@ def grab_screen(display_name, box=None):
 def wait_until(predicate, timeout=20, game=None, poll=0.05):
     """Polls `predicate` until it holds (True) or `timeout` seconds pass (False); stops early
     when `game` has ended."""
-    deadline = time.time() + timeout
+    deadline = time.time() + generous(timeout)
     while True:
         if predicate():
             return True
@@ -225,7 +225,7 @@ class Game:
     def wait_drawn(self, since, timeout=30):
         """Waits until the game has drawn a frame numbered `since` or later; its number, or
         None when none is drawn in time."""
-        deadline = time.time() + timeout
+        deadline = time.time() + generous(timeout)
         while time.time() < deadline:
             found = self.first_drawn(since)
             if found is not None:
@@ -238,7 +238,7 @@ class Game:
     def wait_until_frame(self, number, timeout=30):
         """Waits until the game has started the frame `number`: every earlier frame, its
         swap included, is over."""
-        deadline = time.time() + timeout
+        deadline = time.time() + generous(timeout)
         while time.time() < deadline:
             if self.frame() >= number:
                 return True
@@ -256,7 +256,7 @@ class Game:
         if start < 0:
             time.sleep(fallback)
             return True
-        deadline = time.time() + timeout
+        deadline = time.time() + generous(timeout)
         while time.time() < deadline:
             current = self.frame()
             last_drawn = self._drawn[-1] if self._drawn else -1
@@ -280,7 +280,7 @@ class Game:
     def find_window(self, title, timeout=20):
         """The top-level window with this title once the game has set its video mode
         (SDL names its window before it gives it its size), or None."""
-        deadline = time.time() + timeout
+        deadline = time.time() + generous(timeout)
         while time.time() < deadline:
             d = xdisplay.Display(self.xvfb.name)
             try:

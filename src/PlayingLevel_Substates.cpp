@@ -4,6 +4,7 @@
 #include "Graphics/PolarCam.h"
 #include "MatchModel.h"
 #include "PlayingLevel.h"
+#include "MatchReplay.h"
 
 namespace {
 

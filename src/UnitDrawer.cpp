@@ -413,7 +413,7 @@ void UnitDrawer::Step(float dt, float mouseX, float mouseY) {
 
 void UnitDrawer::Step(float dt) { Step(dt, float(Input.mouseX), float(Input.mouseY)); }
 
-void UnitDrawer::Draw() { Draw(float(engine.deltaTime)); }
+void UnitDrawer::Draw() { Draw(float(engine.deltaTime) * timeScale); }
 
 void UnitDrawer::Draw(float dt) {
     Step(dt);

@@ -386,6 +386,9 @@ bool ComputerTurnDriver::StepInCardWindow(State<PlayingLevel>* now) {
                              : nullptr;
         PressButton(action.kind == ActionKind::Swap ? swap : CardButton(level.ui, action.cardSlot),
                     action.kind == ActionKind::CrownCard);
+    } else if (now == &level.swapCardState && action.kind != ActionKind::Swap) {
+        // Still in the swap window after a swap: a card pressed here would be swapped too.
+        PressButton(level.ui.closeCards, false);
     } else if (now == &level.swapCardState) {
         PressButton(CardButton(level.ui, action.cardSlot), true);
     } else if (std::optional<TileCoord> tile = ActionTile(now)) {
@@ -458,6 +461,9 @@ std::optional<TileCoord> ComputerTurnDriver::ActionTile(State<PlayingLevel>* now
     };
     if (now == &level.teleportSelectUnitState) return tileOfKey(action.targetCount > 0 ? action.targets[0] : 0);
     if (action.column >= 0 && action.row >= 0) return TileCoord{action.column, action.row};
+    // An area aim known by its targets alone: the tile whose aim strikes just those.
+    if (auto* select = dynamic_cast<PlayingLevel_AbilitySelectStateBase*>(now); select && action.targetCount > 0)
+        if (std::optional<TileCoord> tile = select->TileAimingAt(&level, action)) return tile;
     if (action.targetCount > 0) return tileOfKey(action.targets[0]);
     return std::nullopt;
 }

@@ -50,6 +50,7 @@ public:
         if (action) {
             MatchModel after = position;
             description = DescribeAction(position, *action, Apply(after, *action), replay.level.data);
+            handed = description;
         }
         return action;
     }
@@ -60,7 +61,8 @@ public:
             return;
         }
         ++replay.nextAction;
-        Log(LOG_STANDARD, "Replay: action %zu of %zu carried out.\n", replay.nextAction, replay.journal.actions.size());
+        Log(LOG_STANDARD, "Replay: action %zu of %zu carried out: %s.\n", replay.nextAction, replay.journal.actions.size(),
+            handed.c_str());
     }
 
     void Failed(const std::string& why) override {
@@ -117,6 +119,7 @@ private:
 
     MatchReplay& replay;
     int deploying = 0;  // the team whose deployment was handed last; 0 for a recorded action
+    std::string handed;  // what the action handed last does
 };
 
 std::unique_ptr<MatchReplay> MatchReplay::Open(PlayingLevel& level, const std::string& path) {

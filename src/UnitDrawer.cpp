@@ -413,10 +413,10 @@ void UnitDrawer::Step(float dt, float mouseX, float mouseY) {
 
 void UnitDrawer::Step(float dt) { Step(dt, float(Input.mouseX), float(Input.mouseY)); }
 
-void UnitDrawer::Draw() { Draw(float(engine.deltaTime) * timeScale); }
+void UnitDrawer::Draw() { Draw(float(engine.deltaTime)); }
 
 void UnitDrawer::Draw(float dt) {
-    Step(dt);
+    Step(dt * timeScale);
     if (camera == nullptr || !Bedrock::HasGLContext()) return;
     DrawShadows();
     DrawModels();

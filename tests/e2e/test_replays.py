@@ -24,7 +24,7 @@ from test_match import (BANNER, TURN, VICTORY, begin_turn, class_actions, comman
 LIVE_END = re.compile(r"The match ends on the board digest ([0-9a-f]{16})\.")
 REPLAY_END = re.compile(r"Replay: the match ends on the board digest ([0-9a-f]{16}); the live match ended on "
                         r"([0-9a-f]{16}): (the same|they differ)\.")
-CARRIED = re.compile(r"Replay: action (\d+) of (\d+) carried out\.")
+CARRIED = re.compile(r"Replay: action (\d+) of (\d+) carried out: ")
 ROW = re.compile(r"Replays: row (\d+): (.*)")
 # The first row of the list (ReplayList.xml: the rows' holder at (42, 112), rows 32 high
 # and 20 apart) and the second.

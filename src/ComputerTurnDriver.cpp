@@ -495,8 +495,8 @@ void ComputerTurnDriver::CheckForeseen() {
     foreseenPending = false;
     MatchModel now;
     if (!TakeModel(now) || BoardDigestText(now) == foreseen) return;
-    Log(LOG_WARNING, "Warning: the computer's %s came out otherwise than its model foresaw: %s instead of %s\n",
-        ActionKindName(action.kind), BoardDigestText(now).c_str(), foreseen.c_str());
+    Log(LOG_WARNING, "Warning: the %s's %s came out otherwise than its model foresaw: %s instead of %s\n",
+        source ? "replay" : "computer", ActionKindName(action.kind), BoardDigestText(now).c_str(), foreseen.c_str());
 }
 
 // ---- What the person sees and may do ---------------------------------------------------------

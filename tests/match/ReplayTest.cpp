@@ -196,7 +196,7 @@ TEST_P(ReplaySeedTest, EveryTurnBeginsOnTheMatchsBoardAndTheReplayEndsOnItsLast)
     const std::vector<std::string> logged = LoggedTurnDigests();
     ASSERT_GE(logged.size(), expected.size() - (written.finished ? 0 : 1));
     for (size_t i = 0; i < expected.size() && i < logged.size(); ++i) EXPECT_EQ(logged[i], expected[i]) << "turn " << i;
-    EXPECT_EQ(CountLines("Warning"), 0) << log->All();
+    for (const std::string& line : log->lines) EXPECT_EQ(line.find("Warning"), std::string::npos) << line;
     EXPECT_EQ(ListJournalFiles(JournalsFolder()).size(), journalsBefore) << "a replay journals nothing";
 }
 

@@ -273,7 +273,8 @@ void ComputerTurnDriver::TakeFromSource() {
     }
     std::string said;
     const std::optional<Action> next = source->Next(thoughtOn, said);
-    if (!next) return;
+    // The source may have put a card into a hand for it.
+    if (!next || !TakeModel(thoughtOn)) return;
     if (!IsLegal(thoughtOn, *next)) {
         sourceFailed = true;
         source->Failed(std::string("the ") + ActionKindName(next->kind) + " is not legal here: " +

@@ -14,7 +14,7 @@
 #include "MatchHudWidgets.h"
 #include "MatchWords.h"
 #include "PlayingLevel.h"
-#include "PlayingLevel_VictoryState.h"
+#include "PlayingLevel_Substates.h"
 #include "UI/UIRoot.h"
 
 std::string chosenReplay;
@@ -86,6 +86,7 @@ private:
             Failed(std::string("no summon card of ") + TeamWord(team) + " raises that unit");
             return std::nullopt;
         }
+        HoldPeerCard(probe, action, team);
         return action;
     }
 
@@ -110,11 +111,26 @@ private:
             Failed(why);
             return std::nullopt;
         }
-        if (step->restoreHand && AbilityRules(step->action.kind).isCard) {
-            Failed("the card was played from a hand this machine never saw");
-            return std::nullopt;
-        }
+        if (step->restoreHand) HoldPeerCard(probe, step->action, ActingTeam(position));
         return step->action;
+    }
+
+    // The peer of a LAN match dealt its hand on its own machine: a card it played that this
+    // hand does not hold is put into the slot the journal's model found for it, so that the
+    // card window offers it.
+    void HoldPeerCard(const MatchModel& probe, const Action& action, int team) {
+        if ((team != 1 && team != 2) || action.cardSlot < 0 || action.cardSlot >= kModelHandSlots) return;
+        Hand& hand = replay.level.hands[size_t(team - 1)];
+        const CardId card = probe.hands[size_t(team - 1)].slots[size_t(action.cardSlot)];
+        if (size_t(action.cardSlot) >= hand.size() || card == CardId::None || CardNamed(hand[size_t(action.cardSlot)]) == card)
+            return;
+        hand[size_t(action.cardSlot)] = CardTag(card);
+        Log(LOG_STANDARD, "Replay: the peer's %s is put into its hand.\n", CardTag(card));
+        // A card window already open shows the hand as it was: it is opened again.
+        PlayingLevel& level = replay.level;
+        State<PlayingLevel>* now = level.CurrentState();
+        if (now == &level.preDeploymentPhase || now == &level.selectCardState) level.SetState(*now);
+        else if (now == &level.swapCardState) level.SetState(level.selectCardState);
     }
 
     MatchReplay& replay;

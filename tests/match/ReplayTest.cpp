@@ -9,6 +9,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BoardDigest.h"
@@ -60,13 +61,22 @@ protected:
 
     // A seeded match between easy computer players to its end or past roundCap rounds; every
     // few turns a side swaps a card first.
-    WrittenMatch Write(uint32_t seed, int roundCap) {
+    // With a peer team, as the other machine of a LAN match writes it: the peer's deck is
+    // this machine's own shuffle, its swaps are not seen (only the end of the turn when a
+    // swap spent its last point).
+    WrittenMatch Write(uint32_t seed, int roundCap, int peerTeam = 0) {
         WrittenMatch written;
         MatchModel model;
         EXPECT_TRUE(StartingModel(rules, seed, model));
         Journal& journal = written.journal;
-        journal.header = MatchJournal::NewHeader(JournalSide::Computer, JournalSide::Computer, 0, seed);
+        journal.header = MatchJournal::NewHeader(peerTeam == 1 ? JournalSide::Network : JournalSide::Computer,
+                                                 peerTeam == 2 ? JournalSide::Network : JournalSide::Computer, 0, seed);
         for (int team = 1; team <= 2; ++team) journal.decks[size_t(team - 1)] = DeckBeforeTheDeal(model, team);
+        if (peerTeam != 0) {
+            MatchModel elsewhere;
+            EXPECT_TRUE(StartingModel(rules, seed + 1000, elsewhere));
+            journal.decks[size_t(peerTeam - 1)] = DeckBeforeTheDeal(elsewhere, peerTeam);
+        }
         const ComputerBudget budget = DefaultBudget(ComputerStrength::Easy);
         int choice = 0;
         while (model.phase == MatchPhase::Deployment)
@@ -91,7 +101,14 @@ protected:
                 for (const Action& legal : LegalActions(model))
                     if (legal.kind == ActionKind::Swap) action = legal;
             }
-            if (action.kind == ActionKind::Swap) {
+            const ModelPawn* acting = model.CurrentPawn();
+            if (action.kind == ActionKind::Swap && action.team == peerTeam && acting &&
+                model.Stat(*acting, StatId::ActionPoints) > 1)
+                action = Action{ActionKind::EndTurn, action.team, acting->key};
+            const bool unseen = action.kind == ActionKind::Swap && action.team == peerTeam;
+            if (unseen) {
+                // Written below, once it is known whether it ended the turn.
+            } else if (action.kind == ActionKind::Swap) {
                 RuneJournalSwapMessage swap;
                 swap.team = action.team;
                 swap.slot = uint8_t(action.cardSlot);
@@ -103,6 +120,7 @@ protected:
             const ActionOutcome outcome = Apply(model, action);
             EXPECT_TRUE(outcome.applied) << ActionKindName(action.kind);
             if (!outcome.applied) break;
+            if (unseen && outcome.turnEnded) journal.actions.push_back({WireBytes(RuneEndTurnMessage())});
             if (outcome.turnEnded && model.CurrentPawn()) written.turnDigests.push_back(BoardDigest(model));
         }
         written.finalDigest = BoardDigest(model);
@@ -172,11 +190,12 @@ protected:
     size_t landed = 0;
 };
 
-class ReplaySeedTest : public ReplayTest, public ::testing::WithParamInterface<uint32_t> {};
+// A seed, and the team of the peer when the journal is a LAN machine's (0: none).
+class ReplaySeedTest : public ReplayTest, public ::testing::WithParamInterface<std::pair<uint32_t, int>> {};
 
 TEST_P(ReplaySeedTest, EveryTurnBeginsOnTheMatchsBoardAndTheReplayEndsOnItsLast) {
     const size_t journalsBefore = ListJournalFiles(JournalsFolder()).size();
-    const WrittenMatch written = Write(GetParam(), 12);
+    const WrittenMatch written = Write(GetParam().first, 12, GetParam().second);
     ASSERT_GT(written.journal.actions.size(), 10u);
     Watch(Save(written.journal));
     ASSERT_TRUE(level->Replaying());
@@ -200,7 +219,14 @@ TEST_P(ReplaySeedTest, EveryTurnBeginsOnTheMatchsBoardAndTheReplayEndsOnItsLast)
     EXPECT_EQ(ListJournalFiles(JournalsFolder()).size(), journalsBefore) << "a replay journals nothing";
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, ReplaySeedTest, ::testing::Range(1u, 25u));
+std::vector<std::pair<uint32_t, int>> SeedsAndPeers() {
+    std::vector<std::pair<uint32_t, int>> cases;
+    for (uint32_t seed = 1; seed <= 16; ++seed) cases.push_back({seed, 0});
+    for (uint32_t seed = 31; seed <= 38; ++seed) cases.push_back({seed, 1 + int(seed % 2)});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, ReplaySeedTest, ::testing::ValuesIn(SeedsAndPeers()));
 
 TEST_F(ReplayTest, PausedNothingMovesAStepIsOneActionAndFourTimesIsQuicker) {
     const WrittenMatch written = Write(5, 2);

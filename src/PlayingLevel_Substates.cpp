@@ -3,8 +3,8 @@
 #include "ComputerTurnDriver.h"
 #include "Graphics/PolarCam.h"
 #include "MatchModel.h"
-#include "PlayingLevel.h"
 #include "MatchReplay.h"
+#include "PlayingLevel.h"
 
 namespace {
 

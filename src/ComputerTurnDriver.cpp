@@ -55,6 +55,9 @@ ComputerTurnDriver::ComputerTurnDriver(PlayingLevel& level, int team, ComputerSt
     Log(LOG_STANDARD, "The computer plays %s at %s.\n", team == 1 ? "red" : "blue", ComputerStrengthName(strength));
 }
 
+ComputerTurnDriver::ComputerTurnDriver(PlayingLevel& level, std::unique_ptr<DriverActionSource> from)
+    : level(level), team(0), strength(ComputerStrength::Normal), seed(0), source(std::move(from)) {}
+
 ComputerTurnDriver::~ComputerTurnDriver() {
     if (thought.valid()) thought.wait();
 }
@@ -66,11 +69,11 @@ bool ComputerTurnDriver::HasTheMove() const {
     if (now == nullptr) return false;
     const bool deploying = !(level.redDeployed && level.blueDeployed);
     if (deploying)
-        return level.preDeploymentPhase.team == team &&
+        return (team == 0 || level.preDeploymentPhase.team == team) &&
                (now == &level.preDeploymentPhase || now == &level.selectSpawnPointState ||
                 now == &level.unitBeingSpawnedState);
     RunePawn* pawn = level.CurrentPawn();
-    if (pawn == nullptr || pawn->Team() != team) return false;
+    if (pawn == nullptr || (team != 0 && pawn->Team() != team)) return false;
     return now != &level.turnDisplayState && now != &level.determineNextTurnState && now != &level.victoryState &&
            now != &level.disconnectedState && now != &level.coinTossState && now != &level.initState &&
            now != &level.objectiveState;
@@ -196,6 +199,10 @@ void ComputerTurnDriver::StartThinking() {
         tables = std::make_shared<MatchTables>();
         if (!BuildMatchTables(level.data, level.level, *tables)) tables.reset();
     }
+    if (source) {
+        TakeFromSource();
+        return;
+    }
     if (!tables || !TakeModel(thoughtOn)) {
         // A match the model cannot hold: the computer passes rather than stand still.
         if (!unreadable) Log(LOG_WARNING, "Warning: the computer cannot read this match; it ends its turns.\n");
@@ -240,13 +247,42 @@ void ComputerTurnDriver::TakeThought() {
         stage = Stage::Idle;
         return;
     }
-    action = choice.action;
-    MatchModel after = fresh;
-    const ActionOutcome outcome = Apply(after, action);
+    const ActionOutcome outcome = BeginAction(fresh, choice.action);
     pendingDescription = DescribeAction(fresh, action, outcome, level.data);
+}
+
+// The action to carry out from the position, and the board the model foresees after it.
+ActionOutcome ComputerTurnDriver::BeginAction(const MatchModel& position, const Action& chosen) {
+    action = chosen;
+    MatchModel after = position;
+    const ActionOutcome outcome = Apply(after, action);
     foreseen = BoardDigestText(after);
-    foreseenTurnPasses = outcome.turnEnded || outcome.winner != kModelGoesOn || ActingTeam(after) != team;
+    const int actingTeam = team != 0 ? team : ActingTeam(position);
+    foreseenTurnPasses = outcome.turnEnded || outcome.winner != kModelGoesOn || ActingTeam(after) != actingTeam;
     BeginCarryingOut();
+    return outcome;
+}
+
+// The source's next action, when the source lets it begin, carried out as the computer's are.
+void ComputerTurnDriver::TakeFromSource() {
+    if (sourceFailed || !source->MayBegin()) return;
+    if (!tables || !TakeModel(thoughtOn)) {
+        sourceFailed = true;
+        source->Failed("the match does not fit a model");
+        return;
+    }
+    std::string said;
+    const std::optional<Action> next = source->Next(thoughtOn, said);
+    // The source may have put a card into a hand for it.
+    if (!next || !TakeModel(thoughtOn)) return;
+    if (!IsLegal(thoughtOn, *next)) {
+        sourceFailed = true;
+        source->Failed(std::string("the ") + ActionKindName(next->kind) + " is not legal here: " +
+                       WhyIllegal(thoughtOn, *next));
+        return;
+    }
+    pendingDescription = said;
+    BeginAction(thoughtOn, *next);
 }
 
 void ComputerTurnDriver::BeginCarryingOut() {
@@ -262,7 +298,8 @@ void ComputerTurnDriver::BeginCarryingOut() {
 void ComputerTurnDriver::Finish() {
     description = pendingDescription;
     foreseenPending = true;
-    Log(LOG_STANDARD, "Computer: %s\n", description.c_str());
+    if (source) source->Carried();
+    else Log(LOG_STANDARD, "Computer: %s\n", description.c_str());
     lastActionAt = clock;
     issued = false;
     pointing = tileClicked = pointedRow = false;
@@ -273,8 +310,14 @@ void ComputerTurnDriver::Finish() {
 
 // An action that did not happen: the selection is left and the computer thinks again.
 void ComputerTurnDriver::GiveUp() {
-    Log(LOG_WARNING, "Warning: the computer's %s did not happen; it thinks again.\n", ActionKindName(action.kind));
     ++failures;
+    if (source && failures >= kFailuresBeforeEnding) {
+        sourceFailed = true;
+        source->Failed(std::string("the ") + ActionKindName(action.kind) + " did not happen");
+    } else {
+        Log(LOG_WARNING, "Warning: the %s's %s did not happen; it %s.\n", source ? "replay" : "computer",
+            ActionKindName(action.kind), source ? "tries again" : "thinks again");
+    }
     State<PlayingLevel>* now = level.CurrentState();
     if (now == &level.selectCardState || now == &level.swapCardState) {
         if (UIButton* back = level.ui.closeCards; back && back->delegate) back->delegate->OnButtonClick(back);
@@ -344,6 +387,9 @@ bool ComputerTurnDriver::StepInCardWindow(State<PlayingLevel>* now) {
                              : nullptr;
         PressButton(action.kind == ActionKind::Swap ? swap : CardButton(level.ui, action.cardSlot),
                     action.kind == ActionKind::CrownCard);
+    } else if (now == &level.swapCardState && action.kind != ActionKind::Swap) {
+        // Still in the swap window after a swap: a card pressed here would be swapped too.
+        PressButton(level.ui.closeCards, false);
     } else if (now == &level.swapCardState) {
         PressButton(CardButton(level.ui, action.cardSlot), true);
     } else if (std::optional<TileCoord> tile = ActionTile(now)) {
@@ -416,6 +462,9 @@ std::optional<TileCoord> ComputerTurnDriver::ActionTile(State<PlayingLevel>* now
     };
     if (now == &level.teleportSelectUnitState) return tileOfKey(action.targetCount > 0 ? action.targets[0] : 0);
     if (action.column >= 0 && action.row >= 0) return TileCoord{action.column, action.row};
+    // An area aim known by its targets alone: the tile whose aim strikes just those.
+    if (auto* select = dynamic_cast<PlayingLevel_AbilitySelectStateBase*>(now); select && action.targetCount > 0)
+        if (std::optional<TileCoord> tile = select->TileAimingAt(&level, action)) return tile;
     if (action.targetCount > 0) return tileOfKey(action.targets[0]);
     return std::nullopt;
 }
@@ -447,8 +496,8 @@ void ComputerTurnDriver::CheckForeseen() {
     foreseenPending = false;
     MatchModel now;
     if (!TakeModel(now) || BoardDigestText(now) == foreseen) return;
-    Log(LOG_WARNING, "Warning: the computer's %s came out otherwise than its model foresaw: %s instead of %s\n",
-        ActionKindName(action.kind), BoardDigestText(now).c_str(), foreseen.c_str());
+    Log(LOG_WARNING, "Warning: the %s's %s came out otherwise than its model foresaw: %s instead of %s\n",
+        source ? "replay" : "computer", ActionKindName(action.kind), BoardDigestText(now).c_str(), foreseen.c_str());
 }
 
 // ---- What the person sees and may do ---------------------------------------------------------
@@ -458,7 +507,7 @@ void ComputerTurnDriver::CheckForeseen() {
 void ComputerTurnDriver::KeepPersonOut() {
     UI::View* main = level.ui.main;
     if (main == nullptr) return;
-    if (acting) {
+    if (acting || source) {
         main->enabled = false;
         personInputTaken = true;
     } else if (personInputTaken) {

@@ -28,9 +28,27 @@ class State;
 constexpr float kComputerActionPause = 0.6f;
 constexpr float kComputerStepPause = 0.3f;
 
+// Where a driver's actions come from when they are not its own search's: a replay hands the
+// recorded ones, one by one, to the same hands that carry the computer's out.
+class DriverActionSource {
+public:
+    virtual ~DriverActionSource() = default;
+    // Whether the next action may begin now (a paused replay holds it back).
+    virtual bool MayBegin() = 0;
+    // The next action on the position as it stands, with the description bar's words; none
+    // when there is no action to carry out now.
+    virtual std::optional<Action> Next(const MatchModel& position, std::string& description) = 0;
+    // The action handed last has been carried out.
+    virtual void Carried() = 0;
+    // The action handed last could not be carried out: the source hands no more.
+    virtual void Failed(const std::string& why) = 0;
+};
+
 class ComputerTurnDriver {
 public:
     ComputerTurnDriver(PlayingLevel& level, int team, ComputerStrength strength, uint32_t seed);
+    // Hands for both sides, carrying out the actions the source hands them.
+    ComputerTurnDriver(PlayingLevel& level, std::unique_ptr<DriverActionSource> source);
     // Waits for a search still running (it holds copies only, but its result is not wanted).
     ~ComputerTurnDriver();
     ComputerTurnDriver(const ComputerTurnDriver&) = delete;
@@ -40,10 +58,13 @@ public:
     void Update(float dt);
 
     // The match's pointer while the computer acts: the tile it points at and its clicks.
-    bool DrivesPointer() const { return acting; }
+    // With a source, the pointer is the driver's all the time: no one else's reaches the match.
+    bool DrivesPointer() const { return acting || source != nullptr; }
     bool PointerTile(TileCoord& tile) const;
     bool PointerClicked() const { return acting && clickNow; }
     bool PointerRightClicked() const { return acting && rightClickNow; }
+    // Carrying out an action, from its first click until it has played out.
+    bool Busy() const { return stage == Stage::Acting; }
 
     int Team() const { return team; }
     // A search runs on the worker thread and has not finished.
@@ -61,6 +82,8 @@ private:
     bool HasTheMove() const;
     bool Choosing() const;
     void StartThinking();
+    void TakeFromSource();
+    ActionOutcome BeginAction(const MatchModel& position, const Action& chosen);
     void TakeThought();
     void BeginCarryingOut();
     void Step();
@@ -81,9 +104,11 @@ private:
     uint64_t ProgressKey() const;
 
     PlayingLevel& level;
-    const int team;
+    const int team;  // 0: both
     const ComputerStrength strength;
     uint32_t seed;
+    std::unique_ptr<DriverActionSource> source;
+    bool sourceFailed = false;
     std::shared_ptr<MatchTables> tables;
 
     Stage stage = Stage::Idle;

@@ -68,7 +68,7 @@ bool UsesACard(const Action& action) {
 }
 
 // A card action with the slot its card is in; false when no slot holds it.
-bool GiveCardSlot(const Journal& journal, MatchModel& model, Action& action) {
+bool CardSlotFor(const Journal& journal, MatchModel& model, Action& action) {
     if (!UsesACard(action) || FindCardSlot(model, action)) return true;
     const int team = ActingTeamOf(model, action);
     return IsPeerSide(journal, team) && PutPeerCardInHand(model, team, action);
@@ -113,7 +113,7 @@ bool DeployTeam(const Journal& journal, const M& report, int team, MatchModel& m
         deploy.column = int8_t(report.columns[i]);
         deploy.row = int8_t(report.rows[i]);
         JournalStep step{deploy, IsPeerSide(journal, team)};
-        if (!GiveCardSlot(journal, model, step.action)) {
+        if (!CardSlotFor(journal, model, step.action)) {
             why = "the opening deploys the unit " + std::to_string(key) + " without a summon card for it";
             return false;
         }
@@ -136,6 +136,47 @@ void NoteTurn(const MatchModel& model, size_t actionsBefore, std::vector<Replaye
 }
 
 }  // namespace
+
+bool GiveCardSlot(const Journal& journal, MatchModel& model, Action& action) {
+    return CardSlotFor(journal, model, action);
+}
+
+std::vector<Action> OpeningDeployments(const Journal& journal, const MatchModel& model, int team) {
+    std::vector<Action> deployments;
+    std::unique_ptr<Bedrock::NetworkMessage> held;
+    auto add = [&](const auto& report) {
+        for (size_t i = 0; i < report.keys.size(); ++i) {
+            const uint32_t key = report.keys[i];
+            if (key == 0) continue;
+            Action deploy;
+            deploy.kind = ActionKind::Deploy;
+            deploy.team = uint8_t(team);
+            const std::optional<UnitClass> unitClass =
+                model.tables ? model.tables->ClassOfIndex(ClassIndexOfKey(key)) : std::nullopt;
+            if (!unitClass) continue;
+            deploy.summonClass = *unitClass;
+            deploy.column = int8_t(report.columns[i]);
+            deploy.row = int8_t(report.rows[i]);
+            deployments.push_back(deploy);
+        }
+    };
+    if (team == 1) {
+        if (const auto* finalize = OpeningMessage<RuneServerDeployFinalizeMessage>(journal, held)) add(*finalize);
+    } else if (const auto* deployed = OpeningMessage<RuneDeployedMessage>(journal, held)) {
+        add(*deployed);
+    }
+    Action end;
+    end.kind = ActionKind::EndDeployment;
+    end.team = uint8_t(team);
+    deployments.push_back(end);
+    return deployments;
+}
+
+int OpeningTossWinner(const Journal& journal) {
+    std::unique_ptr<Bedrock::NetworkMessage> held;
+    const auto* toss = OpeningMessage<RuneCoinTossMessage>(journal, held);
+    return toss && (toss->team == 1 || toss->team == 2) ? toss->team : 0;
+}
 
 bool JournalStartingModel(const ComputerMatchRules& rules, const Journal& journal, MatchModel& out, std::string& why) {
     if (!journal.decks[0] || !journal.decks[1]) {
@@ -204,7 +245,7 @@ std::optional<JournalStep> StepOf(const Journal& journal, const JournalMessage& 
         return std::nullopt;
     }
     JournalStep step{*action, IsPeerSide(journal, ActingTeamOf(model, *action))};
-    if (!GiveCardSlot(journal, model, step.action)) {
+    if (!CardSlotFor(journal, model, step.action)) {
         why = std::string("no card in the hand pays for the ") + ActionKindName(step.action.kind);
         return std::nullopt;
     }

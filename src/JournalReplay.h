@@ -46,6 +46,15 @@ struct JournalStep {
 };
 std::optional<JournalStep> StepOf(const Journal& journal, const JournalMessage& message, MatchModel& model,
                                   std::string& why);
+// A card action (a deployment too) given the slot of the acting side's hand that makes it
+// legal, as StepOf gives it; false when none does.
+bool GiveCardSlot(const Journal& journal, MatchModel& model, Action& action);
+// The opening's deployments of a team, one Deploy each in the report's order (no card slot
+// yet; a unit of a class the model does not know is left out), then the end of its deployment.
+std::vector<Action> OpeningDeployments(const Journal& journal, const MatchModel& model, int team);
+// The team the opening's coin toss lets start; 0 when it has none.
+int OpeningTossWinner(const Journal& journal);
+
 // Applies one step as the live match carried it out; false, with why, when it is not legal.
 bool ApplyStep(const JournalStep& step, MatchModel& model, std::string& why, ActionOutcome* outcome = nullptr);
 

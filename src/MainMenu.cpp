@@ -9,13 +9,14 @@
 #include "Engine/Config.h"
 #include "Engine/Engine.h"
 #include "Engine/Log.h"
+#include "MatchReplay.h"
 #include "MatchRoles.h"
 #include "SplashScreen.h"
 #include "UI/UIRoot.h"
 
 namespace {
 
-const char* const kMainButtons[] = {"Quit", "Single", "Local", "LAN", "help", "credits", "close"};
+const char* const kMainButtons[] = {"Quit", "Single", "Local", "LAN", "Replays", "help", "credits", "close"};
 // The single-player panel: the computer's strength, the player's side, back and play.
 const char* const kStrengthButtons[] = {"sp_easy", "sp_normal", "sp_hard"};  // ComputerStrength order
 const char* const kSideButtons[] = {"sp_coin", "sp_red", "sp_blue"};         // by SinglePlayerSide
@@ -107,6 +108,8 @@ void StartSinglePlayer() {
 
 }  // namespace
 
+bool reopenReplays = false;
+
 namespace {
 
 void PrepareMenuButton(UIButton* button, UIButton::Delegate* menu) {
@@ -149,9 +152,12 @@ void MainMenu::enter() {
     for (const char* tag : kPanelButtons) PrepareMenuButton(FindButton(tag), this);
     NetworkRole = ROLE_LOCAL;
     computerTeam = 0;
+    chosenReplay.clear();
     if (splashMusic) Play(splashMusic);
     fadeTimer = 0;
     sounds.Load();
+    if (replays.Load(this) && reopenReplays) replays.Open();
+    reopenReplays = false;
 }
 
 void MainMenu::update(float dt) {
@@ -167,6 +173,7 @@ void MainMenu::update(float dt) {
 }
 
 void MainMenu::exit() {
+    replays.Forget();
     sounds.Free();
     UI::ClearUserInterface();
 }
@@ -174,7 +181,16 @@ void MainMenu::exit() {
 void MainMenu::Draw() {}
 
 void MainMenu::OnButtonClick(UIButton* button) {
-    if (Is(button, "Quit")) {
+    std::string chosen;
+    if (replays.Click(button, chosen)) {
+        if (chosen.empty()) return;
+        NetworkRole = ROLE_LOCAL;
+        computerTeam = 0;
+        chosenReplay = chosen;
+        ChangeState("PlayingLevel");
+    } else if (Is(button, "Replays")) {
+        replays.Open();
+    } else if (Is(button, "Quit")) {
         engine.quitRequested = 1;
     } else if (Is(button, "Local")) {
         NetworkRole = ROLE_LOCAL;

@@ -2,10 +2,11 @@
 #include "Engine/GameState.h"
 #include "Graphics/DrawObserver.h"
 #include "MenuSounds.h"
+#include "ReplayListPanel.h"
 #include "UI/UIButton.h"
 
-// The main menu: a local match, the network lobby, the credits, the instructions overlay
-// with five picture pages, or quit. Fades in from black the first time it is shown.
+// The main menu: a local match, the network lobby, the replays, the credits, the
+// instructions overlay with five picture pages, or quit. Fades in from black the first time it is shown.
 class MainMenu : public Bedrock::GameState, public Bedrock::DrawObserver, public UIButton::Delegate {
 public:
     void enter() override;
@@ -18,7 +19,11 @@ public:
 
     float fadeTimer = 0;
     MenuSounds sounds;
+    ReplayListPanel replays;
 };
+
+// Set when a replay ends or is left: the menu opens on its replays.
+extern bool reopenReplays;
 
 // White text on nothing, inverted while the pointer is over the button.
 void SetMenuButtonColors(UIButton* button);

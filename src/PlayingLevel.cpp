@@ -16,7 +16,9 @@
 #include "GameObjects/GameObjectManager.h"
 #include "Graphics/PolarCam.h"
 #include "LiveMatchModel.h"
+#include "MainMenu.h"
 #include "MatchAction.h"
+#include "MatchReplay.h"
 #include "MatchHudWidgets.h"
 #include "PlayingLevel_Actions.h"
 #include "MatchRoles.h"
@@ -154,7 +156,9 @@ bool PlayingLevel::Enter() {
     guardianRings.Clear();
     sessionWasConnected = false;
     computerDriver.reset();
-    if (IsComputerControlled(computerTeam))
+    replay.reset();
+    if (!chosenReplay.empty() && !BeginReplay()) return false;
+    if (IsComputerControlled(computerTeam) && !replay)
         computerDriver = std::make_unique<ComputerTurnDriver>(*this, computerTeam, ComputerStrength(computerStrength),
                                                               uint32_t(presentation->Counter()));
     machine = std::make_unique<StateMachine<PlayingLevel>>(this);
@@ -163,6 +167,24 @@ bool PlayingLevel::Enter() {
     presentation->LoadEffects(camera.get());
     presentation->SetLandingReaction(
         [this](const std::string& name, uint32_t owner) { OnProjectileLanded(name, owner); });
+    return true;
+}
+
+// The recorded actions are carried out by the driver's hands, for both sides; the clock never
+// ends a turn (a turn that timed out is in the journal as its end).
+bool PlayingLevel::BeginReplay() {
+    const std::string path = chosenReplay;
+    chosenReplay.clear();
+    NetworkRole = ROLE_LOCAL;
+    computerTeam = 0;
+    replay = MatchReplay::Open(*this, path);
+    if (!replay) {
+        reopenReplays = true;
+        ChangeState("MainMenu");
+        return false;
+    }
+    computerDriver = std::make_unique<ComputerTurnDriver>(*this, replay->MakeSource());
+    turnTimer->turnSeconds = 0;
     return true;
 }
 
@@ -277,7 +299,7 @@ void PlayingLevel::PrepareButtons() {
         b->SetDelegate(this);
         if (b != ui.optionsButton) SetMatchButtonLook(b);
     }
-    if (Networked() && ui.resetButton) {
+    if ((Networked() || replay) && ui.resetButton) {
         ui.resetButton->color = {1, 1, 1, 0.5f};
         ui.resetButton->enabled = false;
     }
@@ -291,6 +313,24 @@ void PlayingLevel::PrepareButtons() {
 
 void PlayingLevel::update(float dt) {
     if (!machine) return;
+    if (replay) {
+        replay->HandleKeys();
+        if (!machine) return;
+        replay->ShowStatus();
+        if (unitDrawer) unitDrawer->timeScale = replay->MatchTime(1);
+        if (replay->Paused()) {
+            FitBoardToWindow();
+            camera->Update(0.016f);
+            buffOverlay.Place();
+            KeepBadgesOffTheArrow();
+            return;
+        }
+        dt = replay->MatchTime(dt);
+    }
+    UpdateMatch(dt);
+}
+
+void PlayingLevel::UpdateMatch(float dt) {
     frameTime = dt;
     KeepGuardianEffects();
     HandleConsoleCommand();
@@ -312,7 +352,12 @@ void PlayingLevel::KeepGuardianEffects() {
 }
 
 void PlayingLevel::HandleConsoleCommand() {
-    if (presentation->ConsoleCommandLine() != "endgame") return;
+    // A replay carries out the endgame the journal holds, and no other.
+    if (presentation->ConsoleCommandLine() != "endgame" || replay) return;
+    FellBlueGeneral();
+}
+
+void PlayingLevel::FellBlueGeneral() {
     RunePawn* general = board().General(2);
     if (general == nullptr) return;
     RecordEndgame();
@@ -381,6 +426,7 @@ void PlayingLevel::exit() {
     }
     EndMatchLogging(logSession);
     computerDriver.reset();
+    replay.reset();
     presentation->SetLandingReaction(nullptr);
     // The substate takes its views off the layout and its fallen off the board while both
     // are still there; then no substate may hold on to anything of this match.

@@ -37,6 +37,7 @@
 struct PlayingLevelSubstates;
 
 class ComputerTurnDriver;
+class MatchReplay;
 class PolarCam;
 struct Action;
 struct MatchTables;
@@ -186,6 +187,12 @@ public:
     void RecordEndgame();
     void EndJournal(int winner);
     MatchJournal journal;
+    // The console's "endgame": the blue General falls outside any action.
+    void FellBlueGeneral();
+
+    // ---- A replay (MatchReplay.h): set up on entering when a journal was chosen ----
+    std::unique_ptr<MatchReplay> replay;
+    bool Replaying() const { return replay != nullptr; }
     // The match's rules tables, for models of the match (null until the rules are loaded).
     std::unique_ptr<MatchTables> rulesTables;
 
@@ -278,6 +285,10 @@ private:
     void NoticeLostConnection();
     void HandleConsoleCommand();
     void BeginAttackTargeting(const std::string& actionTag);
+    // Reads the chosen journal; false when it cannot be watched (back to the list then).
+    bool BeginReplay();
+    // One frame of the match's own work, its time dt seconds.
+    void UpdateMatch(float dt);
     void ShowAction(const Action& action, bool byPeer);
     void ShowOptions(bool shown);
     void ShowClock();

@@ -1,5 +1,7 @@
 #include "PlayingLevel_AbilitySelectStateBase.h"
 
+#include <algorithm>
+
 #include "AbilityRules.h"
 #include "Engine/Log.h"
 #include "PlayingLevel.h"
@@ -55,6 +57,27 @@ void PlayingLevel_AbilitySelectStateBase::exit(PlayingLevel* level) {
 }
 
 void PlayingLevel_AbilitySelectStateBase::Cancel(PlayingLevel* level) { level->SetState(level->currentTurnState); }
+
+std::vector<uint32_t> PlayingLevel_AbilitySelectStateBase::SortedTargets(const Action& action) {
+    std::vector<uint32_t> keys(action.targets.begin(), action.targets.begin() + action.targetCount);
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
+std::optional<TileCoord> PlayingLevel_AbilitySelectStateBase::TileAimingAt(PlayingLevel* level, const Action& wanted) {
+    RunePawn* caster = level->CurrentPawn();
+    if (caster == nullptr) return std::nullopt;
+    std::vector<TileCoord> candidates = castTiles;
+    if (!OnlyHighlightedTilesAim())
+        for (uint32_t y = 0; y < level->board().height; ++y)
+            for (uint32_t x = 0; x < level->board().width; ++x) candidates.push_back({int(x), int(y)});
+    const std::vector<uint32_t> keys = SortedTargets(wanted);
+    for (TileCoord tile : candidates) {
+        const std::optional<Action> aimed = AimedAction(level, *caster, tile);
+        if (aimed && aimed->kind == wanted.kind && SortedTargets(*aimed) == keys) return tile;
+    }
+    return std::nullopt;
+}
 
 RunePawn* PlayingLevel_AbilitySelectStateBase::AimOrigin(PlayingLevel* level) const { return level->CurrentPawn(); }
 

@@ -18,7 +18,12 @@ public:
     void update(PlayingLevel* level) override;
     void exit(PlayingLevel* level) override;
 
+    // The tile whose click carries out an action on exactly the wanted targets (a replay's
+    // action names its targets, not always the tile it was aimed at); none when no tile does.
+    virtual std::optional<TileCoord> TileAimingAt(PlayingLevel* level, const Action& wanted);
+
     std::vector<TileCoord> castTiles;
+    static std::vector<uint32_t> SortedTargets(const Action& action);
     std::vector<TileCoord> areaTiles;
     int hoveredColumn = -1;
     int hoveredRow = -1;

@@ -9,6 +9,7 @@
 #include "GameObjects/GameObjectManager.h"
 #include "MatchFeedback.h"
 #include "MatchRoles.h"
+#include "MatchReplay.h"
 #include "MatchSoundsAndClips.h"
 #include "PlayingLevel.h"
 #include "PlayingLevel_DetermineNextTurnState.h"
@@ -62,6 +63,8 @@ void PlayingLevel_CoinTossState::enter(PlayingLevel* level) {
     arcSpeed = kPi / 2;
     std::srand(MatchRandomSeed(GameIniPath()));
     flipCount = 12 + std::rand() % 2;
+    // A replay's coin falls as the journal says it fell.
+    if (level->replay) flipCount = 12 + (level->replay->TossWinner() == 2 ? 1 : 0);
     startingTeam = flipCount % 2 == 1 ? 2 : 1;
     spinSpeed = float(flipCount) * kPi / 2.0f;
     awaitingCoinToss = false;

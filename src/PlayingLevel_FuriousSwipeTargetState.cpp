@@ -33,6 +33,20 @@ void PlayingLevel_FuriousSwipeTargetState::Track(PlayingLevel* level, const std:
     ForgetHover();
 }
 
+std::optional<TileCoord> PlayingLevel_FuriousSwipeTargetState::TileAimingAt(PlayingLevel* level, const Action& wanted) {
+    RunePawn* caster = level->CurrentPawn();
+    if (caster == nullptr) return std::nullopt;
+    const TileCoord from = level->TileOf(*caster);
+    const std::vector<uint32_t> keys = SortedTargets(wanted);
+    for (TileCoord step : kFacingSteps) {
+        const std::vector<TileCoord> swept = SwipeTiles(from, step, level->board().width, level->board().height);
+        const std::vector<RunePawn*> enemies = PawnsOn(swept, level->board(), caster->Team(), Side::Enemies);
+        if (SortedTargets(ActionOn(caster, ActionKind::FuriousSwipe, enemies)) == keys)
+            return TileCoord{from.x + step.x, from.y + step.y};
+    }
+    return std::nullopt;
+}
+
 std::optional<Action> PlayingLevel_FuriousSwipeTargetState::AimedAction(PlayingLevel* level, RunePawn& caster, TileCoord) {
     std::vector<RunePawn*> enemies = PawnsOn(castTiles, level->board(), caster.Team(), Side::Enemies);
     if (enemies.empty()) return std::nullopt;

@@ -3,6 +3,10 @@
 
 // The warrior turns to the mouse; the three tiles it would sweep are shown in red.
 class PlayingLevel_FuriousSwipeTargetState : public PlayingLevel_AbilitySelectStateBase {
+public:
+    // The tile next to the warrior on the side whose sweep strikes just the wanted targets.
+    std::optional<TileCoord> TileAimingAt(PlayingLevel* level, const Action& wanted) override;
+
 protected:
     const char* LogName() const override { return "FuriousSwipeTargetState"; }
     std::vector<TileCoord> AimTiles(PlayingLevel* level, TileCoord casterTile) override;

@@ -43,7 +43,8 @@ void PlayingLevel_InitState::enter(PlayingLevel* level) {
     level->redDeployed = level->blueDeployed = false;
     ResetHud(level);
     startingTeam = 1;
-    StartMatchLogging(level->logSession);
+    // A replay counts nothing in the match log: its match was counted when it was played.
+    if (!level->Replaying()) StartMatchLogging(level->logSession);
     level->buffs->Clear();
     level->RefreshBuffOverlay();
     level->tally.Reset();

@@ -1,12 +1,15 @@
 // The match's journal: begun as the decks are shuffled, the opening written once both sides
 // have deployed, every action as Perform carries it out (and the swaps, which the peer never
 // hears of), the result as the match ends. Both machines of a network match keep one.
+#include <cinttypes>
 #include <memory>
 
 #include "BoardDigest.h"
 #include "Engine/Config.h"
+#include "Engine/Log.h"
 #include "JournalSwap.h"
 #include "MatchAction.h"
+#include "MatchReplay.h"
 #include "MatchRoles.h"
 #include "PlayingLevel.h"
 #include "PlayingLevel_DeploymentReports.h"
@@ -22,7 +25,13 @@ JournalSide SideOf(int team) {
 
 }  // namespace
 
+// A replay writes no journal: its decks are the ones its journal recorded.
 void PlayingLevel::BeginJournal() {
+    if (replay) {
+        replay->DealDecks(data.decks);
+        replay->Restart();
+        return;
+    }
     const bool computerPlays = SideOf(1) == JournalSide::Computer || SideOf(2) == JournalSide::Computer;
     const uint8_t strength = computerPlays ? uint8_t(computerStrength) : 0;
     journal.Begin(MatchJournal::NewHeader(SideOf(1), SideOf(2), strength, MatchRandomSeed(GameIniPath())));
@@ -33,6 +42,7 @@ void PlayingLevel::BeginJournal() {
 // The deployments as the network match reports them, whatever kind of match this is: team
 // 2's units, team 1's with every key in the board's order, and who won the toss.
 void PlayingLevel::RecordOpening(int tossWinner) {
+    if (replay) return;
     journal.RecordOpening(DeployedReport(*this));
     journal.RecordOpening(DeployFinalizeReport(*this));
     RuneCoinTossMessage toss;
@@ -41,14 +51,18 @@ void PlayingLevel::RecordOpening(int tossWinner) {
 }
 
 void PlayingLevel::RecordAction(const Action& action) {
+    if (replay) return;
     // A deployment is in the opening, written once both sides have placed their units.
     if (action.kind == ActionKind::Deploy || action.kind == ActionKind::EndDeployment) return;
     if (std::unique_ptr<Bedrock::NetworkMessage> message = Encode(action)) journal.RecordMessage(*message);
 }
 
-void PlayingLevel::RecordEndgame() { journal.RecordMessage(RuneJournalEndgameMessage()); }
+void PlayingLevel::RecordEndgame() {
+    if (!replay) journal.RecordMessage(RuneJournalEndgameMessage());
+}
 
 void PlayingLevel::RecordSwap(int team, int slot, const std::string& card) {
+    if (replay) return;
     RuneJournalSwapMessage swap;
     swap.team = uint8_t(team);
     swap.slot = uint8_t(slot);
@@ -57,5 +71,11 @@ void PlayingLevel::RecordSwap(int team, int slot, const std::string& card) {
 }
 
 void PlayingLevel::EndJournal(int winner) {
-    journal.End({uint8_t(winner == 1 || winner == 2 ? winner : 0), BoardDigest(board())});
+    const uint64_t digest = BoardDigest(board());
+    if (replay) {
+        replay->LogEnd(digest);
+        return;
+    }
+    Log(LOG_STANDARD, "The match ends on the board digest %016" PRIx64 ".\n", digest);
+    journal.End({uint8_t(winner == 1 || winner == 2 ? winner : 0), digest});
 }

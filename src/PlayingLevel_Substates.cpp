@@ -3,6 +3,7 @@
 #include "ComputerTurnDriver.h"
 #include "Graphics/PolarCam.h"
 #include "MatchModel.h"
+#include "MatchReplay.h"
 #include "PlayingLevel.h"
 
 namespace {

@@ -416,7 +416,7 @@ void UnitDrawer::Step(float dt) { Step(dt, float(Input.mouseX), float(Input.mous
 void UnitDrawer::Draw() { Draw(float(engine.deltaTime)); }
 
 void UnitDrawer::Draw(float dt) {
-    Step(dt);
+    Step(dt * timeScale);
     if (camera == nullptr || !Bedrock::HasGLContext()) return;
     DrawShadows();
     DrawModels();

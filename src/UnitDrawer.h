@@ -109,6 +109,8 @@ public:
     // models (only with a GL context).
     void Draw();
     void Draw(float dt);
+    // The frame's time is multiplied by it (a replay's speed; 0 while it is paused).
+    float timeScale = 1;
     void DrawShadows();
     void DrawModels();
 

@@ -43,6 +43,8 @@ set(RULES_FILES
   MatchWire.cpp
   ComputerPlayer.cpp
   ComputerMatch.cpp
+  ReplayPacer.cpp
+  ReplayListing.cpp
 )
 set(RULES_SOURCES)
 foreach(f ${RULES_FILES})

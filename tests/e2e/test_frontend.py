@@ -185,7 +185,7 @@ def main_menu(checks, player, game):
     box = hover.crop((x - 60, y - 18, x + 60, y + 18))
     checks.check(ImageStat.Stat(box).mean[0] > 170, "a button under the pointer turns white")
     widths = {}
-    for tag in ("Single", "Local", "LAN", "help", "credits", "Quit"):
+    for tag in ("Single", "Local", "LAN", "Replays", "help", "credits", "Quit"):
         x, y = MENU[tag]
         player.point(x, y)
         widths[tag] = white_run(player.screenshot("menu_hover_" + tag), x, y - 19)

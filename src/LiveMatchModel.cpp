@@ -1,5 +1,7 @@
 #include "LiveMatchModel.h"
 
+#include <cinttypes>
+
 #include "BoardDigest.h"
 #include "Engine/Log.h"
 #include "MatchLayOut.h"
@@ -79,7 +81,17 @@ void ClearThePresentation(PlayingLevel& level) {
     level.feedback.ClearFigures();
 }
 
+// The turns show neither the deployment's hand nor its "End".
+void HideTheDeployment(PlayingLevel& level) {
+    if (level.ui.cards) level.ui.cards->Hide();
+    if (level.ui.closeCards) {
+        level.ui.closeCards->SetDelegate(nullptr);
+        level.ui.closeCards->Hide();
+    }
+}
+
 void ShowTheBoard(PlayingLevel& level) {
+    HideTheDeployment(level);
     for (RunePawn* pawn : level.board().pawns)
         if (RuneKnight* knight = Bedrock::Cast<RuneKnight>(pawn); knight && knight->guardianActive)
             level.guardianRings.Start(*level.presentation, *knight);
@@ -124,6 +136,8 @@ void ResumeTurn(PlayingLevel& level) {
     RunePawn* pawn = level.CurrentPawn();
     if (pawn == nullptr) return;
     level.StopTurnTimer();
-    LogBoardDigest(level.board(), pawn->pawnID.key);
+    // Not the line of a turn begun: the turn began before, on the board laid out here.
+    Log(LOG_STATES, "Board digest %016" PRIx64 " as the match resumes at the turn of %" PRIu32 ", %zu pawns.\r\n",
+        BoardDigest(level.board()), pawn->pawnID.key, level.board().pawns.size());
     level.SetState(level.turnDisplayState);
 }

@@ -21,6 +21,7 @@ bool SnapshotOf(const PlayingLevel& level, const MatchTables& tables, MatchModel
 // LayOutMatchParts), or the board does not come out with the model's digest.
 bool LayOutLevel(PlayingLevel& level, const MatchModel& model);
 // The current pawn's turn shown as a turn begins: its banner, then its commands (or the
-// wait for the peer), the clock starting from a full turn. Nothing when there is no
-// current pawn.
+// wait for the peer), the clock starting from a full turn; the board digest is logged as
+// "Board digest <hex> as the match resumes at the turn of <key>, <n> pawns." (not the line
+// of a turn begun). Nothing when there is no current pawn.
 void ResumeTurn(PlayingLevel& level);

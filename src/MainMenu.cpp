@@ -5,17 +5,19 @@
 #include <cstdlib>
 
 #include "Audio/AudioSystem.h"
+#include "ComputerMatch.h"
 #include "ComputerPlayer.h"
 #include "Engine/Config.h"
 #include "Engine/Engine.h"
 #include "Engine/Log.h"
+#include "JournalContinue.h"
 #include "MatchRoles.h"
 #include "SplashScreen.h"
 #include "UI/UIRoot.h"
 
 namespace {
 
-const char* const kMainButtons[] = {"Quit", "Single", "Local", "LAN", "help", "credits", "close"};
+const char* const kMainButtons[] = {"Quit", "Single", "Local", "LAN", "help", "credits", "close", "Continue"};
 // The single-player panel: the computer's strength, the player's side, back and play.
 const char* const kStrengthButtons[] = {"sp_easy", "sp_normal", "sp_hard"};  // ComputerStrength order
 const char* const kSideButtons[] = {"sp_coin", "sp_red", "sp_blue"};         // by SinglePlayerSide
@@ -105,6 +107,29 @@ void StartSinglePlayer() {
         computerTeam == 1 ? "red" : "blue", ComputerStrengthName(ComputerStrength(computerStrength)));
 }
 
+// The journal "Continue" picks up, found as the menu opens; empty when there is none.
+std::string journalToContinue;
+
+// "Continue" shows while the newest match of this machine did not end and can be rebuilt.
+void OfferToContinue() {
+    journalToContinue.clear();
+    ComputerMatchRules rules;
+    if (LoadComputerMatchRules(rules))
+        if (std::optional<ContinuableMatch> match = FindMatchToContinue(rules)) journalToContinue = match->path;
+    if (UI::View* button = UI::FindView("Continue")) journalToContinue.empty() ? button->Hide() : button->Show();
+}
+
+// The sides and the computer's strength are the journal's; the match reads them from there.
+void StartContinuedMatch() {
+    const JournalReading reading = ReadJournalFile(journalToContinue, {GameDataDigest()});
+    const JournalHeader& header = reading.journal.header;
+    NetworkRole = ROLE_LOCAL;
+    computerTeam = header.sides[0] == JournalSide::Computer ? 1 : header.sides[1] == JournalSide::Computer ? 2 : 0;
+    if (computerTeam != 0) computerStrength = header.computerStrength;
+    RequestContinuedMatch(journalToContinue);
+    Log(LOG_STANDARD, "Continue: the match of %s.\n", journalToContinue.c_str());
+}
+
 }  // namespace
 
 namespace {
@@ -149,6 +174,7 @@ void MainMenu::enter() {
     for (const char* tag : kPanelButtons) PrepareMenuButton(FindButton(tag), this);
     NetworkRole = ROLE_LOCAL;
     computerTeam = 0;
+    OfferToContinue();
     if (splashMusic) Play(splashMusic);
     fadeTimer = 0;
     sounds.Load();
@@ -179,6 +205,9 @@ void MainMenu::OnButtonClick(UIButton* button) {
     } else if (Is(button, "Local")) {
         NetworkRole = ROLE_LOCAL;
         computerTeam = 0;
+        ChangeState("PlayingLevel");
+    } else if (Is(button, "Continue") && !journalToContinue.empty()) {
+        StartContinuedMatch();
         ChangeState("PlayingLevel");
     } else if (Is(button, "Single")) {
         OpenSinglePlayer();

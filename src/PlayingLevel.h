@@ -185,6 +185,12 @@ public:
     // The console's "endgame", which no action carries.
     void RecordEndgame();
     void EndJournal(int winner);
+    // "Continue" in the menu: the journal whose match this one continues, taken as the
+    // match is entered; empty for a new match.
+    std::string continuedJournal;
+    // Rebuilds the match of continuedJournal from its journal and resumes it at the turn it
+    // was in, appending to the same journal; false, with a warning, when it cannot.
+    bool ContinueFromJournal();
     MatchJournal journal;
     // The match's rules tables, for models of the match (null until the rules are loaded).
     std::unique_ptr<MatchTables> rulesTables;

@@ -4,8 +4,12 @@
 #include <memory>
 
 #include "BoardDigest.h"
+#include "ComputerMatch.h"
 #include "Engine/Config.h"
+#include "Engine/Log.h"
+#include "JournalContinue.h"
 #include "JournalSwap.h"
+#include "LiveMatchModel.h"
 #include "MatchAction.h"
 #include "MatchRoles.h"
 #include "PlayingLevel.h"
@@ -58,4 +62,21 @@ void PlayingLevel::RecordSwap(int team, int slot, const std::string& card) {
 
 void PlayingLevel::EndJournal(int winner) {
     journal.End({uint8_t(winner == 1 || winner == 2 ? winner : 0), BoardDigest(board())});
+}
+
+bool PlayingLevel::ContinueFromJournal() {
+    const std::string path = continuedJournal;
+    continuedJournal.clear();
+    ComputerMatchRules rules;
+    if (!LoadComputerMatchRules(rules)) return false;
+    std::optional<ContinuableMatch> match = MatchToContinueAt(rules, path);
+    if (!match || !LayOutLevel(*this, match->replay.model)) {
+        Log(LOG_WARNING, "Warning: the match of %s cannot be continued; back to the menu.\r\n", path.c_str());
+        return false;
+    }
+    // Without its journal the match still goes on, as a new match does (the warning says so).
+    journal.Continue(path, match->reading);
+    Log(LOG_STANDARD, "Continued the match of %s at action %zu.\r\n", path.c_str(), match->replay.actionsApplied);
+    ResumeTurn(*this);
+    return true;
 }

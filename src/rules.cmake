@@ -34,6 +34,7 @@ set(RULES_FILES
   Journal.cpp
   JournalFile.cpp
   JournalReplay.cpp
+  JournalContinue.cpp
   MatchModel.cpp
   MatchAbilityTable.cpp
   MatchLegal.cpp

@@ -1,0 +1,72 @@
+#include "JournalContinue.h"
+
+#include "ComputerMatch.h"
+#include "Engine/Log.h"
+#include "JournalFile.h"
+
+namespace {
+
+bool PlayedOnThisMachine(const JournalHeader& header) {
+    return header.sides[0] != JournalSide::Network && header.sides[1] != JournalSide::Network;
+}
+
+std::string& ContinueRequest() {
+    static std::string path;
+    return path;
+}
+
+std::optional<ContinuableMatch> NotContinued(const std::string& path, const std::string& why) {
+    Log(LOG_STANDARD, "The match of %s cannot be continued: %s.\r\n", path.c_str(), why.c_str());
+    return std::nullopt;
+}
+
+std::optional<ContinuableMatch> Continuable(const ComputerMatchRules& rules, const std::string& path,
+                                            JournalReading reading) {
+    if (reading.end == JournalEnd::Finished) return NotContinued(path, "its match ended");
+    if (reading.end == JournalEnd::Corrupt) return NotContinued(path, "its journal is damaged");
+    ContinuableMatch match;
+    match.path = path;
+    match.replay = ReplayJournal(rules, reading.journal);
+    match.reading = std::move(reading);
+    if (!match.replay.Complete()) return NotContinued(path, match.replay.problem);
+    if (match.replay.model.phase != MatchPhase::Turns)
+        return NotContinued(path, match.replay.model.phase == MatchPhase::Over ? "its match is over"
+                                                                               : "it stopped before the turns");
+    return match;
+}
+
+}  // namespace
+
+std::optional<ContinuableMatch> FindMatchToContinue(const ComputerMatchRules& rules, const std::string& folder) {
+    if (folder.empty()) return std::nullopt;
+    const std::string base = folder.back() == '/' ? folder : folder + "/";
+    const std::vector<std::string> names = ListJournalFiles(base);
+    const JournalExpectations expectations{GameDataDigest()};
+    for (auto name = names.rbegin(); name != names.rend(); ++name) {
+        const std::string path = base + *name;
+        JournalReading reading = ReadJournalFile(path, expectations);
+        // A journal of a LAN match, or one this game cannot read, is no match of this machine's.
+        if (!reading.Usable() || !PlayedOnThisMachine(reading.journal.header)) continue;
+        if (reading.end == JournalEnd::Finished) return std::nullopt;
+        return Continuable(rules, path, std::move(reading));
+    }
+    return std::nullopt;
+}
+
+std::optional<ContinuableMatch> MatchToContinueAt(const ComputerMatchRules& rules, const std::string& path) {
+    JournalReading reading = ReadJournalFile(path, {GameDataDigest()});
+    if (!reading.Usable()) return NotContinued(path, reading.problem.empty() ? "it cannot be read" : reading.problem);
+    return Continuable(rules, path, std::move(reading));
+}
+
+void RequestContinuedMatch(const std::string& path) { ContinueRequest() = path; }
+
+std::string TakeContinuedMatchRequest() {
+    std::string path;
+    path.swap(ContinueRequest());
+    return path;
+}
+
+std::optional<ContinuableMatch> FindMatchToContinue(const ComputerMatchRules& rules) {
+    return FindMatchToContinue(rules, JournalsFolder());
+}

@@ -59,6 +59,11 @@ std::optional<ContinuableMatch> MatchToContinueAt(const ComputerMatchRules& rule
     return Continuable(rules, path, std::move(reading));
 }
 
+int ComputerTeamOf(const JournalHeader& header) {
+    if (header.sides[0] == JournalSide::Computer) return 1;
+    return header.sides[1] == JournalSide::Computer ? 2 : 0;
+}
+
 void RequestContinuedMatch(const std::string& path) { ContinueRequest() = path; }
 
 std::string TakeContinuedMatchRequest() {

@@ -27,6 +27,9 @@ std::optional<ContinuableMatch> FindMatchToContinue(const ComputerMatchRules& ru
 // included: the caller decides who plays).
 std::optional<ContinuableMatch> MatchToContinueAt(const ComputerMatchRules& rules, const std::string& path);
 
+// The team the computer plays in the journal's match (0: none, a hot-seat match).
+int ComputerTeamOf(const JournalHeader& header);
+
 // The menu's "Continue" asks the next match to continue the journal at path; the match
 // takes the request as it begins (empty when there is none).
 void RequestContinuedMatch(const std::string& path);

@@ -124,7 +124,7 @@ void StartContinuedMatch() {
     const JournalReading reading = ReadJournalFile(journalToContinue, {GameDataDigest()});
     const JournalHeader& header = reading.journal.header;
     NetworkRole = ROLE_LOCAL;
-    computerTeam = header.sides[0] == JournalSide::Computer ? 1 : header.sides[1] == JournalSide::Computer ? 2 : 0;
+    computerTeam = ComputerTeamOf(header);
     if (computerTeam != 0) computerStrength = header.computerStrength;
     RequestContinuedMatch(journalToContinue);
     Log(LOG_STANDARD, "Continue: the match of %s.\n", journalToContinue.c_str());

@@ -37,24 +37,40 @@ std::optional<ContinuableMatch> Continuable(const ComputerMatchRules& rules, con
 
 }  // namespace
 
-std::optional<ContinuableMatch> FindMatchToContinue(const ComputerMatchRules& rules, const std::string& folder) {
-    if (folder.empty()) return std::nullopt;
+std::string NewestUnendedJournal(const std::string& folder, JournalReading* readingOut) {
+    if (folder.empty()) return "";
     const std::string base = folder.back() == '/' ? folder : folder + "/";
     const std::vector<std::string> names = ListJournalFiles(base);
     const JournalExpectations expectations{GameDataDigest()};
     for (auto name = names.rbegin(); name != names.rend(); ++name) {
-        const std::string path = base + *name;
-        JournalReading reading = ReadJournalFile(path, expectations);
+        JournalReading reading = ReadJournalFile(base + *name, expectations);
         // A journal of a LAN match, or one this game cannot read, is no match of this machine's.
         if (!reading.Usable() || !PlayedOnThisMachine(reading.journal.header)) continue;
-        if (reading.end == JournalEnd::Finished) return std::nullopt;
-        return Continuable(rules, path, std::move(reading));
+        if (reading.end == JournalEnd::Finished) return "";
+        if (readingOut != nullptr) *readingOut = std::move(reading);
+        return base + *name;
     }
-    return std::nullopt;
+    return "";
+}
+
+std::optional<ContinuableMatch> FindMatchToContinue(const ComputerMatchRules& rules, const std::string& folder) {
+    JournalReading reading;
+    const std::string path = NewestUnendedJournal(folder, &reading);
+    if (path.empty()) return std::nullopt;
+    return MatchToContinue(rules, path, std::move(reading));
+}
+
+std::optional<ContinuableMatch> FindMatchToContinue(const ComputerMatchRules& rules) {
+    return FindMatchToContinue(rules, JournalsFolder());
 }
 
 std::optional<ContinuableMatch> MatchToContinueAt(const ComputerMatchRules& rules, const std::string& path) {
     JournalReading reading = ReadJournalFile(path, {GameDataDigest()});
+    return MatchToContinue(rules, path, std::move(reading));
+}
+
+std::optional<ContinuableMatch> MatchToContinue(const ComputerMatchRules& rules, const std::string& path,
+                                                JournalReading reading) {
     if (!reading.Usable()) return NotContinued(path, reading.problem.empty() ? "it cannot be read" : reading.problem);
     return Continuable(rules, path, std::move(reading));
 }
@@ -70,8 +86,4 @@ std::string TakeContinuedMatchRequest() {
     std::string path;
     path.swap(ContinueRequest());
     return path;
-}
-
-std::optional<ContinuableMatch> FindMatchToContinue(const ComputerMatchRules& rules) {
-    return FindMatchToContinue(rules, JournalsFolder());
 }

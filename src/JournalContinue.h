@@ -16,6 +16,10 @@ struct ContinuableMatch {
     JournalReplay replay;  // its model stands at the turn the match was in
 };
 
+// The newest journal in folder with no side played over the network, when its match did not
+// end (it may still not be continuable), with its reading when asked; "" when there is none
+// or the newest such ended. Reads the journals only.
+std::string NewestUnendedJournal(const std::string& folder, JournalReading* reading = nullptr);
 // The newest journal in folder with no side played over the network, when it did not end
 // (no result; a last record cut short by a kill is dropped), is of this game's data and
 // replays whole to a match in the turns. None when the newest such journal ended, or when it
@@ -26,6 +30,9 @@ std::optional<ContinuableMatch> FindMatchToContinue(const ComputerMatchRules& ru
 // The match of the journal at path, when it can be continued as above (LAN journals
 // included: the caller decides who plays).
 std::optional<ContinuableMatch> MatchToContinueAt(const ComputerMatchRules& rules, const std::string& path);
+// The same from a reading of it already made.
+std::optional<ContinuableMatch> MatchToContinue(const ComputerMatchRules& rules, const std::string& path,
+                                                JournalReading reading);
 
 // The team the computer plays in the journal's match (0: none, a hot-seat match).
 int ComputerTeamOf(const JournalHeader& header);

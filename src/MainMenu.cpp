@@ -11,6 +11,7 @@
 #include "Engine/Engine.h"
 #include "Engine/Log.h"
 #include "JournalContinue.h"
+#include "JournalFile.h"
 #include "MatchRoles.h"
 #include "SplashScreen.h"
 #include "UI/UIRoot.h"
@@ -110,12 +111,16 @@ void StartSinglePlayer() {
 // The journal "Continue" picks up, found as the menu opens; empty when there is none.
 std::string journalToContinue;
 
-// "Continue" shows while the newest match of this machine did not end and can be rebuilt.
+// "Continue" shows while the newest match of this machine did not end and can be rebuilt. The
+// rules are read (and the journal replayed) only when there is such a match.
 void OfferToContinue() {
     journalToContinue.clear();
+    JournalReading reading;
+    const std::string newest = NewestUnendedJournal(JournalsFolder(), &reading);
     ComputerMatchRules rules;
-    if (LoadComputerMatchRules(rules))
-        if (std::optional<ContinuableMatch> match = FindMatchToContinue(rules)) journalToContinue = match->path;
+    if (!newest.empty() && LoadComputerMatchRules(rules))
+        if (std::optional<ContinuableMatch> match = MatchToContinue(rules, newest, std::move(reading)))
+            journalToContinue = match->path;
     if (UI::View* button = UI::FindView("Continue")) journalToContinue.empty() ? button->Hide() : button->Show();
 }
 

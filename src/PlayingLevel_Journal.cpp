@@ -67,8 +67,11 @@ void PlayingLevel::EndJournal(int winner) {
 bool PlayingLevel::ContinueFromJournal() {
     const std::string path = continuedJournal;
     continuedJournal.clear();
+    // The rules this match read as it was entered.
     ComputerMatchRules rules;
-    if (!LoadComputerMatchRules(rules)) return false;
+    rules.data = data;
+    rules.level = level;
+    if (!BuildMatchTables(rules.data, rules.level, rules.tables)) return false;
     std::optional<ContinuableMatch> match = MatchToContinueAt(rules, path);
     if (!match || !LayOutLevel(*this, match->replay.model)) {
         Log(LOG_WARNING, "Warning: the match of %s cannot be continued; back to the menu.\r\n", path.c_str());

@@ -86,6 +86,30 @@ bool JournalWriter::Create(const std::string& newPath, const JournalHeader& head
     return true;
 }
 
+bool JournalWriter::Continue(const std::string& oldPath, uint64_t keptBytes, JournalRecordKind lastKept) {
+    Close();
+    path = oldPath;
+    descriptor = open(oldPath.c_str(), O_WRONLY | O_CLOEXEC);
+    if (descriptor < 0) {
+        FailWrite("opened", errno);
+        return false;
+    }
+    struct stat info;
+    if (fstat(descriptor, &info) != 0 || uint64_t(info.st_size) < keptBytes) {
+        FailWrite("continued", fstat(descriptor, &info) != 0 ? errno : ESPIPE);
+        return false;
+    }
+    // Nothing lands after a record cut short: the next record starts where the whole ones end.
+    if ((uint64_t(info.st_size) > keptBytes && ftruncate(descriptor, off_t(keptBytes)) != 0) ||
+        lseek(descriptor, off_t(keptBytes), SEEK_SET) < 0 || fdatasync(descriptor) != 0) {
+        FailWrite("continued", errno);
+        return false;
+    }
+    bytesWritten = keptBytes;
+    last = lastKept;
+    return true;
+}
+
 bool JournalWriter::AppendDeck(int team, const std::vector<std::string>& deck) {
     std::vector<uint8_t> record;
     std::string why;
@@ -266,6 +290,29 @@ bool MatchJournal::Begin(const JournalHeader& header, const std::string& folder,
     if (!writer.Create(base + name, header)) return false;
     Log(LOG_STANDARD, "Journal of this match: %s\r\n", writer.Path().c_str());
     RemoveOldJournals(base, kept, name);
+    return true;
+}
+
+namespace {
+
+JournalRecordKind LastRecordOf(const Journal& journal) {
+    if (!journal.actions.empty()) return JournalRecordKind::Action;
+    if (!journal.opening.empty()) return JournalRecordKind::Opening;
+    if (journal.decks[0] || journal.decks[1]) return JournalRecordKind::Deck;
+    return JournalRecordKind::Header;
+}
+
+}  // namespace
+
+bool MatchJournal::Continue(const std::string& path, const JournalReading& reading) {
+    writer.Close();
+    if (reading.end != JournalEnd::Unfinished && reading.end != JournalEnd::Truncated) {
+        Log(LOG_WARNING, "Journal %s is not continued: %s.\r\n", path.c_str(),
+            reading.end == JournalEnd::Finished ? "its match ended" : "it cannot be read to its end");
+        return false;
+    }
+    if (!writer.Continue(path, reading.stopOffset, LastRecordOf(reading.journal))) return false;
+    Log(LOG_STANDARD, "Journal of this match, continued: %s\r\n", path.c_str());
     return true;
 }
 

@@ -30,6 +30,10 @@ public:
     // Makes a new file at path (an existing one is never replaced) holding the journal mark
     // and the header; false, with a warning, when it cannot.
     bool Create(const std::string& path, const JournalHeader& header);
+    // Opens an existing journal to append to it after its first keptBytes bytes (what a
+    // reading took of it: a record cut short by a kill goes), the last record kept being of
+    // kind last. False, with a warning, when it cannot.
+    bool Continue(const std::string& path, uint64_t keptBytes, JournalRecordKind last);
     bool AppendDeck(int team, const std::vector<std::string>& deck);
     bool AppendOpening(const Bedrock::NetworkMessage& message);
     bool AppendAction(const Bedrock::NetworkMessage& message);
@@ -90,6 +94,10 @@ public:
     void RecordDeck(int team, const std::vector<std::string>& deck);
     void RecordOpening(const Bedrock::NetworkMessage& message);
     void RecordMessage(const Bedrock::NetworkMessage& message);
+    // Goes on appending to the journal a reading of it found unfinished: the match it holds
+    // continues. A record cut short at its end is dropped first. False, with a warning, for a
+    // journal that ended, that was refused or is corrupt, or that cannot be written.
+    bool Continue(const std::string& path, const JournalReading& reading);
     // Writes the result and closes the journal.
     void End(const JournalResult& result);
     // Closes the journal without a result: the match may be continued from it.

@@ -5,10 +5,13 @@
 #include <cstdlib>
 
 #include "Audio/AudioSystem.h"
+#include "ComputerMatch.h"
 #include "ComputerPlayer.h"
 #include "Engine/Config.h"
 #include "Engine/Engine.h"
 #include "Engine/Log.h"
+#include "JournalContinue.h"
+#include "JournalFile.h"
 #include "MatchReplay.h"
 #include "MatchRoles.h"
 #include "SplashScreen.h"
@@ -16,7 +19,7 @@
 
 namespace {
 
-const char* const kMainButtons[] = {"Quit", "Single", "Local", "LAN", "Replays", "help", "credits", "close"};
+const char* const kMainButtons[] = {"Quit", "Single", "Local", "LAN", "Replays", "help", "credits", "close", "Continue"};
 // The single-player panel: the computer's strength, the player's side, back and play.
 const char* const kStrengthButtons[] = {"sp_easy", "sp_normal", "sp_hard"};  // ComputerStrength order
 const char* const kSideButtons[] = {"sp_coin", "sp_red", "sp_blue"};         // by SinglePlayerSide
@@ -106,6 +109,33 @@ void StartSinglePlayer() {
         computerTeam == 1 ? "red" : "blue", ComputerStrengthName(ComputerStrength(computerStrength)));
 }
 
+// The journal "Continue" picks up, found as the menu opens; empty when there is none.
+std::string journalToContinue;
+
+// "Continue" shows while the newest match of this machine did not end and can be rebuilt. The
+// rules are read (and the journal replayed) only when there is such a match.
+void OfferToContinue() {
+    journalToContinue.clear();
+    JournalReading reading;
+    const std::string newest = NewestUnendedJournal(JournalsFolder(), &reading);
+    ComputerMatchRules rules;
+    if (!newest.empty() && LoadComputerMatchRules(rules))
+        if (std::optional<ContinuableMatch> match = MatchToContinue(rules, newest, std::move(reading)))
+            journalToContinue = match->path;
+    if (UI::View* button = UI::FindView("Continue")) journalToContinue.empty() ? button->Hide() : button->Show();
+}
+
+// The sides and the computer's strength are the journal's; the match reads them from there.
+void StartContinuedMatch() {
+    const JournalReading reading = ReadJournalFile(journalToContinue, {GameDataDigest()});
+    const JournalHeader& header = reading.journal.header;
+    NetworkRole = ROLE_LOCAL;
+    computerTeam = ComputerTeamOf(header);
+    if (computerTeam != 0) computerStrength = header.computerStrength;
+    RequestContinuedMatch(journalToContinue);
+    Log(LOG_STANDARD, "Continue: the match of %s.\n", journalToContinue.c_str());
+}
+
 }  // namespace
 
 bool reopenReplays = false;
@@ -153,6 +183,7 @@ void MainMenu::enter() {
     NetworkRole = ROLE_LOCAL;
     computerTeam = 0;
     chosenReplay.clear();
+    OfferToContinue();
     if (splashMusic) Play(splashMusic);
     fadeTimer = 0;
     sounds.Load();
@@ -195,6 +226,9 @@ void MainMenu::OnButtonClick(UIButton* button) {
     } else if (Is(button, "Local")) {
         NetworkRole = ROLE_LOCAL;
         computerTeam = 0;
+        ChangeState("PlayingLevel");
+    } else if (Is(button, "Continue") && !journalToContinue.empty()) {
+        StartContinuedMatch();
         ChangeState("PlayingLevel");
     } else if (Is(button, "Single")) {
         OpenSinglePlayer();

@@ -5,8 +5,9 @@
 #include "ReplayListPanel.h"
 #include "UI/UIButton.h"
 
-// The main menu: a local match, the network lobby, the replays, the credits, the
-// instructions overlay with five picture pages, or quit. Fades in from black the first time it is shown.
+// The main menu: "Continue" (the last match of this machine, when it did not end), a local
+// match, the network lobby, the replays, the credits, the instructions overlay with five
+// picture pages, or quit. Fades in from black the first time it is shown.
 class MainMenu : public Bedrock::GameState, public Bedrock::DrawObserver, public UIButton::Delegate {
 public:
     void enter() override;

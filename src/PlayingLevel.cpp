@@ -8,6 +8,7 @@
 #include "AttackRules.h"
 #include "BoardView.h"
 #include "ComputerTurnDriver.h"
+#include "JournalContinue.h"
 #include "Engine/Config.h"
 #include "Engine/Engine.h"
 #include "Engine/Input.h"
@@ -161,6 +162,7 @@ bool PlayingLevel::Enter() {
     if (IsComputerControlled(computerTeam) && !replay)
         computerDriver = std::make_unique<ComputerTurnDriver>(*this, computerTeam, ComputerStrength(computerStrength),
                                                               uint32_t(presentation->Counter()));
+    continuedJournal = TakeContinuedMatchRequest();
     machine = std::make_unique<StateMachine<PlayingLevel>>(this);
     SetState(initState);
     PrepareButtons();

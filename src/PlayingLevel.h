@@ -186,6 +186,12 @@ public:
     // The console's "endgame", which no action carries.
     void RecordEndgame();
     void EndJournal(int winner);
+    // "Continue" in the menu: the journal whose match this one continues, taken as the
+    // match is entered; empty for a new match.
+    std::string continuedJournal;
+    // Rebuilds the match of continuedJournal from its journal and resumes it at the turn it
+    // was in, appending to the same journal; false, with a warning, when it cannot.
+    bool ContinueFromJournal();
     MatchJournal journal;
     // The console's "endgame": the blue General falls outside any action.
     void FellBlueGeneral();

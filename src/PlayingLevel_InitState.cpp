@@ -34,11 +34,14 @@ void PlayingLevel_InitState::enter(PlayingLevel* level) {
     LoadLevelXMLData(XMLPath("level_13x13.xml"), level->level);
     level->tileDrawer->ReadLevelXMLData(&level->level);
     level->unitDrawer->ReadLevelXMLData(&level->level);
-    level->data.BuildDecks(XMLPath("prototype_cards.xml"));
-    level->BeginJournal();
-    for (int team = 0; team < 2; ++team) {
-        ClearHand(level->hands[team]);
-        RefillHand(level->hands[team], level->data.decks[team]);
+    // A continued match takes its decks and hands from its journal, and goes on writing it.
+    if (level->continuedJournal.empty()) {
+        level->data.BuildDecks(XMLPath("prototype_cards.xml"));
+        level->BeginJournal();
+        for (int team = 0; team < 2; ++team) {
+            ClearHand(level->hands[team]);
+            RefillHand(level->hands[team], level->data.decks[team]);
+        }
     }
     level->redDeployed = level->blueDeployed = false;
     ResetHud(level);
@@ -52,4 +55,10 @@ void PlayingLevel_InitState::enter(PlayingLevel* level) {
     level->feedback.ClearFigures();
 }
 
-void PlayingLevel_InitState::update(PlayingLevel* level) { level->SetState(level->objectiveState); }
+void PlayingLevel_InitState::update(PlayingLevel* level) {
+    if (level->continuedJournal.empty()) {
+        level->SetState(level->objectiveState);
+        return;
+    }
+    if (!level->ContinueFromJournal()) level->ChangeState("MainMenu");
+}

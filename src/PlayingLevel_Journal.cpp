@@ -5,9 +5,12 @@
 #include <memory>
 
 #include "BoardDigest.h"
+#include "ComputerMatch.h"
 #include "Engine/Config.h"
 #include "Engine/Log.h"
+#include "JournalContinue.h"
 #include "JournalSwap.h"
+#include "LiveMatchModel.h"
 #include "MatchAction.h"
 #include "MatchReplay.h"
 #include "MatchRoles.h"
@@ -78,4 +81,24 @@ void PlayingLevel::EndJournal(int winner) {
     }
     Log(LOG_STANDARD, "The match ends on the board digest %016" PRIx64 ".\n", digest);
     journal.End({uint8_t(winner == 1 || winner == 2 ? winner : 0), digest});
+}
+
+bool PlayingLevel::ContinueFromJournal() {
+    const std::string path = continuedJournal;
+    continuedJournal.clear();
+    // The rules this match read as it was entered.
+    ComputerMatchRules rules;
+    rules.data = data;
+    rules.level = level;
+    if (!BuildMatchTables(rules.data, rules.level, rules.tables)) return false;
+    std::optional<ContinuableMatch> match = MatchToContinueAt(rules, path);
+    if (!match || !LayOutLevel(*this, match->replay.model)) {
+        Log(LOG_WARNING, "Warning: the match of %s cannot be continued; back to the menu.\r\n", path.c_str());
+        return false;
+    }
+    // Without its journal the match still goes on, as a new match does (the warning says so).
+    journal.Continue(path, match->reading);
+    Log(LOG_STANDARD, "Continued the match of %s at action %zu.\r\n", path.c_str(), match->replay.actionsApplied);
+    ResumeTurn(*this);
+    return true;
 }

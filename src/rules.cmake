@@ -34,11 +34,13 @@ set(RULES_FILES
   Journal.cpp
   JournalFile.cpp
   JournalReplay.cpp
+  JournalContinue.cpp
   MatchModel.cpp
   MatchAbilityTable.cpp
   MatchLegal.cpp
   MatchApply.cpp
   MatchSnapshot.cpp
+  MatchLayOut.cpp
   MatchModelEdit.cpp
   MatchWire.cpp
   ComputerPlayer.cpp

@@ -1053,7 +1053,7 @@ def menu_background():
     img = banner(img, W, H, 26 * S, 138 * S, 34 * S, 500 * S, 1, rng)
     img = banner(img, W, H, 886 * S, 998 * S, 34 * S, 500 * S, 2, rng)
     # Calm, darker column behind the menu buttons so white text reads everywhere.
-    col_mask = np.exp(-((xx / W - 0.5) / 0.17) ** 2) * smoothstep(0.33, 0.41, yy / H) \
+    col_mask = np.exp(-((xx / W - 0.5) / 0.17) ** 2) * smoothstep(0.26, 0.33, yy / H) \
         * (1 - smoothstep(0.86, 0.95, yy / H))
     img *= (1.0 - 0.5 * col_mask)[..., None]
     # Vignette and a little grain.

@@ -13,7 +13,7 @@ import xml.etree.ElementTree as ET
 from PIL import Image
 
 RES = "Resources"
-MAIN_BUTTONS = ["Single", "Local", "LAN", "Replays", "help", "credits", "Quit"]
+MAIN_BUTTONS = ["Continue", "Single", "Local", "LAN", "Replays", "help", "credits", "Quit"]
 PANEL_BUTTONS = ["sp_easy", "sp_normal", "sp_hard", "sp_red", "sp_blue", "sp_coin", "sp_back", "sp_play"]
 TABS = ["inst_controls", "inst_objective", "inst_ap", "inst_turns", "inst_cards"]
 OUTLINE = (128, 88, 34)          # the dark gold the frame draws button outlines in

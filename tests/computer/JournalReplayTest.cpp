@@ -10,15 +10,21 @@
 #include <string>
 #include <vector>
 
+#include <filesystem>
+#include <fstream>
+
 #include "ComputerMatch.h"
 #include "ComputerPlayer.h"
 #include "CreatableClasses.h"
 #include "GameObjects/Name.h"
 #include "Journal.h"
+#include "JournalContinue.h"
+#include "JournalFile.h"
 #include "JournalReplay.h"
 #include "JournalSwap.h"
 #include "MatchAction.h"
 #include "Network/NetworkMessage.h"
+#include "core/LogCapture.h"
 #include "RuneMessages.h"
 #include "rules/RulesTestSupport.h"
 
@@ -191,6 +197,172 @@ TEST_F(JournalReplayTest, TheConsolesEndgameReplaysToRedsVictory) {
     EXPECT_NE(replay.model.General(1), nullptr);
     cut.actions.push_back({WireBytes(RuneJournalEndgameMessage())});
     EXPECT_NE(ReplayJournal(rules, cut).problem.find("finds no blue General standing"), std::string::npos);
+}
+
+// ---- Continuing a match from its journal ----------------------------------------------
+
+// A folder of journals, named so that they sort in the order they are added.
+class ContinueTest : public JournalReplayTest {
+protected:
+    void SetUp() override {
+        JournalReplayTest::SetUp();
+        folder = std::filesystem::temp_directory_path() /
+                 ("clangambit-continue-" + std::to_string(::getpid()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+    }
+    void TearDown() override {
+        std::filesystem::remove_all(folder);
+        JournalReplayTest::TearDown();
+    }
+
+    std::string Add(const std::vector<uint8_t>& bytes) {
+        const std::string path = (folder / JournalFileName(1800000000000 + int64_t(added++) * 1000)).string();
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        return path;
+    }
+    static std::vector<uint8_t> Bytes(const Journal& journal) {
+        std::vector<uint8_t> bytes;
+        std::string why;
+        EXPECT_TRUE(EncodeJournal(journal, bytes, why)) << why;
+        return bytes;
+    }
+
+    // A seeded match written as this game writes it, with this game's data digest.
+    WrittenMatch WriteHere(uint32_t seed, int roundCap) {
+        WrittenMatch written = Write(seed, roundCap);
+        written.journal.header.dataDigest = GameDataDigest();
+        return written;
+    }
+
+    std::filesystem::path folder;
+    int added = 0;
+    std::unique_ptr<LogCapture> log = std::make_unique<LogCapture>();
+};
+
+Journal Finished(Journal journal) {
+    journal.result = JournalResult{1, 0};
+    return journal;
+}
+
+Journal OfALanMatch(Journal journal) {
+    journal.header.sides = {JournalSide::Human, JournalSide::Network};
+    return journal;
+}
+
+// The bytes of a journal whose last record a kill cut in two.
+std::vector<uint8_t> CutInItsLastRecord(std::vector<uint8_t> bytes) {
+    bytes.resize(bytes.size() - 3);
+    return bytes;
+}
+
+// A bit flipped in the body of an action record somewhere in the middle.
+std::vector<uint8_t> Damaged(std::vector<uint8_t> bytes) {
+    bytes[bytes.size() * 2 / 3] ^= 0x10;
+    return bytes;
+}
+
+TEST_F(ContinueTest, TheNewestMatchOfThisMachineIsContinuedWhereItStoodAndNoOtherIs) {
+    const WrittenMatch written = WriteHere(2026, 6);
+    const Journal& match = written.journal;
+    Journal ofOtherData = match;
+    ofOtherData.header.dataDigest ^= 1;
+    ASSERT_GT(match.actions.size(), 10u);
+    Journal inDeployment = match;
+    inDeployment.opening.clear();
+    inDeployment.actions.clear();
+    Journal shorter = match;
+    shorter.actions.resize(match.actions.size() - 1);
+    const size_t all = match.actions.size();
+    struct Case {
+        const char* name;
+        std::vector<std::vector<uint8_t>> journals;  // oldest first
+        int continued;  // the journal continued, -1 none
+        size_t actions;  // the actions its replay carried out
+        const char* line;  // what the log says, "" nothing
+    };
+    const std::vector<Case> cases = {
+        {"an unfinished hot-seat match", {Bytes(match)}, 0, all, ""},
+        {"a match that ended after it", {Bytes(match), Bytes(Finished(match))}, -1, 0, ""},
+        {"a LAN match after it", {Bytes(match), Bytes(OfALanMatch(match))}, 0, all, ""},
+        {"a match of other game data after it", {Bytes(match), Bytes(ofOtherData)}, 0, all, "is refused"},
+        {"its last action cut short by a kill", {Bytes(Finished(match)), CutInItsLastRecord(Bytes(match))}, 1, all - 1, ""},
+        {"a damaged journal after it", {Bytes(shorter), Damaged(Bytes(match))}, -1, 0, "its journal is damaged"},
+        {"a match stopped in its deployment", {Bytes(shorter), Bytes(inDeployment)}, -1, 0, "cannot be continued"},
+        {"no journal", {}, -1, 0, ""},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        std::vector<std::string> paths;
+        for (const std::vector<uint8_t>& bytes : c.journals) paths.push_back(Add(bytes));
+        log->lines.clear();
+        const std::optional<ContinuableMatch> found = FindMatchToContinue(rules, folder.string());
+        EXPECT_EQ(found.has_value(), c.continued >= 0) << c.name << ": " << (found ? found->path : "");
+        if (c.continued < 0) {
+        } else if (found.has_value()) {
+            EXPECT_EQ(found->path, paths[size_t(c.continued)]) << c.name;
+            EXPECT_TRUE(found->replay.Complete()) << c.name << ": " << found->replay.problem;
+            EXPECT_EQ(found->replay.actionsApplied, c.actions) << c.name;
+            EXPECT_EQ(found->replay.model.phase, MatchPhase::Turns) << c.name;
+            if (c.actions == all) {
+                EXPECT_EQ(BoardDigest(found->replay.model), written.finalDigest) << c.name;
+            }
+        }
+        bool said = c.line[0] == '\0';
+        for (const std::string& line : log->lines) said |= line.find(c.line) != std::string::npos;
+        EXPECT_TRUE(said) << c.name << ": no line says \"" << c.line << "\"";
+    }
+}
+
+// The journal of a continued match goes on in the same file: a record a kill cut short is
+// dropped, what is appended after it reads back whole and replays on from where the match
+// stood; a journal whose match ended is not continued.
+TEST_F(ContinueTest, AContinuedJournalDropsTheRecordCutShortAndGoesOnWhole) {
+    const WrittenMatch written = WriteHere(90210, 4);
+    const std::string path = Add(CutInItsLastRecord(Bytes(written.journal)));
+    std::optional<ContinuableMatch> found = MatchToContinueAt(rules, path);
+    ASSERT_TRUE(found.has_value());
+    ASSERT_EQ(found->reading.end, JournalEnd::Truncated);
+    MatchJournal journal;
+    ASSERT_TRUE(journal.Continue(path, found->reading));
+    MatchModel model = found->replay.model;
+    std::vector<Action> next;
+    for (int n = 0; n < 3; ++n) {
+        const Action action = ChooseAction(model, DefaultBudget(ComputerStrength::Easy), uint32_t(n)).action;
+        std::unique_ptr<Bedrock::NetworkMessage> message = Encode(action);
+        ASSERT_NE(message, nullptr) << ActionKindName(action.kind);
+        journal.RecordMessage(*message);
+        ASSERT_TRUE(Apply(model, action).applied);
+    }
+    journal.Close();
+    const JournalReading reading = ReadJournalFile(path);
+    EXPECT_EQ(reading.end, JournalEnd::Unfinished) << reading.problem;
+    EXPECT_EQ(reading.journal.actions.size(), written.journal.actions.size() - 1 + 3);
+    const JournalReplay replay = ReplayJournal(rules, reading.journal);
+    EXPECT_TRUE(replay.Complete()) << replay.problem;
+    EXPECT_EQ(BoardDigest(replay.model), BoardDigest(model));
+
+    const std::string ended = Add(Bytes(Finished(written.journal)));
+    MatchJournal other;
+    EXPECT_FALSE(other.Continue(ended, ReadJournalFile(ended)));
+    EXPECT_FALSE(other.Recording());
+    EXPECT_FALSE(MatchToContinueAt(rules, ended).has_value());
+}
+
+TEST(ContinueRoles, TheComputerPlaysTheSideTheJournalGivesIt) {
+    const struct {
+        JournalSide red, blue;
+        int computerTeam;
+    } cases[] = {{JournalSide::Human, JournalSide::Human, 0},
+                 {JournalSide::Computer, JournalSide::Human, 1},
+                 {JournalSide::Human, JournalSide::Computer, 2}};
+    for (const auto& c : cases) {
+        JournalHeader header;
+        header.sides = {c.red, c.blue};
+        EXPECT_EQ(ComputerTeamOf(header), c.computerTeam);
+    }
 }
 
 }  // namespace

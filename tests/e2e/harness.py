@@ -251,12 +251,13 @@ class Game:
         """Waits until `frames` frames in a row, all begun after the call, have ended without
         being drawn: the picture on the screen is still (a fade or an animation is over, and
         every event sent before the call has been drawn). A game that logs no frames is given
-        `fallback` seconds instead."""
+        `fallback` seconds instead. A picture that never stands still (a countdown) gives up
+        after `timeout` seconds as named: callers go on either way."""
         start = self.frame()
         if start < 0:
             time.sleep(fallback)
             return True
-        deadline = time.time() + generous(timeout)
+        deadline = time.time() + timeout
         while time.time() < deadline:
             current = self.frame()
             last_drawn = self._drawn[-1] if self._drawn else -1

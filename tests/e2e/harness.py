@@ -2,6 +2,7 @@
 import math
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -394,6 +395,19 @@ def check_journal_replays(checks, binary, journal, live_output, cwd, who="the ma
                      who, len(live), len(replayed), first, live[first] if first < len(live) else None,
                      replayed[first] if first < len(replayed) else None))
     return text
+
+
+def check_match_journal(checks, binary, home, live_output, cwd, who, artifacts=None):
+    """The one match of a game run with this HOME wrote one journal, and it replays to the
+    board digests the live match logged (the match may still be going on). A copy of the
+    journal goes among the artifacts."""
+    journals = journals_of(home)
+    checks.check(len(journals) == 1, "%s wrote one journal (%s)" % (who, journals))
+    if not journals:
+        return None
+    if artifacts:
+        shutil.copy(journals[-1], os.path.join(artifacts, os.path.basename(journals[-1])))
+    return check_journal_replays(checks, binary, journals[-1], live_output, cwd, who)
 
 
 class Checks:

@@ -19,7 +19,7 @@ import xml.etree.ElementTree as ET
 from PIL import ImageStat
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import apply_test_settings, run  # noqa: E402
+from harness import apply_test_settings, check_match_journal, run  # noqa: E402
 from test_match import (BANNER, BOARD, SEED, TURN, begin_turn, command_row, current_known_pawn,  # noqa: E402
                         main_menu, open_match, running_game, tile_screen)
 
@@ -210,6 +210,7 @@ def scenario(checks, xvfb, binary, artifacts):
         checks.check(game.proc.poll() is None, "the game still runs")
         shot = match.shot("after_abilities")
         checks.check(max(ImageStat.Stat(shot).mean) > 10, "the board is drawn")
+        check_match_journal(checks, binary, match.home, game.output(), root, "the match of abilities", artifacts)
 
 
 if __name__ == "__main__":

@@ -16,7 +16,7 @@ import tempfile
 from PIL import ImageStat
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import run, wait_until  # noqa: E402
+from harness import check_match_journal, run, wait_until  # noqa: E402
 from test_match import (BANNER, REACTION_FRAMES, RED_GENERAL, TURN, begin_turn, class_actions,  # noqa: E402
                         command_row, current_pawn, main_menu, open_match, prepare_resources,
                         running_game, tile_screen, use_deck)
@@ -218,6 +218,7 @@ def scenario(checks, xvfb, binary, artifacts):
             shot = match.shot("after_the_cards")
             checks.check(max(ImageStat.Stat(shot).mean) > 20, "the board is drawn")
         checks.check(game.proc.poll() is None, "the game still runs")
+        check_match_journal(checks, binary, match.home, game.output(), root, "the match of cards", artifacts)
 
 
 if __name__ == "__main__":

@@ -15,7 +15,7 @@ import tempfile
 from PIL import ImageChops, ImageStat
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import Game, frames_of, run  # noqa: E402
+from harness import Game, check_match_journal, frames_of, run  # noqa: E402
 from test_frontend import Player, layout_centres  # noqa: E402
 from test_match import (TITLE, TURN, VICTORY, Match, open_match, prepare_resources, quit_game,  # noqa: E402
                         settled)
@@ -96,6 +96,7 @@ def scenario(checks, xvfb, binary, artifacts):
             rows = {line.split(b",")[0]: line.split(b",")[1:] for line in open(logs[0], "rb").read().split(b"\r\n")}
             checks.check(rows.get(b"Victory") == [b"1", b"0"], "the victory goes to team 1 (%s)" % rows.get(b"Victory"))
             checks.check(rows.get(b"Defeat") == [b"0", b"1"], "the defeat to team 2 (%s)" % rows.get(b"Defeat"))
+        check_match_journal(checks, binary, env["HOME"], game.output(), root, "the match ended from the console")
         checks.check(quit_game(match, match.menu) == 0, "Quit ends the game with status 0")
     finally:
         game.kill()

@@ -23,7 +23,7 @@ import xml.etree.ElementTree as ET
 from PIL import ImageStat
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import run, wait_until  # noqa: E402
+from harness import check_match_journal, run, wait_until  # noqa: E402
 from test_match import (BANNER, BLUE_GENERAL, REACTION_FRAMES, RED_GENERAL, TURN, begin_turn,  # noqa: E402
                         class_actions, command_row, current_pawn, main_menu, open_match,
                         prepare_resources, running_game, tile_screen)
@@ -392,6 +392,7 @@ def scenario(checks, xvfb, binary, artifacts):
             game.wait_frames(3)
         shot = match.shot("after_the_cards")
         checks.check(max(ImageStat.Stat(shot).mean) > 20, "the board is drawn")
+        check_match_journal(checks, binary, match.home, game.output(), root, "the match of status cards", artifacts)
 
 
 if __name__ == "__main__":

@@ -11,21 +11,13 @@
 #include "MainMenu.h"
 #include "MatchHudWidgets.h"
 #include "PlayingLevel.h"
-#include "RuneCrystal.h"
-#include "RuneDragon.h"
-#include "RuneGeneral.h"
-#include "RuneIceBlock.h"
-#include "RuneKnight.h"
-#include "RuneMage.h"
 #include "RuneMessages.h"
-#include "RuneNovaDragon.h"
-#include "RuneSorcerer.h"
-#include "RuneWarrior.h"
 #include "SplashScreen.h"
 #include "TileDrawer.h"
 #include "UI/UIButton.h"
 #include "UI/UISelectionList.h"
 #include "UI/View.h"
+#include "UnitClassCreators.h"
 
 using Bedrock::Creator;
 
@@ -41,15 +33,6 @@ void RegisterAllCreatableClasses() {
     static Creator<UIHealthBar> healthBar;
     static Creator<UIMarbles> marbles;
     static Creator<UIPawnProfileView> pawnProfile;
-    static Creator<RuneCrystal> crystal;
-    static Creator<RuneGeneral> general;
-    static Creator<RuneWarrior> warrior;
-    static Creator<RuneMage> mage;
-    static Creator<RuneDragon> dragon;
-    static Creator<RuneKnight> knight;
-    static Creator<RuneSorcerer> sorcerer;
-    static Creator<RuneNovaDragon> novaDragon;
-    static Creator<RuneIceBlock> iceBlock;
     static Creator<TileDrawer::TileInstance> tileInstance;
     static Creator<HostJoinState> hostJoin;
     static Creator<PlayingLevel> playingLevel;
@@ -57,7 +40,8 @@ void RegisterAllCreatableClasses() {
     static Creator<MainMenu> mainMenu;
     static Creator<CreditsScreen> credits;
     static Creator<Session> loggingSession;
-    RegisterCreatableClasses({
+    std::map<std::string, Bedrock::CreatorBase*> creators = UnitClassCreators();
+    creators.insert({
         {"UIView", &view},
         {"UIButton", &button},
         {"UISelectionList", &selectionList},
@@ -67,15 +51,6 @@ void RegisterAllCreatableClasses() {
         {"UIHealthBar", &healthBar},
         {"UIMarbles", &marbles},
         {"UIPawnProfileView", &pawnProfile},
-        {"RuneCrystal", &crystal},
-        {"RuneGeneral", &general},
-        {"RuneWarrior", &warrior},
-        {"RuneMage", &mage},
-        {"RuneDragon", &dragon},
-        {"RuneKnight", &knight},
-        {"RuneSorcerer", &sorcerer},
-        {"RuneNovaDragon", &novaDragon},
-        {"RuneIceBlock", &iceBlock},
         {"TileInstance", &tileInstance},
         {"HostJoinState", &hostJoin},
         {"PlayingLevel", &playingLevel},
@@ -84,4 +59,5 @@ void RegisterAllCreatableClasses() {
         {"CreditsScreen", &credits},
         {"LoggingSession", &loggingSession},
     });
+    RegisterCreatableClasses(creators);
 }

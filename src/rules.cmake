@@ -25,6 +25,7 @@ set(RULES_FILES
   StackManager.cpp
   EventLogger.cpp
   CreatableClasses.cpp
+  UnitClassCreators.cpp
   MatchRules.cpp
   AbilityRules.cpp
   MatchWords.cpp

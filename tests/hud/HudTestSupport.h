@@ -20,6 +20,7 @@
 #include "RuneWarrior.h"
 #include "UI/UIRoot.h"
 #include "UI/View.h"
+#include "UnitClassCreators.h"
 #include "UnitRoster.h"
 
 namespace hud_test {
@@ -31,31 +32,15 @@ inline void RegisterHudClasses() {
     static Bedrock::Creator<UIHealthBar> bar;
     static Bedrock::Creator<UIMarbles> marbles;
     static Bedrock::Creator<UIPawnProfileView> profile;
-    static Bedrock::Creator<RuneCrystal> crystal;
-    static Bedrock::Creator<RuneGeneral> general;
-    static Bedrock::Creator<RuneWarrior> warrior;
-    static Bedrock::Creator<RuneMage> mage;
-    static Bedrock::Creator<RuneDragon> dragon;
-    static Bedrock::Creator<RuneKnight> knight;
-    static Bedrock::Creator<RuneSorcerer> sorcerer;
-    static Bedrock::Creator<RuneNovaDragon> novaDragon;
-    static Bedrock::Creator<RuneIceBlock> iceBlock;
     // The program's class table, with the creators these tests have.
-    RegisterCreatableClasses({{"UIView", &view},
-                              {"UIPawnCondition", &condition},
-                              {"UIPawnStack", &stack},
-                              {"UIHealthBar", &bar},
-                              {"UIMarbles", &marbles},
-                              {"UIPawnProfileView", &profile},
-                              {"RuneCrystal", &crystal},
-                              {"RuneGeneral", &general},
-                              {"RuneWarrior", &warrior},
-                              {"RuneMage", &mage},
-                              {"RuneDragon", &dragon},
-                              {"RuneKnight", &knight},
-                              {"RuneSorcerer", &sorcerer},
-                              {"RuneNovaDragon", &novaDragon},
-                              {"RuneIceBlock", &iceBlock}});
+    std::map<std::string, Bedrock::CreatorBase*> creators = UnitClassCreators();
+    creators.insert({{"UIView", &view},
+                     {"UIPawnCondition", &condition},
+                     {"UIPawnStack", &stack},
+                     {"UIHealthBar", &bar},
+                     {"UIMarbles", &marbles},
+                     {"UIPawnProfileView", &profile}});
+    RegisterCreatableClasses(creators);
 }
 
 inline std::string TextureFile(const std::string& name) { return TexturePath(name); }

@@ -15,6 +15,7 @@
 #include "RuneNovaDragon.h"
 #include "RuneSorcerer.h"
 #include "RuneWarrior.h"
+#include "UnitClassCreators.h"
 #include "UnitRoster.h"
 
 // The nine unit classes registered with the factory through the class table, the object manager fresh per test,
@@ -23,25 +24,8 @@ class RulesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         GameObjectManager::Init();
-        static Bedrock::Creator<RuneCrystal> crystal;
-        static Bedrock::Creator<RuneGeneral> general;
-        static Bedrock::Creator<RuneWarrior> warrior;
-        static Bedrock::Creator<RuneMage> mage;
-        static Bedrock::Creator<RuneDragon> dragon;
-        static Bedrock::Creator<RuneKnight> knight;
-        static Bedrock::Creator<RuneSorcerer> sorcerer;
-        static Bedrock::Creator<RuneNovaDragon> novaDragon;
-        static Bedrock::Creator<RuneIceBlock> iceBlock;
         // The program's class table, with only the units' creators in these tests.
-        RegisterCreatableClasses({{"RuneCrystal", &crystal},
-                                  {"RuneGeneral", &general},
-                                  {"RuneWarrior", &warrior},
-                                  {"RuneMage", &mage},
-                                  {"RuneDragon", &dragon},
-                                  {"RuneKnight", &knight},
-                                  {"RuneSorcerer", &sorcerer},
-                                  {"RuneNovaDragon", &novaDragon},
-                                  {"RuneIceBlock", &iceBlock}});
+        RegisterCreatableClasses(UnitClassCreators());
         folders.resourceDirectory = std::string(CLANGAMBIT_SOURCE_DIR) + "/Resources/";
     }
     void TearDown() override {

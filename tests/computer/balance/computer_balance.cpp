@@ -29,6 +29,7 @@
 #include "RuneNovaDragon.h"
 #include "RuneSorcerer.h"
 #include "RuneWarrior.h"
+#include "UnitClassCreators.h"
 
 namespace {
 
@@ -108,26 +109,7 @@ int Median(std::vector<int> values) {
     return values[values.size() / 2];
 }
 
-void RegisterUnits() {
-    static Bedrock::Creator<RuneCrystal> crystal;
-    static Bedrock::Creator<RuneGeneral> general;
-    static Bedrock::Creator<RuneWarrior> warrior;
-    static Bedrock::Creator<RuneMage> mage;
-    static Bedrock::Creator<RuneDragon> dragon;
-    static Bedrock::Creator<RuneKnight> knight;
-    static Bedrock::Creator<RuneSorcerer> sorcerer;
-    static Bedrock::Creator<RuneNovaDragon> novaDragon;
-    static Bedrock::Creator<RuneIceBlock> iceBlock;
-    RegisterCreatableClasses({{"RuneCrystal", &crystal},
-                              {"RuneGeneral", &general},
-                              {"RuneWarrior", &warrior},
-                              {"RuneMage", &mage},
-                              {"RuneDragon", &dragon},
-                              {"RuneKnight", &knight},
-                              {"RuneSorcerer", &sorcerer},
-                              {"RuneNovaDragon", &novaDragon},
-                              {"RuneIceBlock", &iceBlock}});
-}
+void RegisterUnits() { RegisterCreatableClasses(UnitClassCreators()); }
 
 std::vector<Played> PlayPairing(const ComputerMatchRules& rules, const Pairing& pairing, int matches, uint32_t firstSeed) {
     std::vector<MatchModel> starts(static_cast<size_t>(matches));

@@ -62,7 +62,7 @@ std::string WithSlash(const std::string& folder) {
 
 bool JournalWriter::Create(const std::string& newPath, const JournalHeader& header) {
     Close();
-    std::vector<uint8_t> bytes = JournalMark();
+    std::vector<uint8_t> bytes = JournalMark(JournalFormatVersionOf(header));
     std::vector<uint8_t> record;
     std::string why;
     if (!EncodeHeaderRecord(header, record, why)) {

@@ -1,6 +1,7 @@
 // The match's journal: begun as the decks are shuffled, the opening written once both sides
 // have deployed, every action as Perform carries it out (and the swaps, which the peer never
 // hears of), the result as the match ends. Both machines of a network match keep one.
+#include <cinttypes>
 #include <memory>
 
 #include "BoardDigest.h"
@@ -8,6 +9,7 @@
 #include "JournalSwap.h"
 #include "MatchAction.h"
 #include "MatchRoles.h"
+#include "Network/Session.h"
 #include "PlayingLevel.h"
 #include "PlayingLevel_DeploymentReports.h"
 #include "RunePawn.h"
@@ -25,7 +27,12 @@ JournalSide SideOf(int team) {
 void PlayingLevel::BeginJournal() {
     const bool computerPlays = SideOf(1) == JournalSide::Computer || SideOf(2) == JournalSide::Computer;
     const uint8_t strength = computerPlays ? uint8_t(computerStrength) : 0;
-    journal.Begin(MatchJournal::NewHeader(SideOf(1), SideOf(2), strength, MatchRandomSeed(GameIniPath())));
+    JournalHeader header = MatchJournal::NewHeader(SideOf(1), SideOf(2), strength, MatchRandomSeed(GameIniPath()));
+    if (Networked()) {
+        header.matchId = session.ConnectionMatchId(NetworkRole == ROLE_HOST);
+        Log(LOG_NETWORK, "Network match %016" PRIx64 ".\r\n", header.matchId);
+    }
+    journal.Begin(header);
     journal.RecordDeck(1, data.decks[0]);
     journal.RecordDeck(2, data.decks[1]);
 }

@@ -44,6 +44,9 @@ public:
     // Closes every socket and frees every message; the session is Disconnected after.
     void CloseAll();
     bool Connected() const { return sessionState == HostConnected || sessionState == ClientConnected; }
+    // The id of the match played over this connection, the same on both machines: made
+    // from the connection's two ends, the host's first. 0 without a connection.
+    uint64_t ConnectionMatchId(bool asHost) const;
 
     SessionState sessionState = Disconnected;
     SessionState requestedSessionState = Disconnected;
@@ -88,6 +91,11 @@ private:
 };
 
 extern NetworkSession session;
+
+// 64-bit FNV-1a of "hostAddress:hostPort-clientAddress:clientPort", never 0: a new
+// connection between the same two machines comes from another port of the client.
+uint64_t MatchIdOfEnds(const std::string& hostAddress, uint16_t hostPort, const std::string& clientAddress,
+                       uint16_t clientPort);
 
 // Start-up: SDL_net, the state, localAddressText.
 void NetworkInit();

@@ -583,6 +583,10 @@ JournalReading ReadJournal(const uint8_t* bytes, size_t size, const std::string&
     return reading;
 }
 
+bool ReadJournalFileBytes(const std::string& path, std::vector<uint8_t>& bytes, std::string& why) {
+    return ReadWholeFile(path, bytes, why);
+}
+
 JournalReading ReadJournalFile(const std::string& path, const JournalExpectations& expectations) {
     std::vector<uint8_t> bytes;
     std::string why;

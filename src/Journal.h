@@ -105,6 +105,9 @@ struct JournalExpectations {
 JournalReading ReadJournal(const uint8_t* bytes, size_t size, const std::string& name,
                            const JournalExpectations& expectations = {});
 JournalReading ReadJournalFile(const std::string& path, const JournalExpectations& expectations = {});
+// A journal file's bytes as they are (at most kMaxJournalFileSize); false, with why, when it
+// cannot be read.
+bool ReadJournalFileBytes(const std::string& path, std::vector<uint8_t>& bytes, std::string& why);
 
 // Record encoders, one framed record each: false, with why, for content the format cannot
 // hold (a message that is no game message, a deck too large for a record, ...).

@@ -327,6 +327,13 @@ void PlayingLevel::HandleConsoleCommand() {
 
 void PlayingLevel::HandleMatchMessages() {
     waitingState.BeginFrame();
+    // A peer that connects while the host waits is no opponent until it has rejoined.
+    if (CurrentState() == &waitingForRejoinState) {
+        for (Bedrock::NetworkMessage* message : session.receivedMessages)
+            if (message != nullptr) waitingForRejoinState.Receive(this, *message);
+        NoticeLostConnection();
+        return;
+    }
     for (Bedrock::NetworkMessage* message : session.receivedMessages) {
         if (message == nullptr) continue;
         LogFolded(LOG_STANDARD, "Received message %d.\r\n", message->id);

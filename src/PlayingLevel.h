@@ -186,6 +186,8 @@ public:
     void RecordEndgame();
     void EndJournal(int winner);
     MatchJournal journal;
+    // The network match this is, as both journals name it; 0 for a match on one machine.
+    uint64_t matchId = 0;
     // The match's rules tables, for models of the match (null until the rules are loaded).
     std::unique_ptr<MatchTables> rulesTables;
 

@@ -29,7 +29,7 @@ void PlayingLevel::BeginJournal() {
     const uint8_t strength = computerPlays ? uint8_t(computerStrength) : 0;
     JournalHeader header = MatchJournal::NewHeader(SideOf(1), SideOf(2), strength, MatchRandomSeed(GameIniPath()));
     if (Networked()) {
-        header.matchId = session.ConnectionMatchId(NetworkRole == ROLE_HOST);
+        header.matchId = matchId = session.ConnectionMatchId(NetworkRole == ROLE_HOST);
         Log(LOG_NETWORK, "Network match %016" PRIx64 ".\r\n", header.matchId);
     }
     journal.Begin(header);

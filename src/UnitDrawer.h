@@ -76,7 +76,7 @@ public:
     // Clears the drawer, then places the level's starting generals and crystals.
     bool ReadLevelXMLData(const LevelData* level);
     // Deletes every pawn and every status widget; the grid keeps its size.
-    void Clear();
+    void Clear() override;
 
     // Starts the walk of a pawn along the cells of a path (start cell first).
     void MoveUnit(RunePawn* pawn, const std::vector<TileCoord>& path);

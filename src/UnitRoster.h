@@ -26,8 +26,8 @@ public:
     RunePawn* GetPawn(uint32_t key) const;
     // Takes a pawn off the board, renumbers the keys behind it in its list and deletes it.
     void DespawnPawn(RunePawn* pawn);
-    // Deletes every pawn; the grid keeps its size.
-    void Clear();
+    // Deletes every pawn; the grid keeps its size. The drawer clears what it shows of them.
+    virtual void Clear();
 
     RunePawn* PawnAt(int column, int row) const;
     RunePawn* PawnAt(TileCoord t) const { return PawnAt(t.x, t.y); }

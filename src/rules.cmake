@@ -41,6 +41,7 @@ set(RULES_FILES
   MatchLegal.cpp
   MatchApply.cpp
   MatchSnapshot.cpp
+  MatchLayOut.cpp
   MatchModelEdit.cpp
   MatchWire.cpp
   ComputerPlayer.cpp

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <memory>
 
 #include "Engine/CommandLine.h"
 #include "Engine/Config.h"
@@ -267,6 +268,21 @@ bool MatchJournal::Begin(const JournalHeader& header, const std::string& folder,
     Log(LOG_STANDARD, "Journal of this match: %s\r\n", writer.Path().c_str());
     RemoveOldJournals(base, kept, name);
     return true;
+}
+
+bool MatchJournal::BeginWith(const Journal& journal) {
+    return BeginWith(journal, JournalsFolder(), JournalsKept(GameIniPath()));
+}
+
+bool MatchJournal::BeginWith(const Journal& journal, const std::string& folder, int kept) {
+    if (!Begin(journal.header, folder, kept)) return false;
+    for (int team = 1; team <= 2; ++team)
+        if (const auto& deck = journal.decks[size_t(team - 1)]) writer.AppendDeck(team, *deck);
+    for (const JournalMessage& message : journal.opening)
+        if (std::unique_ptr<Bedrock::NetworkMessage> decoded = message.Decode()) writer.AppendOpening(*decoded);
+    for (const JournalMessage& message : journal.actions)
+        if (std::unique_ptr<Bedrock::NetworkMessage> decoded = message.Decode()) writer.AppendAction(*decoded);
+    return writer.IsOpen();
 }
 
 void MatchJournal::RecordDeck(int team, const std::vector<std::string>& deck) { writer.AppendDeck(team, deck); }

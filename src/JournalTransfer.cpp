@@ -1,7 +1,12 @@
 #include "JournalTransfer.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <ctime>
 #include <memory>
+
+#include "JournalFile.h"
 
 #include "JournalSwap.h"
 #include "Network/NetworkMessage.h"
@@ -112,4 +117,19 @@ bool MergeRejoinedJournal(const Journal& own, const Journal& host, Journal& merg
         }
     }
     return true;
+}
+
+std::optional<RejoinableMatch> FindRejoinableMatch(const std::string& folder, double maxAgeSeconds) {
+    const std::vector<std::string> names = ListJournalFiles(folder);
+    if (names.empty()) return std::nullopt;
+    const std::string path = (folder.empty() || folder.back() == '/' ? folder : folder + "/") + names.back();
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0 || std::difftime(std::time(nullptr), info.st_mtime) > maxAgeSeconds)
+        return std::nullopt;
+    const JournalReading reading = ReadJournalFile(path);
+    const JournalHeader& header = reading.journal.header;
+    if (!reading.Usable() || reading.journal.result || header.matchId == 0 ||
+        header.sides[0] != JournalSide::Network || header.sides[1] == JournalSide::Network)
+        return std::nullopt;
+    return RejoinableMatch{path, header.matchId};
 }

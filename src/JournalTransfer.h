@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,3 +56,12 @@ private:
 // host's hand). False, with why, when the two journals are not of one match or its own
 // holds an action the host's does not.
 bool MergeRejoinedJournal(const Journal& own, const Journal& host, Journal& merged, std::string& why);
+
+// A match this machine may ask to rejoin: the newest journal of folder, if it is of a network
+// match this machine joined as the client, has no result, and was written to within
+// maxAgeSeconds of now (the host waits only so long).
+struct RejoinableMatch {
+    std::string journalPath;
+    uint64_t matchId = 0;
+};
+std::optional<RejoinableMatch> FindRejoinableMatch(const std::string& folder, double maxAgeSeconds);

@@ -4,8 +4,12 @@
 #include "Engine/Log.h"
 #include "EventLogger.h"
 #include "MatchHudWidgets.h"
+#include "MatchRejoin.h"
+#include "Network/EngineMessages.h"
+#include "Network/Session.h"
 #include "MatchRoles.h"
 #include "PlayingLevel.h"
+#include "PlayingLevel_DisconnectedState.h"
 #include "PlayingLevel_ObjectiveState.h"
 
 namespace {
@@ -35,7 +39,8 @@ void PlayingLevel_InitState::enter(PlayingLevel* level) {
     level->tileDrawer->ReadLevelXMLData(&level->level);
     level->unitDrawer->ReadLevelXMLData(&level->level);
     level->data.BuildDecks(XMLPath("prototype_cards.xml"));
-    level->BeginJournal();
+    // A rejoined match records on in a journal of its own once it is laid out.
+    if (!PendingRejoin()) level->BeginJournal();
     for (int team = 0; team < 2; ++team) {
         ClearHand(level->hands[team]);
         RefillHand(level->hands[team], level->data.decks[team]);
@@ -51,4 +56,14 @@ void PlayingLevel_InitState::enter(PlayingLevel* level) {
     level->feedback.ClearFigures();
 }
 
-void PlayingLevel_InitState::update(PlayingLevel* level) { level->SetState(level->objectiveState); }
+void PlayingLevel_InitState::update(PlayingLevel* level) {
+    if (!PendingRejoin()) {
+        level->SetState(level->objectiveState);
+        return;
+    }
+    if (StartRejoinedMatch(*level)) return;
+    CreateMessage(Bedrock::DisconnectMessage::kId);
+    SendNow();
+    session.requestedSessionState = Disconnected;
+    level->SetState(level->disconnectedState);
+}

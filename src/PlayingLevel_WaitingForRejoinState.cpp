@@ -7,6 +7,7 @@
 #include "Engine/Config.h"
 #include "Engine/Log.h"
 #include "JournalTransfer.h"
+#include "LiveMatchModel.h"
 #include "Network/EngineMessages.h"
 #include "Network/Session.h"
 #include "PlayingLevel.h"
@@ -67,6 +68,8 @@ void PlayingLevel_WaitingForRejoinState::enter(PlayingLevel* level) {
     }
     shownText.clear();
     ShowWaitingText();
+    announceTimer = 1;  // the first announcement goes out at once
+    channel.Open(ReadString(EngineIniPath(), "network", "broadcastAddress", AnnouncementChannel::kLimitedBroadcast));
     if (ui.disconnect) ui.disconnect->Show();
 }
 
@@ -79,6 +82,7 @@ void PlayingLevel_WaitingForRejoinState::update(PlayingLevel* level) {
         return;
     }
     ShowWaitingText();
+    Announce(level, level->frameTime);
     if (sending && !session.Connected() && session.requestedSessionState != HostConnected) {
         Log(LOG_NETWORK, "The rejoining game dropped before it had the whole journal.\r\n");
         sending.reset();
@@ -87,6 +91,26 @@ void PlayingLevel_WaitingForRejoinState::update(PlayingLevel* level) {
     if (!session.Connected() && session.requestedSessionState == Disconnected) session.requestedSessionState = Listening;
     if (sending) SendJournalPieces();
     if (sending && sending->Done()) Resume(level);
+}
+
+void PlayingLevel_WaitingForRejoinState::Announce(PlayingLevel* level, double dt) {
+    announceTimer += dt;
+    if (!channel.IsOpen() || announceTimer < 1) return;
+    announceTimer -= std::floor(announceTimer);
+    GameAnnouncement announcement;
+    announcement.SetAddress(session.localAddressText);
+    announcement.status = GameAnnouncement::kRejoinable;
+    announcement.matchBits = level->matchId & GameAnnouncement::kMatchBitsMask;
+    channel.Broadcast(announcement);
+}
+
+void PlayingLevel_WaitingForRejoinState::StopAnnouncing() {
+    if (!channel.IsOpen()) return;
+    GameAnnouncement announcement;
+    announcement.SetAddress(session.localAddressText);
+    announcement.status = GameAnnouncement::kCancelled;
+    for (int i = 0; i < 3; ++i) channel.Broadcast(announcement);
+    channel.Close();
 }
 
 void PlayingLevel_WaitingForRejoinState::Receive(PlayingLevel* level, const Bedrock::NetworkMessage& message) {
@@ -100,6 +124,10 @@ void PlayingLevel_WaitingForRejoinState::Receive(PlayingLevel* level, const Bedr
     if (request == nullptr) {
         Refuse(uint8_t(RejoinVerdict::NotWaiting),
                "it sent message " + std::to_string(message.id) + " and did not ask to rejoin");
+        return;
+    }
+    if (level->CurrentPawn() == nullptr) {
+        Refuse(uint8_t(RejoinVerdict::NotWaiting), "the match had not begun its turns");
         return;
     }
     if (request->matchId != level->matchId || level->matchId == 0) {
@@ -140,20 +168,21 @@ void PlayingLevel_WaitingForRejoinState::Refuse(uint8_t verdict, const std::stri
 }
 
 void PlayingLevel_WaitingForRejoinState::SendJournalPieces() {
+    if (session.UnsentBytes() > kMaxUnsentWhileSending) return;
     for (int i = 0; i < kPiecesPerFrame && !sending->Done(); ++i) {
         auto* piece = dynamic_cast<RuneJournalPieceMessage*>(CreateMessage(RuneJournalPieceMessage::kId));
         if (piece == nullptr || !sending->NextPiece(*piece)) return;
     }
 }
 
-// The turn the drop interrupted begins again, from its banner; before the turns begin, the
-// interrupted state takes up the match where it was.
+// The turn the drop interrupted begins again, from its banner, as on the rejoined game; before
+// the turns begin, the interrupted state takes up the match where it was.
 void PlayingLevel_WaitingForRejoinState::Resume(PlayingLevel* level) {
     Log(LOG_NETWORK, "The opponent rejoined; the match goes on.\r\n");
     sending.reset();
-    if (level->CurrentPawn() != nullptr || interrupted == nullptr)
-        level->SetState(level->turnDisplayState);
-    else
+    if (level->CurrentPawn() != nullptr)
+        ResumeTurn(*level);
+    else if (interrupted != nullptr)
         level->SetState(*interrupted);
 }
 
@@ -167,6 +196,7 @@ void PlayingLevel_WaitingForRejoinState::ShowWaitingText() {
 
 void PlayingLevel_WaitingForRejoinState::exit(PlayingLevel* level) {
     sending.reset();
+    StopAnnouncing();
     MatchLayout& ui = level->ui;
     if (UI::View* message = Child(ui.disconnect, 1)) {
         message->label = savedMessage;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Engine/StateMachine.h"
+#include "Network/AnnouncementChannel.h"
 #include "UI/UIButton.h"
 
 class JournalSender;
@@ -18,7 +19,8 @@ class NetworkMessage;
 // match is lost to the connection as before. A game that connects meanwhile must first ask
 // to rejoin this match by its id: it is then sent the host's journal, a few pieces a frame,
 // and the match goes on at the turn it stopped at. Any other peer is refused and the host
-// listens again.
+// listens again. Meanwhile the lobbies of the network hear, once a second, that the match
+// may be rejoined here.
 class PlayingLevel_WaitingForRejoinState : public State<PlayingLevel>, public UIButton::Delegate {
 public:
     static constexpr int kDefaultRejoinSeconds = 120;
@@ -36,6 +38,8 @@ public:
     // Journal pieces sent in one frame: the peer reads about one a frame, and what it has
     // not taken waits in the session, which drops a peer that leaves too much.
     static constexpr int kPiecesPerFrame = 2;
+    // No more pieces while so much has not been taken: far below what drops a peer.
+    static constexpr size_t kMaxUnsentWhileSending = 8 * 1024;
 
     // "Waiting for the opponent to rejoin ... 1:59" for 119.2 seconds left.
     static std::string WaitingText(double secondsLeft);
@@ -51,6 +55,10 @@ private:
     void Refuse(uint8_t verdict, const std::string& why);
     void SendJournalPieces();
     void Resume(PlayingLevel* level);
+    void Announce(PlayingLevel* level, double dt);
+    void StopAnnouncing();
+    AnnouncementChannel channel;
+    double announceTimer = 0;
     std::unique_ptr<JournalSender> sending;
     std::string shownText;
     std::string savedTitle, savedMessage, savedButton;

@@ -44,6 +44,8 @@ public:
     // Closes every socket and frees every message; the session is Disconnected after.
     void CloseAll();
     bool Connected() const { return sessionState == HostConnected || sessionState == ClientConnected; }
+    // Bytes sent that the peer has not taken yet.
+    size_t UnsentBytes() const { return unsent.size(); }
     // The id of the match played over this connection, the same on both machines: made
     // from the connection's two ends, the host's first. 0 without a connection.
     uint64_t ConnectionMatchId(bool asHost) const;

@@ -8,6 +8,7 @@
 #include "JournalReplay.h"
 #include "LiveMatchModel.h"
 #include "PlayingLevel.h"
+#include "PlayingLevel_WaitingState.h"
 
 std::optional<Journal>& PendingRejoin() {
     static std::optional<Journal> pending;
@@ -33,6 +34,7 @@ bool StartRejoinedMatch(PlayingLevel& level) {
     if (!replay.Complete()) return Fail(replay.problem);
     if (!LayOutLevel(level, replay.model)) return Fail("the board cannot be laid out");
     level.matchId = journal->header.matchId;
+    level.waitingState.SkipPeerOpening();
     level.journal.BeginWith(*journal);
     Log(LOG_NETWORK, "Rejoined network match %016" PRIx64 " after %zu actions.\r\n", level.matchId,
         replay.actionsApplied);

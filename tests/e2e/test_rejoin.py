@@ -6,7 +6,8 @@ announces the match; the guest's game is started again with its user folder, its
 lists the match with "Rejoin", a click asks the host for it, the host's journal comes over
 and the guest lays the match out from it. Both log the board digest of the turn the match
 goes on at, equal; the match goes on for a few more turns, with equal digests and at
-least one more action played.
+least one more action played. Then the guest is killed once more and rejoins by the
+host's address typed into its lobby, from the journal its first rejoin wrote.
 
 Usage: /usr/bin/python3 tests/e2e/test_rejoin.py <path-to-clangambit> <artifact-dir>
 (as root: namespaces need it; otherwise the test says why and is skipped).
@@ -17,6 +18,7 @@ import sys
 sys.path.insert(0, os.path.dirname(__file__))
 from harness import FADE_OVER_FRAMES  # noqa: E402
 from netns import Player, run_two_games  # noqa: E402
+from test_join_by_address import type_text  # noqa: E402
 from test_lobby import LOBBY, MENU  # noqa: E402
 from test_match import class_actions  # noqa: E402
 import test_lan_match  # noqa: E402
@@ -75,10 +77,78 @@ def start_guest_again(checks, xvfb, binary, pair, cwd, artifacts, host, home):
     return guest
 
 
+def kill_guest(checks, host, guest, artifacts, round_name):
+    """Kills the guest between two turns; returns the guest's digests and the number the
+    host had logged once it waits for the rejoin."""
+    if not wait_until(lambda: len(digests(host.output())) - host.digests_before_round
+                      == len(digests(guest.output())), 20):
+        checks.check(False, "%s: both games have begun the same turn before the kill" % round_name)
+        return None, None
+    before = digests(guest.output())
+    guest.game.kill()
+    with open(os.path.join(artifacts, "rejoin_b_%s_output.txt" % round_name), "w") as f:
+        f.write(guest.output())
+    waiting = host.output().count(WAITING) + 1
+    checks.check(host.wait_for(WAITING, TIMEOUT + 15, count=waiting) is not None,
+                 "%s: the host waits for the guest to rejoin" % round_name)
+    return before, len(digests(host.output()))
+
+
+def rejoin(checks, host, guest, how, address):
+    """The started-again guest asks for the match from its lobby: by the listing or by the address."""
+    if how == "listing":
+        if not checks.check(guest.wait_for("Received rejoinable match at %s\r\n" % address, 10) is not None,
+                            "the guest's lobby lists the host's match"):
+            return False
+        guest.rest()
+        guest.screenshot("lobby_lists_rejoin")
+        guest.click(LOBBY["Game0"])
+    else:
+        guest.rest()
+        type_text(guest, address)
+        guest.rest()
+        guest.screenshot("lobby_rejoin_by_address")
+        guest.click(LOBBY["Join"])
+    return True
+
+
+def rejoin_round(checks, xvfb, binary, pair, cwd, artifacts, host, guest, how):
+    """Kills the guest, starts it again, rejoins `how`; returns the new guest (None on failure)."""
+    before, host_digests = kill_guest(checks, host, guest, artifacts, how)
+    if before is None:
+        return None
+    asking, going_on = "The opponent asks to rejoin this match; sending it the journal", \
+        "The opponent rejoined; the match goes on.\r\n"
+    asked, resumed = host.output().count(asking), host.output().count(going_on)
+    guest = start_guest_again(checks, xvfb, binary, pair, cwd, artifacts, host, guest.env["HOME"])
+    if guest is None or not rejoin(checks, host, guest, how, pair.address["a"]):
+        return guest
+    checks.check(host.wait_for(asking, 20, count=asked + 1) is not None, "%s: the host takes the guest's request" % how)
+    checks.check(guest.wait_for("Rejoined network match ", 30) is not None,
+                 "%s: the guest lays the match out from the host's journal" % how)
+    checks.check(host.wait_for(going_on, 30, count=resumed + 1) is not None, "%s: the host goes on with the match" % how)
+    if not wait_until(lambda: len(digests(guest.output())) >= 1 and len(digests(host.output())) > host_digests, 20):
+        checks.check(False, "%s: both games log the digest of the turn the match goes on at" % how)
+        return guest
+    resumed_host = digests(host.output())[host_digests]
+    resumed_guest = digests(guest.output())[0]
+    checks.check(resumed_host[:2] == resumed_guest[:2],
+                 "%s: the digests of the turn the match goes on at agree (%s, %s)" % (how, resumed_host[:2],
+                                                                                      resumed_guest[:2]))
+    checks.check(resumed_guest[:2] == before[-1][:2],
+                 "%s: the match goes on at the turn it was cut off at (%s, %s)" % (how, resumed_guest[:2],
+                                                                                    before[-1][:2]))
+    host.digests_before_round = host_digests
+    guest.game.wait_frames(5)
+    guest.screenshot("rejoined_by_" + how)
+    return guest
+
+
 def scenario(checks, xvfb, binary, artifacts, pair, cwd):
     actions = class_actions(os.path.join(cwd, "Resources"))
     host = Player(xvfb, binary, pair, "a", cwd, artifacts, [], shot_prefix="rejoin")
     guest = Player(xvfb, binary, pair, "b", cwd, artifacts, [host.window], shot_prefix="rejoin")
+    host.digests_before_round = 0
     players = [host, guest]
     try:
         sides = [Side(host, 1, artifacts, checks), Side(guest, 2, artifacts, checks)]
@@ -87,50 +157,17 @@ def scenario(checks, xvfb, binary, artifacts, pair, cwd):
         open_match(checks, sides)
         acted = play_turns(checks, sides, actions, [0, 0], TURNS_BEFORE, "before the kill")
         checks.check(acted >= 1, "a side acted before the kill")
-        if not wait_until(lambda: len(digests(host.output())) == len(digests(guest.output())), 20):
-            checks.check(False, "both games have begun the same turn before the kill")
-            return
-        home = guest.env["HOME"]
-        before = digests(guest.output())
-        guest.game.kill()
-        with open(os.path.join(artifacts, "rejoin_b_first_output.txt"), "w") as f:
-            f.write(guest.output())
-        checks.check(host.wait_for(WAITING, TIMEOUT + 15) is not None, "the host waits for the guest to rejoin")
-        host_digests = len(digests(host.output()))
-
-        guest = start_guest_again(checks, xvfb, binary, pair, cwd, artifacts, host, home)
-        if guest is None:
-            return
-        players[1] = guest
-        if not checks.check(guest.wait_for("Received rejoinable match at %s\r\n" % pair.address["a"], 10) is not None,
-                            "the guest's lobby lists the host's match"):
-            return
-        guest.rest()
-        shot = guest.screenshot("lobby_lists_rejoin")
-        checks.check(shot is not None, "the lobby with the match to rejoin is on the screen")
-        guest.click(LOBBY["Game0"])
-        checks.check(host.wait_for("The opponent asks to rejoin this match; sending it the journal", 20) is not None,
-                     "the host takes the guest's request")
-        checks.check(guest.wait_for("Rejoined network match ", 30) is not None,
-                     "the guest lays the match out from the host's journal")
-        checks.check(host.wait_for("The opponent rejoined; the match goes on.\r\n", 30) is not None,
-                     "the host goes on with the match")
-        if not wait_until(lambda: len(digests(guest.output())) >= 1
-                          and len(digests(host.output())) > host_digests, 20):
-            checks.check(False, "both games log the digest of the turn the match goes on at")
-            return
-        resumed_host = digests(host.output())[host_digests]
-        resumed_guest = digests(guest.output())[0]
-        checks.check(resumed_host[:2] == resumed_guest[:2],
-                     "the digests of the turn the match goes on at agree (%s, %s)" % (resumed_host[:2],
-                                                                                     resumed_guest[:2]))
-        checks.check(resumed_guest[:2] == before[-1][:2],
-                     "the match goes on at the turn it was cut off at (%s, %s)" % (resumed_guest[:2], before[-1][:2]))
-        guest.game.wait_frames(5)
-        guest.screenshot("rejoined")
-        sides = [Side(host, 1, artifacts, checks), Side(guest, 2, artifacts, checks)]
-        acted = play_turns(checks, sides, actions, [host_digests, 0], TURNS_AFTER, "after the rejoin")
-        checks.check(acted >= 1, "the rejoined match plays on: %d turns acted in" % acted)
+        # Rejoined from the lobby's listing, then killed again and rejoined by the address:
+        # the rejoined game's own journal is the one it rejoins from the second time.
+        for how in ("listing", "address"):
+            guest = rejoin_round(checks, xvfb, binary, pair, cwd, artifacts, host, guest, how)
+            players[1] = guest
+            if guest is None or checks.failures:
+                return
+            sides = [Side(host, 1, artifacts, checks), Side(guest, 2, artifacts, checks)]
+            acted = play_turns(checks, sides, actions, [host.digests_before_round, 0], TURNS_AFTER,
+                               "after the rejoin by " + how)
+            checks.check(acted >= 1, "the match rejoined by %s plays on: %d turns acted in" % (how, acted))
         for p in (host, guest):
             checks.check("Warning: ignored" not in p.output(), "%s ignored no message of the other" % p.side)
     finally:

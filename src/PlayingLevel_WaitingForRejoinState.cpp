@@ -126,15 +126,16 @@ void PlayingLevel_WaitingForRejoinState::Receive(PlayingLevel* level, const Bedr
                "it sent message " + std::to_string(message.id) + " and did not ask to rejoin");
         return;
     }
-    if (level->CurrentPawn() == nullptr) {
-        Refuse(uint8_t(RejoinVerdict::NotWaiting), "the match had not begun its turns");
-        return;
-    }
     if (request->matchId != level->matchId || level->matchId == 0) {
         char why[96];
         std::snprintf(why, sizeof why, "it names match %016" PRIx64 " and this is match %016" PRIx64,
                       request->matchId, level->matchId);
         Refuse(uint8_t(RejoinVerdict::AnotherMatch), why);
+        return;
+    }
+    // A match is taken up again at the turn it stopped at.
+    if (level->CurrentPawn() == nullptr) {
+        Refuse(uint8_t(RejoinVerdict::NotWaiting), "the match had not begun its turns");
         return;
     }
     Accept(level);

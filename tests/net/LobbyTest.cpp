@@ -117,7 +117,7 @@ TEST(WaitingGames, StatusBitsDecideBetweenWaitingAndCancelled) {
                  {4, Change::Added}, {5, Change::Added}, {6, Change::Removed}, {8, Change::None}};
     for (const Case& c : cases) {
         WaitingGameList list;
-        if (c.status & 2) list.Hear(Record("10.0.0.1", 1), kSelf);
+        if (c.change == Change::Removed) list.Hear(Record("10.0.0.1", 1), kSelf);
         EXPECT_EQ(list.Hear(Record("10.0.0.1", c.status), kSelf), c.change) << int(c.status);
     }
 }

@@ -1,12 +1,15 @@
 // The rejoin's messages on the wire, the journal carried in pieces, and the rejoining game's
 // journal brought up to date from the host's.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "JournalFile.h"
 #include "JournalSwap.h"
 #include "JournalTransfer.h"
 #include "Network/MessageStreamDecoder.h"
@@ -273,4 +276,76 @@ TEST(JournalTransfer, TheRejoiningJournalTakesTheHostsActionsAndKeepsItsOwnSwaps
     EXPECT_EQ(why, "the host's journal is of another match");
     EXPECT_FALSE(MergeRejoinedJournal(NetworkJournal(1, {}), host, merged, why));
     EXPECT_EQ(why, "the two journals do not play opposite sides of a network match");
+}
+
+namespace {
+
+struct JournalFolder {
+    JournalFolder() {
+        char pattern[] = "/tmp/clangambit-rejoin-XXXXXX";
+        path = mkdtemp(pattern) ? std::string(pattern) + "/" : "";
+    }
+    ~JournalFolder() {
+        for (const std::string& name : ListJournalFiles(path)) std::remove((path + name).c_str());
+        rmdir(path.c_str());
+    }
+    // Writes a journal with this header and the given result under a name of the time.
+    std::string Write(const JournalHeader& header, int64_t startedAt, bool finished) {
+        Journal journal;
+        journal.header = header;
+        journal.header.startedAt = startedAt;
+        if (finished) journal.result = JournalResult{1, 0};
+        Bytes bytes;
+        std::string why;
+        EXPECT_TRUE(EncodeJournal(journal, bytes, why)) << why;
+        const std::string file = path + JournalFileName(startedAt);
+        FILE* out = std::fopen(file.c_str(), "wb");
+        std::fwrite(bytes.data(), 1, bytes.size(), out);
+        std::fclose(out);
+        return file;
+    }
+    std::string path;
+};
+
+JournalHeader HeaderOf(JournalSide team1, JournalSide team2, uint64_t matchId) {
+    JournalHeader header;
+    header.gameVersion = "test";
+    header.sides = {team1, team2};
+    header.matchId = matchId;
+    return header;
+}
+
+}  // namespace
+
+// Only the newest journal counts, and only a client's unfinished journal of a network match
+// written to a moment ago: any other is no match this game can ask a host for.
+TEST(JournalTransfer, TheMatchToRejoinIsTheNewestUnfinishedJournalOfAClient) {
+    const JournalHeader client = HeaderOf(JournalSide::Network, JournalSide::Human, 0x77);
+    struct Case {
+        const char* name;
+        JournalHeader newest;
+        bool finished;
+        double maxAge;
+        bool found;
+    };
+    const Case cases[] = {
+        {"a client's cut-off match", client, false, 60, true},
+        {"a client's finished match", client, true, 60, false},
+        {"the host's match", HeaderOf(JournalSide::Human, JournalSide::Network, 0x77), false, 60, false},
+        {"a match on one machine", HeaderOf(JournalSide::Human, JournalSide::Computer, 0), false, 60, false},
+        {"a network match without an id", HeaderOf(JournalSide::Network, JournalSide::Human, 0), false, 60, false},
+        {"a cut-off match the host no longer waits for", client, false, -1, false},
+    };
+    for (const Case& c : cases) {
+        JournalFolder folder;
+        ASSERT_FALSE(folder.path.empty());
+        folder.Write(client, 1000, false);  // an older cut-off match never counts
+        const std::string newest = folder.Write(c.newest, 2000, c.finished);
+        const std::optional<RejoinableMatch> match = FindRejoinableMatch(folder.path, c.maxAge);
+        EXPECT_EQ(match.has_value(), c.found) << c.name;
+        if (!match) continue;
+        EXPECT_EQ(match->journalPath, newest) << c.name;
+        EXPECT_EQ(match->matchId, 0x77u) << c.name;
+    }
+    EXPECT_FALSE(FindRejoinableMatch("/nonexistent/clangambit/", 60));
 }

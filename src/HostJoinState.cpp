@@ -171,10 +171,14 @@ void HostJoinState::update(float dt) {
     EditAddressField();
     ReadAnnouncements();
     ShowGameButtons();
-    if (Connected() && rejoining)
-        FollowRejoin();
-    else if (Connected())
+    if (Connected() && rejoining) {
+        FollowRejoin(dt);
+    } else if (Connected()) {
+        // The match starts at once; a game that asked to rejoin in this frame joins it.
+        for (Bedrock::NetworkMessage* message : session.receivedMessages)
+            if (message != nullptr && hosting) AnswerRejoinWithNewMatch(*message);
         ChangeState("PlayingLevel");
+    }
     else if (rejoinAsked)
         GiveUpRejoin("the host closed the connection");
     else if (hosting)
@@ -345,8 +349,11 @@ void HostJoinState::FollowLookup() {
 
 // ---- the rejoin ------------------------------------------------------------------
 
-void HostJoinState::FollowRejoin() {
+void HostJoinState::FollowRejoin(double dt) {
+    if (rejoinAsked && !received.Complete() && (rejoinWait += dt) > kRejoinAnswerSeconds)
+        return GiveUpRejoin("the host did not answer");
     if (!rejoinAsked) {
+        rejoinWait = 0;
         auto* request = dynamic_cast<RuneRejoinRequestMessage*>(CreateMessage(RuneRejoinRequestMessage::kId));
         if (request == nullptr) return;
         request->matchId = rejoinable->matchId;
@@ -364,7 +371,9 @@ void HostJoinState::FollowRejoin() {
 void HostJoinState::TakeRejoinMessage(const Bedrock::NetworkMessage& message) {
     std::string why;
     if (message.id >= Bedrock::DisconnectMessage::kId) return;  // the session's own
+    rejoinWait = 0;  // the host is answering: a long journal takes its time
     if (const auto* answer = dynamic_cast<const RuneRejoinAnswerMessage*>(&message)) {
+        if (answer->verdict == uint8_t(RejoinVerdict::NewMatch)) return JoinTheNewMatch();
         if (answer->verdict != uint8_t(RejoinVerdict::Accepted)) return GiveUpRejoin(RejoinVerdictText(answer->verdict));
         if (!received.Start(answer->journalBytes, why)) return GiveUpRejoin(why);
         Log(LOG_NETWORK, "The host takes the match back; receiving its journal of %u bytes.\r\n",
@@ -391,6 +400,13 @@ void HostJoinState::TakeTheHostsJournal() {
     if (!MergeRejoinedJournal(own.journal, host.journal, merged, why)) return GiveUpRejoin(why);
     Log(LOG_NETWORK, "Received the host's journal: %zu actions.\r\n", host.journal.actions.size());
     PendingRejoin() = std::move(merged);
+    rejoining = rejoinAsked = false;
+    ChangeState("PlayingLevel");
+}
+
+void HostJoinState::JoinTheNewMatch() {
+    Log(LOG_NETWORK, "The host waits for no match; joining its new match.\r\n");
+    rejoinable.reset();
     rejoining = rejoinAsked = false;
     ChangeState("PlayingLevel");
 }

@@ -82,7 +82,11 @@ private:
     void ShowStatus(const std::string& text);
     void FindRejoinableMatch();
     void ShowJoinButton();
-    void FollowRejoin();
+    void FollowRejoin(double dt);
+    void JoinTheNewMatch();
+    // How long the host's answer and journal may take before the rejoin is given up.
+    static constexpr double kRejoinAnswerSeconds = 20;
+    double rejoinWait = 0;
     void TakeRejoinMessage(const Bedrock::NetworkMessage& message);
     void TakeTheHostsJournal();
     void GiveUpRejoin(const std::string& why);

@@ -7,8 +7,10 @@
 #include "Engine/Log.h"
 #include "JournalReplay.h"
 #include "LiveMatchModel.h"
+#include "Network/Session.h"
 #include "PlayingLevel.h"
 #include "PlayingLevel_WaitingState.h"
+#include "RejoinMessages.h"
 
 std::optional<Journal>& PendingRejoin() {
     static std::optional<Journal> pending;
@@ -39,5 +41,13 @@ bool StartRejoinedMatch(PlayingLevel& level) {
     Log(LOG_NETWORK, "Rejoined network match %016" PRIx64 " after %zu actions.\r\n", level.matchId,
         replay.actionsApplied);
     ResumeTurn(level);
+    return true;
+}
+
+bool AnswerRejoinWithNewMatch(const Bedrock::NetworkMessage& message) {
+    if (message.id != RuneRejoinRequestMessage::kId) return false;
+    Log(LOG_NETWORK, "The peer asks to rejoin a match; none waits here, so it joins the new one.\r\n");
+    if (auto* answer = dynamic_cast<RuneRejoinAnswerMessage*>(CreateMessage(RuneRejoinAnswerMessage::kId)))
+        answer->verdict = uint8_t(RejoinVerdict::NewMatch);
     return true;
 }

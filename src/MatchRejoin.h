@@ -6,6 +6,9 @@
 #include "Journal.h"
 
 class PlayingLevel;
+namespace Bedrock {
+class NetworkMessage;
+}
 
 // The journal the next match starts from; empty for a new match.
 std::optional<Journal>& PendingRejoin();
@@ -15,3 +18,7 @@ std::optional<Journal>& PendingRejoin();
 // False, with a log line, when the journal does not replay or cannot be laid out. The
 // pending journal is used up either way.
 bool StartRejoinedMatch(PlayingLevel& level);
+
+// A host that waits for no match answers a game that asks to rejoin one: it may join the
+// match that starts now. True when the message was such a request.
+bool AnswerRejoinWithNewMatch(const Bedrock::NetworkMessage& message);

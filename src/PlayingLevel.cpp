@@ -27,6 +27,7 @@
 #include "PlayingLevel_CrownBuffs.h"
 #include "PlayingLevel_CurrentTurnState.h"
 #include "PlayingLevel_DisconnectedState.h"
+#include "MatchRejoin.h"
 #include "PlayingLevel_WaitingForRejoinState.h"
 #include "PlayingLevel_DragonAttackState.h"
 #include "PlayingLevel_GuardianState.h"
@@ -339,6 +340,7 @@ void PlayingLevel::HandleMatchMessages() {
     for (Bedrock::NetworkMessage* message : session.receivedMessages) {
         if (message == nullptr) continue;
         LogFolded(LOG_STANDARD, "Received message %d.\r\n", message->id);
+        if (AnswerRejoinWithNewMatch(*message)) continue;
         waitingState.Receive(this, *message);
         if (auto* deployed = dynamic_cast<RuneDeployedMessage*>(message)) {
             Log(LOG_STANDARD, "Received deployed message.\n");

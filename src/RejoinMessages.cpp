@@ -9,7 +9,7 @@ void RegisterRejoinMessages() {
     Bedrock::RegisterMessages<RuneRejoinRequestMessage, RuneRejoinAnswerMessage, RuneJournalPieceMessage>();
 }
 
-bool KnownRejoinVerdict(uint8_t verdict) { return verdict <= uint8_t(RejoinVerdict::NoJournal); }
+bool KnownRejoinVerdict(uint8_t verdict) { return verdict <= uint8_t(RejoinVerdict::NewMatch); }
 
 std::string RejoinVerdictText(uint8_t verdict) {
     switch (RejoinVerdict(verdict)) {
@@ -17,6 +17,7 @@ std::string RejoinVerdictText(uint8_t verdict) {
         case RejoinVerdict::AnotherMatch: return "the host waits for another match";
         case RejoinVerdict::NotWaiting: return "the host waits for no match";
         case RejoinVerdict::NoJournal: return "the host has no journal of the match";
+        case RejoinVerdict::NewMatch: return "the host starts a new match";
     }
     return "the host answers " + std::to_string(verdict) + ", which this game does not know";
 }

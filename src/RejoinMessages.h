@@ -24,6 +24,7 @@ enum class RejoinVerdict : uint8_t {
     AnotherMatch = 1,  // the host waits for a match of another id
     NotWaiting = 2,    // the host waits for no one
     NoJournal = 3,     // the host has no journal of the match to send
+    NewMatch = 4,      // the host waits for no match and starts a new one: the peer may join it
 };
 
 // The host's answer. When accepted, journalBytes is the size of the journal whose pieces follow.

@@ -70,7 +70,7 @@ TEST(RejoinMessages, RequestAndAnswerLayOutTheirFieldsLittleEndian) {
 }
 
 TEST(RejoinMessages, OnlyKnownVerdictsAreTakenForAnAnswer) {
-    for (int v = 0; v < 256; ++v) EXPECT_EQ(KnownRejoinVerdict(uint8_t(v)), v <= 3) << v;
+    for (int v = 0; v < 256; ++v) EXPECT_EQ(KnownRejoinVerdict(uint8_t(v)), v <= 4) << v;
     EXPECT_EQ(RejoinVerdictText(1), "the host waits for another match");
     EXPECT_EQ(RejoinVerdictText(9), "the host answers 9, which this game does not know");
 }

@@ -16,7 +16,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import FADE_OVER_FRAMES  # noqa: E402
+from harness import FADE_OVER_FRAMES, LIVE_DIGEST, REPLAYED_DIGEST, journals_of, replay_journal  # noqa: E402
 from netns import Player, run_two_games  # noqa: E402
 from test_join_by_address import type_text  # noqa: E402
 from test_lobby import LOBBY, MENU  # noqa: E402
@@ -144,6 +144,22 @@ def rejoin_round(checks, xvfb, binary, pair, cwd, artifacts, host, guest, how):
     return guest
 
 
+def check_journal_goes_on(checks, binary, home, live_output, cwd, who):
+    """The newest journal of the user folder replays to its end, and the turns the game
+    logged since it last took the match up are its last turns (one more when the last
+    action was still shown)."""
+    journals = journals_of(home)
+    if not checks.check(journals, "%s kept a journal" % who):
+        return
+    text, status = replay_journal(binary, journals[-1], cwd)
+    checks.check(status == 0, "the journal of %s replays to its end" % who)
+    live, replayed = LIVE_DIGEST.findall(live_output), REPLAYED_DIGEST.findall(text)
+    ends = [i for i in range(len(replayed)) if replayed[i:i + len(live)] == live
+            and len(replayed) - (i + len(live)) <= 1]
+    checks.check(live and ends, "the replay of %s's journal ends with the %d turns it played since the rejoin "
+                 "(%d replayed)" % (who, len(live), len(replayed)))
+
+
 def scenario(checks, xvfb, binary, artifacts, pair, cwd):
     actions = class_actions(os.path.join(cwd, "Resources"))
     host = Player(xvfb, binary, pair, "a", cwd, artifacts, [], shot_prefix="rejoin")
@@ -170,6 +186,10 @@ def scenario(checks, xvfb, binary, artifacts, pair, cwd):
             checks.check(acted >= 1, "the match rejoined by %s plays on: %d turns acted in" % (how, acted))
         for p in (host, guest):
             checks.check("Warning: ignored" not in p.output(), "%s ignored no message of the other" % p.side)
+        going_on = "The opponent rejoined; the match goes on.\r\n"
+        host_since = host.output()[host.output().rfind(going_on):]
+        check_journal_goes_on(checks, binary, host.env["HOME"], host_since, cwd, "the host")
+        check_journal_goes_on(checks, binary, guest.env["HOME"], guest.output(), cwd, "the rejoined guest")
     finally:
         for i, p in enumerate(players):
             if p is None:

@@ -176,8 +176,8 @@ void PlayingLevel_WaitingForRejoinState::SendJournalPieces() {
     }
 }
 
-// The turn the drop interrupted begins again, from its banner, as on the rejoined game; before
-// the turns begin, the interrupted state takes up the match where it was.
+// The turn the drop interrupted begins again, from its banner, as on the rejoined game (only a
+// match in its turns is taken back; the interrupted state is the fallback).
 void PlayingLevel_WaitingForRejoinState::Resume(PlayingLevel* level) {
     Log(LOG_NETWORK, "The opponent rejoined; the match goes on.\r\n");
     sending.reset();

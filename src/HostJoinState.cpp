@@ -197,6 +197,8 @@ void HostJoinState::ReadAnnouncements() {
 }
 
 void HostJoinState::Hear(const GameAnnouncement& record) {
+    // Another machine's match is no match for this game to rejoin.
+    if (record.Rejoinable() && !(rejoinable && record.NamesMatch(rejoinable->matchId))) return;
     switch (waitingGames.Hear(record, session.localAddressText)) {
         case WaitingGameList::Change::Added:
             if (record.Rejoinable())
@@ -456,7 +458,7 @@ void HostJoinState::OnButtonClick(UIButton* button) {
                 const auto& games = waitingGames.Games();
                 if (size_t(i) >= games.size()) return;
                 if (games[size_t(i)].Rejoinable() && !rejoinable) {
-                    ShowStatus("Cannot rejoin: this game has no match to rejoin.");
+                    ShowStatus("Cannot rejoin: this game has given up the match.");
                     return;
                 }
                 rejoining = games[size_t(i)].Rejoinable();

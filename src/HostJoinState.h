@@ -17,8 +17,8 @@
 // address typed into the address field (remembered in the user folder's settings). Once the session is
 // connected, on either machine, the match starts; the host plays red, the client blue.
 // A game whose newest journal is of a network match it joined, cut off a short while ago,
-// rejoins instead: the address button reads "Rejoin", a host that waits for a rejoin is
-// listed as "Rejoin <address>", and once connected the game asks for the match by its id,
+// rejoins instead: the address button reads "Rejoin", a host that waits for the rejoin of
+// that match is listed as "Rejoin <address>" (one waiting for another match is not listed), and once connected the game asks for the match by its id,
 // takes the host's journal and starts the match from it.
 class HostJoinState : public Bedrock::GameState, public Bedrock::DrawObserver, public UIButton::Delegate {
 public:

@@ -329,11 +329,11 @@ void PlayingLevel::HandleConsoleCommand() {
 void PlayingLevel::HandleMatchMessages() {
     waitingState.BeginFrame();
     // A peer that connects while the host waits is no opponent until it has rejoined. The
-    // messages of a connection that has closed stay in the list until the next one: they
-    // are no one's.
+    // messages of a connection that is closing, or has closed (they stay in the list until
+    // the next one), are no one's.
     if (CurrentState() == &waitingForRejoinState) {
         for (Bedrock::NetworkMessage* message : session.receivedMessages)
-            if (message != nullptr && session.Connected()) waitingForRejoinState.Receive(this, *message);
+            if (message != nullptr && session.StayingConnected()) waitingForRejoinState.Receive(this, *message);
         NoticeLostConnection();
         return;
     }

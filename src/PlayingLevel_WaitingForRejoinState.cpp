@@ -83,7 +83,7 @@ void PlayingLevel_WaitingForRejoinState::update(PlayingLevel* level) {
     }
     ShowWaitingText();
     Announce(level, level->frameTime);
-    if (sending && !session.Connected() && session.requestedSessionState != HostConnected) {
+    if (sending && !session.StayingConnected()) {
         Log(LOG_NETWORK, "The rejoining game dropped before it had the whole journal.\r\n");
         sending.reset();
     }

@@ -228,8 +228,11 @@ void NetworkSession::AcceptClient() {
     requestedSessionState = HostConnected;
 }
 
+// A new connection starts with nothing queued: what was queued outside a connection (the
+// goodbye of a match whose peer had already gone) was for no peer.
 void NetworkSession::StartConnection(TCPsocket socket) {
     CloseConnection();
+    DeleteAll(outgoingMessages);
     connectionSocket = socket;
     if (socketSet == nullptr) socketSet = SDLNet_AllocSocketSet(1);
     if (socketSet) SDLNet_TCP_AddSocket(socketSet, connectionSocket);

@@ -44,6 +44,9 @@ public:
     // Closes every socket and frees every message; the session is Disconnected after.
     void CloseAll();
     bool Connected() const { return sessionState == HostConnected || sessionState == ClientConnected; }
+    // Connected, and staying so: no change of state has been asked for (a goodbye that came
+    // in this frame asks for one).
+    bool StayingConnected() const { return Connected() && requestedSessionState == sessionState; }
     // Bytes sent that the peer has not taken yet.
     size_t UnsentBytes() const { return unsent.size(); }
     // The id of the match played over this connection, the same on both machines: made

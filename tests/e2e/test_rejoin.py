@@ -22,11 +22,15 @@ from test_join_by_address import type_text  # noqa: E402
 from test_lobby import LOBBY, MENU  # noqa: E402
 from test_match import class_actions  # noqa: E402
 import test_lan_match  # noqa: E402
-from test_lan_match import TIMEOUT, Side, act, digests, open_lobby, open_match, team_of, wait_until  # noqa: E402
+from test_lan_match import (TIMEOUT, TO_MAIN, Side, act, digests, open_lobby, open_match, team_of,  # noqa: E402
+                            wait_until)
 
 TURNS_BEFORE = 4
 TURNS_AFTER = 4
 WAITING = "Entering PlayingLevel::WaitingForRejoinState."
+DISCONNECTED = "Entering PlayingLevel::DisconnectedState."
+ASKING = "The opponent asks to rejoin this match; sending it the journal"
+GOING_ON = "The opponent rejoined; the match goes on.\r\n"
 
 
 def prepare_resources(root):
@@ -65,6 +69,7 @@ def play_turns(checks, sides, actions, offsets, turns, label):
 
 def start_guest_again(checks, xvfb, binary, pair, cwd, artifacts, host, home):
     guest = Player(xvfb, binary, pair, "b", cwd, artifacts, [host.window], shot_prefix="rejoin", home=home)
+    guest.digests_before_round = 0
     if not checks.check(guest.window is not None, "the guest's game opens its window again"):
         return None
     guest.game.wait_until_frame(1)
@@ -81,7 +86,7 @@ def kill_guest(checks, host, guest, artifacts, round_name):
     """Kills the guest between two turns; returns the guest's digests and the number the
     host had logged once it waits for the rejoin."""
     if not wait_until(lambda: len(digests(host.output())) - host.digests_before_round
-                      == len(digests(guest.output())), 20):
+                      == len(digests(guest.output())) - guest.digests_before_round, 20):
         checks.check(False, "%s: both games have begun the same turn before the kill" % round_name)
         return None, None
     before = digests(guest.output())
@@ -112,33 +117,82 @@ def rejoin(checks, host, guest, how, address):
     return True
 
 
-def rejoin_round(checks, xvfb, binary, pair, cwd, artifacts, host, guest, how):
-    """Kills the guest, starts it again, rejoins `how`; returns the new guest (None on failure)."""
-    before, host_digests = kill_guest(checks, host, guest, artifacts, how)
-    if before is None:
-        return None
-    asking, going_on = "The opponent asks to rejoin this match; sending it the journal", \
-        "The opponent rejoined; the match goes on.\r\n"
-    asked, resumed = host.output().count(asking), host.output().count(going_on)
-    guest = start_guest_again(checks, xvfb, binary, pair, cwd, artifacts, host, guest.env["HOME"])
-    if guest is None or not rejoin(checks, host, guest, how, pair.address["a"]):
-        return guest
-    checks.check(host.wait_for(asking, 20, count=asked + 1) is not None, "%s: the host takes the guest's request" % how)
-    checks.check(guest.wait_for("Rejoined network match ", 30) is not None,
-                 "%s: the guest lays the match out from the host's journal" % how)
-    checks.check(host.wait_for(going_on, 30, count=resumed + 1) is not None, "%s: the host goes on with the match" % how)
-    if not wait_until(lambda: len(digests(guest.output())) >= 1 and len(digests(host.output())) > host_digests, 20):
+def check_resumed(checks, host, guest, how, host_digests, guest_digests, before):
+    """Both games log the digest of the turn the match goes on at: equal, and the turn that was cut off."""
+    if not wait_until(lambda: len(digests(guest.output())) > guest_digests
+                      and len(digests(host.output())) > host_digests, 20):
         checks.check(False, "%s: both games log the digest of the turn the match goes on at" % how)
-        return guest
+        return False
     resumed_host = digests(host.output())[host_digests]
-    resumed_guest = digests(guest.output())[0]
+    resumed_guest = digests(guest.output())[guest_digests]
     checks.check(resumed_host[:2] == resumed_guest[:2],
                  "%s: the digests of the turn the match goes on at agree (%s, %s)" % (how, resumed_host[:2],
                                                                                       resumed_guest[:2]))
     checks.check(resumed_guest[:2] == before[-1][:2],
                  "%s: the match goes on at the turn it was cut off at (%s, %s)" % (how, resumed_guest[:2],
                                                                                     before[-1][:2]))
-    host.digests_before_round = host_digests
+    host.digests_before_round, guest.digests_before_round = host_digests, guest_digests
+    return True
+
+
+def link_round(checks, pair, host, guest, artifacts):
+    """The link between the two goes down for longer than the time-out: the host waits, the
+    guest's game shows the connection lost. Once the link is back the same guest game goes
+    to the menu, opens the lobby and rejoins from its listing."""
+    if not wait_until(lambda: len(digests(host.output())) - host.digests_before_round
+                      == len(digests(guest.output())) - guest.digests_before_round, 20):
+        checks.check(False, "link: both games have begun the same turn before the link goes down")
+        return False
+    before = digests(guest.output())
+    waiting, lost = host.output().count(WAITING) + 1, guest.output().count(DISCONNECTED) + 1
+    asked, resumed = host.output().count(ASKING), host.output().count(GOING_ON)
+    lobbies = guest.output().count("Opened UDP socket on port 1234.\r\n")
+    pair.link("b", "down")
+    try:
+        checks.check(host.wait_for(WAITING, TIMEOUT + 15, count=waiting) is not None,
+                     "link: the host waits for the guest to rejoin")
+        checks.check(guest.wait_for(DISCONNECTED, TIMEOUT + 15, count=lost) is not None,
+                     "link: the guest's game shows the connection lost")
+    finally:
+        pair.link("b", "up")
+    checks.check(pair.wait_operational(), "link: the link carries packets again")
+    host_digests, guest_digests = len(digests(host.output())), len(digests(guest.output()))
+    side = Side(guest, 2, artifacts, checks)
+    if not checks.check(side.match.click_until(*TO_MAIN, "MainMenu", side.match.after("MainMenu")),
+                        "link: the guest goes back to the main menu"):
+        return False
+    guest.rest(FADE_OVER_FRAMES)
+    guest.click(MENU["LAN"])
+    checks.check(guest.wait_for("Opened UDP socket on port 1234.\r\n", 20, count=lobbies + 1) is not None,
+                 "link: the guest's lobby opens")
+    if not checks.check(guest.wait_for("Received rejoinable match at %s\r\n" % pair.address["a"], 20) is not None,
+                        "link: the guest's lobby lists the host's match"):
+        return False
+    guest.rest()
+    guest.screenshot("lobby_lists_rejoin_after_link_loss")
+    guest.click(LOBBY["Game0"])
+    checks.check(host.wait_for(ASKING, 20, count=asked + 1) is not None, "link: the host takes the guest's request")
+    checks.check(guest.wait_for("Rejoined network match ", 30) is not None,
+                 "link: the guest lays the match out from the host's journal")
+    checks.check(host.wait_for(GOING_ON, 30, count=resumed + 1) is not None, "link: the host goes on with the match")
+    return check_resumed(checks, host, guest, "link", host_digests, guest_digests, before)
+
+
+def rejoin_round(checks, xvfb, binary, pair, cwd, artifacts, host, guest, how):
+    """Kills the guest, starts it again, rejoins `how`; returns the new guest (None on failure)."""
+    before, host_digests = kill_guest(checks, host, guest, artifacts, how)
+    if before is None:
+        return None
+    asked, resumed = host.output().count(ASKING), host.output().count(GOING_ON)
+    guest = start_guest_again(checks, xvfb, binary, pair, cwd, artifacts, host, guest.env["HOME"])
+    if guest is None or not rejoin(checks, host, guest, how, pair.address["a"]):
+        return guest
+    checks.check(host.wait_for(ASKING, 20, count=asked + 1) is not None, "%s: the host takes the guest's request" % how)
+    checks.check(guest.wait_for("Rejoined network match ", 30) is not None,
+                 "%s: the guest lays the match out from the host's journal" % how)
+    checks.check(host.wait_for(GOING_ON, 30, count=resumed + 1) is not None, "%s: the host goes on with the match" % how)
+    if not check_resumed(checks, host, guest, how, host_digests, 0, before):
+        return guest
     guest.game.wait_frames(5)
     guest.screenshot("rejoined_by_" + how)
     return guest
@@ -164,7 +218,7 @@ def scenario(checks, xvfb, binary, artifacts, pair, cwd):
     actions = class_actions(os.path.join(cwd, "Resources"))
     host = Player(xvfb, binary, pair, "a", cwd, artifacts, [], shot_prefix="rejoin")
     guest = Player(xvfb, binary, pair, "b", cwd, artifacts, [host.window], shot_prefix="rejoin")
-    host.digests_before_round = 0
+    host.digests_before_round = guest.digests_before_round = 0
     players = [host, guest]
     try:
         sides = [Side(host, 1, artifacts, checks), Side(guest, 2, artifacts, checks)]
@@ -173,8 +227,15 @@ def scenario(checks, xvfb, binary, artifacts, pair, cwd):
         open_match(checks, sides)
         acted = play_turns(checks, sides, actions, [0, 0], TURNS_BEFORE, "before the kill")
         checks.check(acted >= 1, "a side acted before the kill")
-        # Rejoined from the lobby's listing, then killed again and rejoined by the address:
-        # the rejoined game's own journal is the one it rejoins from the second time.
+        # The same guest game rejoins after its link was lost; then, killed and started
+        # again, from the lobby's listing; then killed again, by the address: each time from
+        # the journal the rejoin before wrote.
+        if not link_round(checks, pair, host, guest, artifacts) or checks.failures:
+            return
+        sides = [Side(host, 1, artifacts, checks), Side(guest, 2, artifacts, checks)]
+        acted = play_turns(checks, sides, actions, [host.digests_before_round, guest.digests_before_round],
+                           TURNS_AFTER, "after the rejoin after the link loss")
+        checks.check(acted >= 1, "the match rejoined after the link loss plays on: %d turns acted in" % acted)
         for how in ("listing", "address"):
             guest = rejoin_round(checks, xvfb, binary, pair, cwd, artifacts, host, guest, how)
             players[1] = guest
@@ -186,8 +247,7 @@ def scenario(checks, xvfb, binary, artifacts, pair, cwd):
             checks.check(acted >= 1, "the match rejoined by %s plays on: %d turns acted in" % (how, acted))
         for p in (host, guest):
             checks.check("Warning: ignored" not in p.output(), "%s ignored no message of the other" % p.side)
-        going_on = "The opponent rejoined; the match goes on.\r\n"
-        host_since = host.output()[host.output().rfind(going_on):]
+        host_since = host.output()[host.output().rfind(GOING_ON):]
         check_journal_goes_on(checks, binary, host.env["HOME"], host_since, cwd, "the host")
         check_journal_goes_on(checks, binary, guest.env["HOME"], guest.output(), cwd, "the rejoined guest")
     finally:

@@ -547,3 +547,19 @@ TEST(Session, BothEndsOfAConnectionNameOneMatchAndANewConnectionAnother) {
     EXPECT_EQ(MatchIdOfEnds("10.0.0.1", 2000, "10.0.0.2", 40000), MatchIdOfEnds("10.0.0.1", 2000, "10.0.0.2", 40000));
     EXPECT_NE(MatchIdOfEnds("10.0.0.1", 2000, "10.0.0.2", 40000), MatchIdOfEnds("10.0.0.1", 2000, "10.0.0.2", 40001));
 }
+
+// A match whose peer has gone still says goodbye into the closed session; that goodbye must
+// not be the first thing the next connection hears.
+TEST(Session, MessagesQueuedWhileDisconnectedAreNotSentOnTheNextConnection) {
+    LogCapture log;
+    SessionPair pair;
+    ASSERT_NE(pair.client.CreateMessage(Bedrock::DisconnectMessage::kId), nullptr);
+    pair.client.Service(kFrame);  // disconnected: nothing is sent, nothing is serviced
+    ASSERT_TRUE(pair.Join());
+    ASSERT_NE(pair.client.CreateMessage(RuneEndTurnMessage::kId), nullptr);
+    pair.client.Service(kFrame);
+    Inbox inbox;
+    ReceiveAtLeast(pair.host, inbox, 1);
+    EXPECT_EQ(inbox.Ids(), std::vector<int>{RuneEndTurnMessage::kId});
+    EXPECT_EQ(pair.host.sessionState, HostConnected);
+}

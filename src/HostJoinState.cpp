@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cinttypes>
 #include <cmath>
 
 #include "Engine/Config.h"
@@ -10,10 +11,14 @@
 #include "Engine/Input.h"
 #include "Engine/Engine.h"
 #include "Engine/Log.h"
+#include "JournalFile.h"
 #include "MainMenu.h"
+#include "MatchRejoin.h"
 #include "MatchRoles.h"
 #include "Network/EngineMessages.h"
 #include "Network/Session.h"
+#include "PlayingLevel_WaitingForRejoinState.h"
+#include "RejoinMessages.h"
 #include "UI/UIRoot.h"
 
 namespace {
@@ -90,6 +95,9 @@ void HostJoinState::enter() {
     resolver.Forget();
     typedAddress = RememberedAddress(SettingsPath());
     waitingGames.Clear();
+    rejoining = rejoinAsked = false;
+    PendingRejoin().reset();
+    FindRejoinableMatch();
     if (!ShowLobby()) {
         ChangeState("MainMenu");
         return;
@@ -138,7 +146,23 @@ bool HostJoinState::ShowLobby() {
     ShowStatus(kBrowsingText);
     ShowGameButtons();
     ShowAddressField();
+    ShowJoinButton();
     return true;
+}
+
+// The host waits [network] rejoinSeconds from the drop; the journal's last record came a
+// little before it, and the session's time-out in between.
+void HostJoinState::FindRejoinableMatch() {
+    const double waited = ReadInt(EngineIniPath(), "network", "rejoinSeconds",
+                                  PlayingLevel_WaitingForRejoinState::kDefaultRejoinSeconds);
+    rejoinable = ::FindRejoinableMatch(JournalsFolder(), waited + 2 * session.timeout);
+    if (rejoinable)
+        Log(LOG_NETWORK, "This game may rejoin network match %016" PRIx64 " (%s).\r\n", rejoinable->matchId,
+            rejoinable->journalPath.c_str());
+}
+
+void HostJoinState::ShowJoinButton() {
+    if (UIButton* join = FindButton("Join")) join->label = Centred(rejoinable ? "Rejoin" : "Join", *join);
 }
 
 void HostJoinState::update(float dt) {
@@ -147,8 +171,16 @@ void HostJoinState::update(float dt) {
     EditAddressField();
     ReadAnnouncements();
     ShowGameButtons();
-    if (Connected())
+    if (Connected() && rejoining) {
+        FollowRejoin(dt);
+    } else if (Connected()) {
+        // The match starts at once; a game that asked to rejoin in this frame joins it.
+        for (Bedrock::NetworkMessage* message : session.receivedMessages)
+            if (message != nullptr && hosting) AnswerRejoinWithNewMatch(*message);
         ChangeState("PlayingLevel");
+    }
+    else if (rejoinAsked)
+        GiveUpRejoin("the host closed the connection");
     else if (hosting)
         Rebroadcast(dt);
 }
@@ -165,9 +197,14 @@ void HostJoinState::ReadAnnouncements() {
 }
 
 void HostJoinState::Hear(const GameAnnouncement& record) {
+    // Another machine's match is no match for this game to rejoin.
+    if (record.Rejoinable() && !(rejoinable && record.NamesMatch(rejoinable->matchId))) return;
     switch (waitingGames.Hear(record, session.localAddressText)) {
         case WaitingGameList::Change::Added:
-            Log(LOG_NETWORK, "Received waiting game at %s\r\n", record.address);
+            if (record.Rejoinable())
+                Log(LOG_NETWORK, "Received rejoinable match at %s\r\n", record.address);
+            else
+                Log(LOG_NETWORK, "Received waiting game at %s\r\n", record.address);
             break;
         case WaitingGameList::Change::Removed:
             Log(LOG_NETWORK, "Cancelled game at %s\r\n", record.address);
@@ -186,7 +223,8 @@ void HostJoinState::ShowGameButtons() {
             continue;
         }
         button->Show();
-        button->label = Centred(games[size_t(i)].Address(), *button);
+        const GameAnnouncement& game = games[size_t(i)];
+        button->label = Centred(game.Rejoinable() ? "Rejoin " + game.Address() : game.Address(), *button);
     }
 }
 
@@ -229,6 +267,9 @@ void HostJoinState::Cancel() {
 void HostJoinState::Join(std::string address, uint16_t port) {
     pendingJoin.clear();
     NetworkRole = ROLE_CLIENT;
+    rejoinAsked = false;
+    if (rejoining) Log(LOG_NETWORK, "Rejoining network match %016" PRIx64 " at %s.\r\n", rejoinable->matchId,
+                       address.c_str());
     Log(LOG_NETWORK, "Connecting to %s.\n", address.c_str());
     if (!session.Connect(address, port ? port : session.port))
         ShowStatus("Could not join " + address + ": " + session.connectFailureText + ".");
@@ -287,6 +328,7 @@ void HostJoinState::JoinTypedAddress() {
     }
     pendingJoin = host;
     pendingJoinPort = address.port;
+    rejoining = rejoinable.has_value();
     ShowStatus("Connecting to " + address.Text() + "...");
 }
 
@@ -297,6 +339,7 @@ void HostJoinState::FollowLookup() {
         Log(LOG_NETWORK, "Found %s at %s.\r\n", resolving.host.c_str(), resolver.Address().c_str());
         pendingJoin = resolver.Address();
         pendingJoinPort = resolving.port;
+        rejoining = rejoinable.has_value();
         ShowStatus("Connecting to " + resolving.Text() + " (" + pendingJoin + ")...");
         resolver.Forget();
     } else if (status == HostResolver::Status::Failed) {
@@ -304,6 +347,84 @@ void HostJoinState::FollowLookup() {
         ShowStatus("Cannot join: " + resolver.Problem() + ".");
         resolver.Forget();
     }
+}
+
+// ---- the rejoin ------------------------------------------------------------------
+
+void HostJoinState::FollowRejoin(double dt) {
+    if (rejoinAsked && !received.Complete() && (rejoinWait += dt) > kRejoinAnswerSeconds)
+        return GiveUpRejoin("the host did not answer");
+    if (!rejoinAsked) {
+        rejoinWait = 0;
+        auto* request = dynamic_cast<RuneRejoinRequestMessage*>(CreateMessage(RuneRejoinRequestMessage::kId));
+        if (request == nullptr) return;
+        request->matchId = rejoinable->matchId;
+        rejoinAsked = true;
+        received = JournalReceiver();
+        Log(LOG_NETWORK, "Asking the host to take back network match %016" PRIx64 ".\r\n", rejoinable->matchId);
+        ShowStatus("Asking the host to rejoin the match...");
+    }
+    for (Bedrock::NetworkMessage* message : session.receivedMessages) {
+        if (message == nullptr || !rejoining) continue;
+        TakeRejoinMessage(*message);
+    }
+}
+
+void HostJoinState::TakeRejoinMessage(const Bedrock::NetworkMessage& message) {
+    std::string why;
+    if (message.id >= Bedrock::DisconnectMessage::kId) return;  // the session's own
+    rejoinWait = 0;  // the host is answering: a long journal takes its time
+    if (const auto* answer = dynamic_cast<const RuneRejoinAnswerMessage*>(&message)) {
+        if (answer->verdict == uint8_t(RejoinVerdict::NewMatch)) return JoinTheNewMatch();
+        if (answer->verdict != uint8_t(RejoinVerdict::Accepted)) return GiveUpRejoin(RejoinVerdictText(answer->verdict));
+        if (!received.Start(answer->journalBytes, why)) return GiveUpRejoin(why);
+        Log(LOG_NETWORK, "The host takes the match back; receiving its journal of %u bytes.\r\n",
+            unsigned(answer->journalBytes));
+        return;
+    }
+    if (const auto* piece = dynamic_cast<const RuneJournalPieceMessage*>(&message)) {
+        if (!received.Take(*piece, why)) return GiveUpRejoin(why);
+        ShowStatus("Rejoining: " + std::to_string(received.Received() * 100 / received.Total()) + "% of the journal");
+        if (received.Complete()) TakeTheHostsJournal();
+        return;
+    }
+    GiveUpRejoin("the host sent message " + std::to_string(message.id) + " instead of its journal");
+}
+
+void HostJoinState::TakeTheHostsJournal() {
+    const JournalReading host =
+        ReadJournal(received.Bytes().data(), received.Bytes().size(), "of the host", {GameDataDigest()});
+    if (!host.Usable()) return GiveUpRejoin("the host's journal cannot be read");
+    const JournalReading own = ReadJournalFile(rejoinable->journalPath);
+    if (!own.Usable()) return GiveUpRejoin("this game's journal cannot be read");
+    Journal merged;
+    std::string why;
+    if (!MergeRejoinedJournal(own.journal, host.journal, merged, why)) return GiveUpRejoin(why);
+    Log(LOG_NETWORK, "Received the host's journal: %zu actions.\r\n", host.journal.actions.size());
+    PendingRejoin() = std::move(merged);
+    rejoining = rejoinAsked = false;
+    ChangeState("PlayingLevel");
+}
+
+void HostJoinState::JoinTheNewMatch() {
+    Log(LOG_NETWORK, "The host waits for no match; joining its new match.\r\n");
+    rejoinable.reset();
+    rejoining = rejoinAsked = false;
+    ChangeState("PlayingLevel");
+}
+
+// The player may join a new game at once: the lobby no longer offers the rejoin.
+void HostJoinState::GiveUpRejoin(const std::string& why) {
+    Log(LOG_NETWORK, "Cannot rejoin: %s.\r\n", why.c_str());
+    ShowStatus("Cannot rejoin: " + why + ".");
+    rejoining = rejoinAsked = false;
+    rejoinable.reset();
+    ShowJoinButton();
+    if (Connected()) {
+        CreateMessage(Bedrock::DisconnectMessage::kId);
+        SendNow();
+    }
+    session.requestedSessionState = Disconnected;
 }
 
 void HostJoinState::ShowStatus(const std::string& text) {
@@ -336,6 +457,11 @@ void HostJoinState::OnButtonClick(UIButton* button) {
             if (button != nullptr && button == GameButton(i)) {
                 const auto& games = waitingGames.Games();
                 if (size_t(i) >= games.size()) return;
+                if (games[size_t(i)].Rejoinable() && !rejoinable) {
+                    ShowStatus("Cannot rejoin: this game has given up the match.");
+                    return;
+                }
+                rejoining = games[size_t(i)].Rejoinable();
                 pendingJoin = games[size_t(i)].Address();
                 pendingJoinPort = session.port;
                 ShowStatus("Connecting to " + pendingJoin + "...");

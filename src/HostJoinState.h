@@ -1,8 +1,10 @@
 #pragma once
+#include <optional>
 #include <string>
 
 #include "Engine/GameState.h"
 #include "Graphics/DrawObserver.h"
+#include "JournalTransfer.h"
 #include "MenuSounds.h"
 #include "Network/AnnouncementChannel.h"
 #include "Network/GameAnnouncement.h"
@@ -14,6 +16,10 @@
 // wait for an opponent), join one of up to ten announced games, or join a host by the
 // address typed into the address field (remembered in the user folder's settings). Once the session is
 // connected, on either machine, the match starts; the host plays red, the client blue.
+// A game whose newest journal is of a network match it joined, cut off a short while ago,
+// rejoins instead: the address button reads "Rejoin", a host that waits for the rejoin of
+// that match is listed as "Rejoin <address>" (one waiting for another match is not listed), and once connected the game asks for the match by its id,
+// takes the host's journal and starts the match from it.
 class HostJoinState : public Bedrock::GameState, public Bedrock::DrawObserver, public UIButton::Delegate {
 public:
     static constexpr int kGameButtons = 10;
@@ -28,6 +34,12 @@ public:
 
     void Host();
     void Cancel();
+    // The match this game may rejoin, found as the lobby opens; empty when none.
+    std::optional<RejoinableMatch> rejoinable;
+    // The connection being made or made is a rejoin.
+    bool rejoining = false;
+    bool rejoinAsked = false;
+    JournalReceiver received;
     // The game button of listed game index, or null when the layout has none.
     static UIButton* GameButton(int index);
 
@@ -68,4 +80,14 @@ private:
     void FollowLookup();
     void RefuseAddress(const std::string& why);
     void ShowStatus(const std::string& text);
+    void FindRejoinableMatch();
+    void ShowJoinButton();
+    void FollowRejoin(double dt);
+    void JoinTheNewMatch();
+    // How long the host's answer and journal may take before the rejoin is given up.
+    static constexpr double kRejoinAnswerSeconds = 20;
+    double rejoinWait = 0;
+    void TakeRejoinMessage(const Bedrock::NetworkMessage& message);
+    void TakeTheHostsJournal();
+    void GiveUpRejoin(const std::string& why);
 };

@@ -94,7 +94,8 @@ bool KnownKind(uint8_t kind) {
 
 bool IsGameMessageId(uint8_t id) {
     RegisterRuneMessages();
-    return id < Bedrock::DisconnectMessage::kId && Bedrock::LookupMessageConstructor(id) != nullptr;
+    // The rejoin's messages come after the game's and are no part of a match.
+    return id <= RuneCoinTossMessage::kId && Bedrock::LookupMessageConstructor(id) != nullptr;
 }
 
 bool IsJournalOnlyMessageId(uint8_t id) {
@@ -146,12 +147,14 @@ std::string MessageProblem(JournalRecordKind kind, const uint8_t* wire, size_t s
 
 bool ValidSide(uint8_t side) { return side <= uint8_t(JournalSide::Network); }
 
-bool ParseHeader(const uint8_t* body, size_t size, JournalHeader& header, std::string& why) {
+bool ParseHeader(const uint8_t* body, size_t size, uint16_t version, JournalHeader& header, std::string& why) {
     BodyReader reader(body, size);
     uint8_t sides[2] = {0, 0};
+    header.matchId = 0;
     if (!reader.TakeShortText(header.gameVersion) || !reader.Take(header.dataDigest) ||
         !reader.Take(header.randomSeed) || !reader.Take(header.startedAt) || !reader.Take(sides[0]) ||
-        !reader.Take(sides[1]) || !reader.Take(header.computerStrength) || !reader.AtEnd()) {
+        !reader.Take(sides[1]) || !reader.Take(header.computerStrength) ||
+        (version >= kJournalMatchFormatVersion && !reader.Take(header.matchId)) || !reader.AtEnd()) {
         why = "does not hold the fields of a header";
         return false;
     }
@@ -265,9 +268,9 @@ private:
             return Refuse("it is not a journal: it does not begin with the journal mark");
         if (size < kJournalMarkSize) return Refuse(EndsBeforeHeader());
         const uint16_t version = Little<uint16_t>(bytes + sizeof kMark);
-        if (version != kJournalFormatVersion)
-            return Refuse("it is of format version " + std::to_string(version) + " and this game reads version " +
-                          std::to_string(kJournalFormatVersion));
+        if (version != kJournalFormatVersion && version != kJournalMatchFormatVersion)
+            return Refuse("it is of format version " + std::to_string(version) + " and this game reads versions " +
+                          std::to_string(kJournalFormatVersion) + " and " + std::to_string(kJournalMatchFormatVersion));
         offset = kJournalMarkSize;
         FrameView frame;
         std::string why;
@@ -280,7 +283,7 @@ private:
         if (frame.kind != JournalRecordKind::Header)
             return Refuse("its first record is " + JournalRecordWithArticle(frame.kind) + ", not the header");
         JournalHeader& header = reading.journal.header;
-        if (!ParseHeader(frame.body, frame.size, header, why)) return Refuse("its header record " + why);
+        if (!ParseHeader(frame.body, frame.size, version, header, why)) return Refuse("its header record " + why);
         if (expect.dataDigest && *expect.dataDigest != header.dataDigest)
             return Refuse("it was written with game data " + Hex(header.dataDigest) + " (Clan Gambit " +
                           header.gameVersion + ") and this game's data is " + Hex(*expect.dataDigest));
@@ -472,13 +475,26 @@ bool JournalRecordMayFollow(JournalRecordKind previous, JournalRecordKind next) 
     return false;
 }
 
-std::vector<uint8_t> JournalMark() {
+std::vector<uint8_t> JournalMark(uint16_t version) {
     std::vector<uint8_t> mark(std::begin(kMark), std::end(kMark));
-    Put(mark, kJournalFormatVersion);
+    Put(mark, version);
     return mark;
 }
 
+uint16_t JournalFormatVersionOf(const JournalHeader& header) {
+    return header.matchId != 0 ? kJournalMatchFormatVersion : kJournalFormatVersion;
+}
+
 bool EncodeHeaderRecord(const JournalHeader& header, std::vector<uint8_t>& record, std::string& why) {
+    return EncodeHeaderRecord(header, JournalFormatVersionOf(header), record, why);
+}
+
+bool EncodeHeaderRecord(const JournalHeader& header, uint16_t version, std::vector<uint8_t>& record,
+                        std::string& why) {
+    if (header.matchId != 0 && version < kJournalMatchFormatVersion) {
+        why = "a header of format version " + std::to_string(version) + " cannot name a match";
+        return false;
+    }
     std::vector<uint8_t> body;
     PutShortText(body, header.gameVersion);
     Put(body, header.dataDigest);
@@ -487,6 +503,7 @@ bool EncodeHeaderRecord(const JournalHeader& header, std::vector<uint8_t>& recor
     Put(body, uint8_t(header.sides[0]));
     Put(body, uint8_t(header.sides[1]));
     Put(body, header.computerStrength);
+    if (version >= kJournalMatchFormatVersion) Put(body, header.matchId);
     return Frame(JournalRecordKind::Header, body, record, why);
 }
 
@@ -540,7 +557,7 @@ bool EncodeResultRecord(const JournalResult& result, std::vector<uint8_t>& recor
 }
 
 bool EncodeJournal(const Journal& journal, std::vector<uint8_t>& bytes, std::string& why) {
-    bytes = JournalMark();
+    bytes = JournalMark(JournalFormatVersionOf(journal.header));
     std::vector<uint8_t> record;
     auto append = [&](bool encoded) {
         if (encoded) bytes.insert(bytes.end(), record.begin(), record.end());
@@ -564,6 +581,10 @@ JournalReading ReadJournal(const uint8_t* bytes, size_t size, const std::string&
     if (bytes == nullptr) size = 0;
     JournalParser(bytes, size, name, expectations, reading).Run();
     return reading;
+}
+
+bool ReadJournalFileBytes(const std::string& path, std::vector<uint8_t>& bytes, std::string& why) {
+    return ReadWholeFile(path, bytes, why);
 }
 
 JournalReading ReadJournalFile(const std::string& path, const JournalExpectations& expectations) {

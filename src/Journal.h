@@ -4,6 +4,8 @@
 //
 // Layout, every number little-endian:
 //   the journal mark "CGJR", the format version (16 bits), then records back to back.
+//   Version 1 is the journal of a match on one machine; version 2, of a network match,
+//   adds the match id to the end of the header. This game writes and reads both.
 //   A record: its kind (8 bits), the length L of its body (16 bits, at most
 //   kMaxJournalRecordBody), a head check (16 bits: the low half of the CRC-32 of the kind
 //   and length bytes), the L body bytes, and the CRC-32 of every byte of the record before
@@ -24,6 +26,8 @@ class NetworkMessage;
 }
 
 constexpr uint16_t kJournalFormatVersion = 1;
+// The format of a header that names a match (a network match).
+constexpr uint16_t kJournalMatchFormatVersion = 2;
 constexpr size_t kJournalMarkSize = 6;  // "CGJR" and the format version
 constexpr size_t kJournalRecordHeadSize = 5;
 constexpr size_t kJournalRecordCheckSize = 4;
@@ -43,6 +47,8 @@ struct JournalHeader {
     int64_t startedAt = 0;  // milliseconds since 1970-01-01 UTC
     std::array<JournalSide, 2> sides{JournalSide::Human, JournalSide::Human};  // teams 1 and 2
     uint8_t computerStrength = 0;  // 0 when no side is the computer
+    // The network match both machines' journals name, the same on both; 0 for none.
+    uint64_t matchId = 0;
     bool operator==(const JournalHeader&) const = default;
 };
 
@@ -99,11 +105,19 @@ struct JournalExpectations {
 JournalReading ReadJournal(const uint8_t* bytes, size_t size, const std::string& name,
                            const JournalExpectations& expectations = {});
 JournalReading ReadJournalFile(const std::string& path, const JournalExpectations& expectations = {});
+// A journal file's bytes as they are (at most kMaxJournalFileSize); false, with why, when it
+// cannot be read.
+bool ReadJournalFileBytes(const std::string& path, std::vector<uint8_t>& bytes, std::string& why);
 
 // Record encoders, one framed record each: false, with why, for content the format cannot
 // hold (a message that is no game message, a deck too large for a record, ...).
-std::vector<uint8_t> JournalMark();
+// The mark of version 1, or of the version a header needs (JournalFormatVersionOf).
+std::vector<uint8_t> JournalMark(uint16_t version = kJournalFormatVersion);
+uint16_t JournalFormatVersionOf(const JournalHeader& header);
+// The header record as the format version writes it (a matchId only from version 2).
 bool EncodeHeaderRecord(const JournalHeader& header, std::vector<uint8_t>& record, std::string& why);
+bool EncodeHeaderRecord(const JournalHeader& header, uint16_t version, std::vector<uint8_t>& record,
+                        std::string& why);
 bool EncodeDeckRecord(int team, const std::vector<std::string>& deck, std::vector<uint8_t>& record,
                       std::string& why);
 // kind is Opening or Action.

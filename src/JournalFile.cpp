@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <memory>
 
 #include "Engine/CommandLine.h"
 #include "Engine/Config.h"
@@ -62,7 +63,7 @@ std::string WithSlash(const std::string& folder) {
 
 bool JournalWriter::Create(const std::string& newPath, const JournalHeader& header) {
     Close();
-    std::vector<uint8_t> bytes = JournalMark();
+    std::vector<uint8_t> bytes = JournalMark(JournalFormatVersionOf(header));
     std::vector<uint8_t> record;
     std::string why;
     if (!EncodeHeaderRecord(header, record, why)) {
@@ -314,6 +315,21 @@ bool MatchJournal::Continue(const std::string& path, const JournalReading& readi
     if (!writer.Continue(path, reading.stopOffset, LastRecordOf(reading.journal))) return false;
     Log(LOG_STANDARD, "Journal of this match, continued: %s\r\n", path.c_str());
     return true;
+}
+
+bool MatchJournal::BeginWith(const Journal& journal) {
+    return BeginWith(journal, JournalsFolder(), JournalsKept(GameIniPath()));
+}
+
+bool MatchJournal::BeginWith(const Journal& journal, const std::string& folder, int kept) {
+    if (!Begin(journal.header, folder, kept)) return false;
+    for (int team = 1; team <= 2; ++team)
+        if (const auto& deck = journal.decks[size_t(team - 1)]) writer.AppendDeck(team, *deck);
+    for (const JournalMessage& message : journal.opening)
+        if (std::unique_ptr<Bedrock::NetworkMessage> decoded = message.Decode()) writer.AppendOpening(*decoded);
+    for (const JournalMessage& message : journal.actions)
+        if (std::unique_ptr<Bedrock::NetworkMessage> decoded = message.Decode()) writer.AppendAction(*decoded);
+    return writer.IsOpen();
 }
 
 void MatchJournal::RecordDeck(int team, const std::vector<std::string>& deck) { writer.AppendDeck(team, deck); }

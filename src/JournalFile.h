@@ -91,6 +91,10 @@ public:
     bool Begin(const JournalHeader& header);
     // The same in a given folder keeping a given number (made when missing).
     bool Begin(const JournalHeader& header, const std::string& folder, int kept);
+    // A new journal (in JournalsFolder()) that holds what journal holds, its result aside:
+    // a match taken up again records on from there.
+    bool BeginWith(const Journal& journal);
+    bool BeginWith(const Journal& journal, const std::string& folder, int kept);
     void RecordDeck(int team, const std::vector<std::string>& deck);
     void RecordOpening(const Bedrock::NetworkMessage& message);
     void RecordMessage(const Bedrock::NetworkMessage& message);

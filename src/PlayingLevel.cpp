@@ -30,6 +30,7 @@
 #include "PlayingLevel_CrownBuffs.h"
 #include "PlayingLevel_CurrentTurnState.h"
 #include "PlayingLevel_DisconnectedState.h"
+#include "MatchRejoin.h"
 #include "PlayingLevel_WaitingForRejoinState.h"
 #include "PlayingLevel_DragonAttackState.h"
 #include "PlayingLevel_GuardianState.h"
@@ -374,9 +375,19 @@ void PlayingLevel::FellBlueGeneral() {
 
 void PlayingLevel::HandleMatchMessages() {
     waitingState.BeginFrame();
+    // A peer that connects while the host waits is no opponent until it has rejoined. The
+    // messages of a connection that is closing, or has closed (they stay in the list until
+    // the next one), are no one's.
+    if (CurrentState() == &waitingForRejoinState) {
+        for (Bedrock::NetworkMessage* message : session.receivedMessages)
+            if (message != nullptr && session.StayingConnected()) waitingForRejoinState.Receive(this, *message);
+        NoticeLostConnection();
+        return;
+    }
     for (Bedrock::NetworkMessage* message : session.receivedMessages) {
         if (message == nullptr) continue;
         LogFolded(LOG_STANDARD, "Received message %d.\r\n", message->id);
+        if (AnswerRejoinWithNewMatch(*message)) continue;
         waitingState.Receive(this, *message);
         if (auto* deployed = dynamic_cast<RuneDeployedMessage*>(message)) {
             Log(LOG_STANDARD, "Received deployed message.\n");

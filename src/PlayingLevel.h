@@ -199,6 +199,8 @@ public:
     // ---- A replay (MatchReplay.h): set up on entering when a journal was chosen ----
     std::unique_ptr<MatchReplay> replay;
     bool Replaying() const { return replay != nullptr; }
+    // The network match this is, as both journals name it; 0 for a match on one machine.
+    uint64_t matchId = 0;
     // The match's rules tables, for models of the match (null until the rules are loaded).
     std::unique_ptr<MatchTables> rulesTables;
 

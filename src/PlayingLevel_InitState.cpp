@@ -4,8 +4,12 @@
 #include "Engine/Log.h"
 #include "EventLogger.h"
 #include "MatchHudWidgets.h"
+#include "MatchRejoin.h"
+#include "Network/EngineMessages.h"
+#include "Network/Session.h"
 #include "MatchRoles.h"
 #include "PlayingLevel.h"
+#include "PlayingLevel_DisconnectedState.h"
 #include "PlayingLevel_ObjectiveState.h"
 
 namespace {
@@ -37,7 +41,8 @@ void PlayingLevel_InitState::enter(PlayingLevel* level) {
     // A continued match takes its decks and hands from its journal, and goes on writing it.
     if (level->continuedJournal.empty()) {
         level->data.BuildDecks(XMLPath("prototype_cards.xml"));
-        level->BeginJournal();
+        // A rejoined match records on in a journal of its own once it is laid out.
+        if (!PendingRejoin()) level->BeginJournal();
         for (int team = 0; team < 2; ++team) {
             ClearHand(level->hands[team]);
             RefillHand(level->hands[team], level->data.decks[team]);
@@ -56,9 +61,17 @@ void PlayingLevel_InitState::enter(PlayingLevel* level) {
 }
 
 void PlayingLevel_InitState::update(PlayingLevel* level) {
-    if (level->continuedJournal.empty()) {
+    if (!level->continuedJournal.empty()) {
+        if (!level->ContinueFromJournal()) level->ChangeState("MainMenu");
+        return;
+    }
+    if (!PendingRejoin()) {
         level->SetState(level->objectiveState);
         return;
     }
-    if (!level->ContinueFromJournal()) level->ChangeState("MainMenu");
+    if (StartRejoinedMatch(*level)) return;
+    CreateMessage(Bedrock::DisconnectMessage::kId);
+    SendNow();
+    session.requestedSessionState = Disconnected;
+    level->SetState(level->disconnectedState);
 }

@@ -14,6 +14,7 @@
 #include "MatchAction.h"
 #include "MatchReplay.h"
 #include "MatchRoles.h"
+#include "Network/Session.h"
 #include "PlayingLevel.h"
 #include "PlayingLevel_DeploymentReports.h"
 #include "RunePawn.h"
@@ -37,7 +38,12 @@ void PlayingLevel::BeginJournal() {
     }
     const bool computerPlays = SideOf(1) == JournalSide::Computer || SideOf(2) == JournalSide::Computer;
     const uint8_t strength = computerPlays ? uint8_t(computerStrength) : 0;
-    journal.Begin(MatchJournal::NewHeader(SideOf(1), SideOf(2), strength, MatchRandomSeed(GameIniPath())));
+    JournalHeader header = MatchJournal::NewHeader(SideOf(1), SideOf(2), strength, MatchRandomSeed(GameIniPath()));
+    if (Networked()) {
+        header.matchId = matchId = session.ConnectionMatchId(NetworkRole == ROLE_HOST);
+        Log(LOG_NETWORK, "Network match %016" PRIx64 ".\r\n", header.matchId);
+    }
+    journal.Begin(header);
     journal.RecordDeck(1, data.decks[0]);
     journal.RecordDeck(2, data.decks[1]);
 }

@@ -42,6 +42,8 @@ public:
     void ReplayHeld(PlayingLevel* level);
     // Forgets everything held and the opening (the match ends or starts again).
     void Reset();
+    // A match taken up again after its opening (a rejoin): the peer's turns are replayed at once.
+    void SkipPeerOpening() { peerOpeningOver = true; }
     size_t HeldCount() const { return held.size(); }
     // One message by the table, at once; false when it was ignored.
     bool Replay(PlayingLevel* level, const Bedrock::NetworkMessage& message);

@@ -1,5 +1,7 @@
 #include "RuneMessages.h"
 
+#include "RejoinMessages.h"
+
 void RegisterRuneMessages() {
     static bool registered = false;
     if (registered) return;
@@ -12,4 +14,5 @@ void RegisterRuneMessages() {
         RuneHolyBringerMessage, RuneSkewerMessage, RuneFlameBiteMessage, RuneBuffMessage, RuneHasteMessage,
         RuneDisdainMessage, RuneWeakenMessage, RuneDispelMessage, RuneSyncPawnMessage,
         RuneCoinTossMessage>();
+    RegisterRejoinMessages();
 }

@@ -11,8 +11,9 @@ using Bedrock::FixedLayoutMessage;
 // CheckFields(check) lists the checks of the fields a peer sends against this machine's
 // board (PeerFieldCheck, MessageChecks.h): true when all pass.
 
-// Puts the 27 game messages into the network constructor table; the program calls it at
-// start-up with its class registrations. Again changes nothing.
+// Puts the 27 game messages and the rejoin's three (RejoinMessages.h) into the network
+// constructor table; the program calls it at start-up with its class registrations. Again
+// changes nothing.
 void RegisterRuneMessages();
 
 // Registered, never sent.

@@ -30,6 +30,8 @@ set(RULES_FILES
   AbilityRules.cpp
   MatchWords.cpp
   RuneMessages.cpp
+  RejoinMessages.cpp
+  JournalTransfer.cpp
   MessageChecks.cpp
   BoardDigest.cpp
   Journal.cpp

@@ -19,6 +19,8 @@ uint32_t TakeU32(const uint8_t* at) {
 
 constexpr size_t kStatusOffset = 8;
 constexpr size_t kAddressOffset = 9;
+constexpr size_t kMatchOffset = 25;
+constexpr size_t kMatchBytes = 7;
 
 }  // namespace
 
@@ -32,6 +34,7 @@ void GameAnnouncement::Encode(uint8_t out[kSize]) const {
     PutU32(out, kTag);
     out[kStatusOffset] = status;
     std::memcpy(out + kAddressOffset, address, kAddressSize);
+    for (size_t i = 0; i < kMatchBytes; ++i) out[kMatchOffset + i] = uint8_t(matchBits >> (8 * i));
 }
 
 bool GameAnnouncement::Decode(const uint8_t* bytes, size_t size, GameAnnouncement& out) {
@@ -41,6 +44,8 @@ bool GameAnnouncement::Decode(const uint8_t* bytes, size_t size, GameAnnouncemen
     if (std::memchr(field, 0, kAddressSize) == nullptr) return false;
     out.status = bytes[kStatusOffset];
     std::memcpy(out.address, field, kAddressSize);
+    out.matchBits = 0;
+    for (size_t i = 0; i < kMatchBytes; ++i) out.matchBits |= uint64_t(bytes[kMatchOffset + i]) << (8 * i);
     return true;
 }
 
@@ -48,8 +53,11 @@ WaitingGameList::Change WaitingGameList::Hear(const GameAnnouncement& record, co
     const std::string address = record.Address();
     if (address == localAddress) return Change::None;
     const int index = IndexOf(address);
-    if (record.Waiting()) {
-        if (index >= 0) return Change::None;
+    if (record.Waiting() || record.Rejoinable()) {
+        if (index >= 0) {
+            games[size_t(index)] = record;  // a host that waited for an opponent may now wait for a rejoin
+            return Change::None;
+        }
         games.push_back(record);
         return Change::Added;
     }

@@ -228,8 +228,11 @@ void NetworkSession::AcceptClient() {
     requestedSessionState = HostConnected;
 }
 
+// A new connection starts with nothing queued: what was queued outside a connection (the
+// goodbye of a match whose peer had already gone) was for no peer.
 void NetworkSession::StartConnection(TCPsocket socket) {
     CloseConnection();
+    DeleteAll(outgoingMessages);
     connectionSocket = socket;
     if (socketSet == nullptr) socketSet = SDLNet_AllocSocketSet(1);
     if (socketSet) SDLNet_TCP_AddSocket(socketSet, connectionSocket);
@@ -366,6 +369,33 @@ void NetworkSession::CloseListeningSocket() {
     Log(LOG_NETWORK, "Closed TCP socket.\r\n");
     SDLNet_TCP_Close(listeningSocket);
     listeningSocket = nullptr;
+}
+
+uint64_t MatchIdOfEnds(const std::string& hostAddress, uint16_t hostPort, const std::string& clientAddress,
+                       uint16_t clientPort) {
+    const std::string text = hostAddress + ":" + std::to_string(hostPort) + "-" + clientAddress + ":" +
+                             std::to_string(clientPort);
+    uint64_t hash = 14695981039346656037ull;
+    for (unsigned char c : text) {
+        hash ^= c;
+        hash *= 1099511628211ull;
+    }
+    return hash != 0 ? hash : 1;
+}
+
+uint64_t NetworkSession::ConnectionMatchId(bool asHost) const {
+    if (connectionDescriptor < 0) return 0;
+    sockaddr_in local{}, remote{};
+    socklen_t localLength = sizeof(local), remoteLength = sizeof(remote);
+    if (getsockname(connectionDescriptor, reinterpret_cast<sockaddr*>(&local), &localLength) != 0 ||
+        getpeername(connectionDescriptor, reinterpret_cast<sockaddr*>(&remote), &remoteLength) != 0 ||
+        local.sin_family != AF_INET || remote.sin_family != AF_INET)
+        return 0;
+    const std::string localAddress = DottedDecimal(local.sin_addr.s_addr);
+    const std::string remoteAddress = DottedDecimal(remote.sin_addr.s_addr);
+    const uint16_t localPort = ntohs(local.sin_port), remotePort = ntohs(remote.sin_port);
+    return asHost ? MatchIdOfEnds(localAddress, localPort, remoteAddress, remotePort)
+                  : MatchIdOfEnds(remoteAddress, remotePort, localAddress, localPort);
 }
 
 std::string FindLocalAddressText() {

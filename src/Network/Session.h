@@ -44,6 +44,14 @@ public:
     // Closes every socket and frees every message; the session is Disconnected after.
     void CloseAll();
     bool Connected() const { return sessionState == HostConnected || sessionState == ClientConnected; }
+    // Connected, and staying so: no change of state has been asked for (a goodbye that came
+    // in this frame asks for one).
+    bool StayingConnected() const { return Connected() && requestedSessionState == sessionState; }
+    // Bytes sent that the peer has not taken yet.
+    size_t UnsentBytes() const { return unsent.size(); }
+    // The id of the match played over this connection, the same on both machines: made
+    // from the connection's two ends, the host's first. 0 without a connection.
+    uint64_t ConnectionMatchId(bool asHost) const;
 
     SessionState sessionState = Disconnected;
     SessionState requestedSessionState = Disconnected;
@@ -88,6 +96,11 @@ private:
 };
 
 extern NetworkSession session;
+
+// 64-bit FNV-1a of "hostAddress:hostPort-clientAddress:clientPort", never 0: a new
+// connection between the same two machines comes from another port of the client.
+uint64_t MatchIdOfEnds(const std::string& hostAddress, uint16_t hostPort, const std::string& clientAddress,
+                       uint16_t clientPort);
 
 // Start-up: SDL_net, the state, localAddressText.
 void NetworkInit();

@@ -95,10 +95,14 @@ class Player:
     """One game process in its namespace, driven with xdotool in its own window: side "a"
     at the left of the screen, "b" at WINDOW_B_X."""
 
-    def __init__(self, xvfb, binary, pair, side, cwd, artifacts, known_windows, shot_prefix="lobby"):
+    def __init__(self, xvfb, binary, pair, side, cwd, artifacts, known_windows, shot_prefix="lobby", home=None):
+        """home: the user folder of a game run before on this side (a game started again);
+        a new one by default."""
         self.side = side
         self.xvfb = xvfb
         self.env = xvfb.env()
+        if home is not None:
+            self.env["HOME"] = home
         self.env["SDL_VIDEO_WINDOW_POS"] = "%d,0" % (0 if side == "a" else WINDOW_B_X)
         self.artifacts = artifacts
         self.shot_prefix = shot_prefix

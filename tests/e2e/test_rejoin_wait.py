@@ -2,13 +2,15 @@
 namespace of its own that this test creates (joined by a veth pair and nothing else),
 start a match; the guest's process is killed; once the host's session times out it shows
 "Waiting for the opponent to rejoin ... m:ss", counting down from [network] rejoinSeconds,
-and listens again; "Leave" takes it to the main menu.
+and listens again; a game that connects and names another match, or does not ask to
+rejoin, is refused with a line that says why; "Leave" takes it to the main menu.
 
 Usage: /usr/bin/python3 tests/e2e/test_rejoin_wait.py <path-to-clangambit> <artifact-dir>
 (as root: namespaces need it; otherwise the test says why and is skipped).
 """
 import os
 import re
+import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
@@ -27,6 +29,51 @@ def prepare_resources(root):
     text = open(ini).read().replace("[network]\n", "[network]\nrejoinSeconds=%d\n" % REJOIN_SECONDS, 1)
     open(ini, "w").write(text)
     return cwd
+
+
+# A peer of the guest's namespace that sends its bytes and prints in hex what the host
+# answers before it closes the connection.
+PEER = """
+import socket, sys
+s = socket.create_connection((sys.argv[1], 2000), timeout=10)
+s.sendall(bytes.fromhex(sys.argv[2]))
+got = b""
+try:
+    while True:
+        data = s.recv(4096)
+        if not data:
+            break
+        got += data
+except OSError:
+    pass
+print(got.hex())
+"""
+
+
+def peer_answer(pair, sent):
+    result = subprocess.run(["ip", "netns", "exec", pair.ns["b"], "/usr/bin/python3", "-c", PEER,
+                             pair.address["a"], sent.hex()], capture_output=True, text=True, timeout=60)
+    return bytes.fromhex(result.stdout.strip() or "")
+
+
+def refuse_strangers(checks, host, pair):
+    """While it waits, the host answers a game that names another match, and one that does
+    not ask to rejoin at all, with a refusal, closes the connection and listens again."""
+    cases = [
+        ("a rejoin naming another match", bytes([28]) + (0x1234).to_bytes(8, "little"), 1,
+         "Refused a rejoin: it names match 0000000000001234 and this is match "),
+        ("a peer that moves a unit", bytes([2, 1, 0, 1, 0]), 2,
+         "Refused a rejoin: it sent message 2 and did not ask to rejoin.\r\n"),
+    ]
+    for what, sent, verdict, line in cases:
+        listening = host.output().count("Opened TCP socket at port 2000.\r\n")
+        answer = peer_answer(pair, sent)
+        checks.check(answer[:6] == bytes([29, verdict, 0, 0, 0, 0]),
+                     "%s is answered with verdict %d (%s)" % (what, verdict, answer[:8].hex()))
+        checks.check(host.wait_for(line, 10) is not None, "%s: the host says why it refuses" % what)
+        checks.check(host.wait_for("Opened TCP socket at port 2000.\r\n", 10, count=listening + 1) is not None,
+                     "%s: the host listens again" % what)
+    checks.check("Entering PlayingLevel::DisconnectedState." not in host.output(), "the host still waits")
 
 
 def countdown(output):
@@ -73,6 +120,7 @@ def wait_for_rejoin(checks, host, guest, pair):
     checks.check(seconds and seconds[0] == REJOIN_SECONDS and seconds == sorted(seconds, reverse=True)
                  and len(set(seconds)) == len(seconds),
                  "from rejoinSeconds down, a second at a time (%s)" % seconds[:6])
+    refuse_strangers(checks, host, pair)
     host.rest()
     host.screenshot("waiting")
     host.click(MATCH["disconnect_to_main"])

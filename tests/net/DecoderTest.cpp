@@ -129,7 +129,7 @@ struct FaultCase {
 TEST(StreamDecoder, StreamsThatCannotBeFollowedEndWithAFault) {
     const FaultCase cases[] = {
         {"identifier 0", {0x00}, Result::UnknownIdentifier, {}, "byte 0 names no message"},
-        {"first unassigned identifier", {28, 1, 2}, Result::UnknownIdentifier, {}, "byte 28 names no message"},
+        {"first unassigned identifier", {31, 1, 2}, Result::UnknownIdentifier, {}, "byte 31 names no message"},
         {"last unassigned identifier", {0xF8}, Result::UnknownIdentifier, {}, "byte 248"},
         {"garbage after an end of turn", {0x05, 0x80, 0x05}, Result::UnknownIdentifier, {0x05}, "byte 128"},
         {"chat line announcing 1025 bytes", {0xFE, 0x01, 0x04}, Result::OversizedMessage, {},

@@ -113,12 +113,39 @@ TEST(WaitingGames, StatusBitsDecideBetweenWaitingAndCancelled) {
     struct Case {
         uint8_t status;
         Change change;
-    } cases[] = {{0, Change::None}, {1, Change::Added}, {3, Change::Added}, {2, Change::Removed}, {4, Change::None}};
+    } cases[] = {{0, Change::None}, {1, Change::Added}, {3, Change::Added},  {2, Change::Removed},
+                 {4, Change::Added}, {5, Change::Added}, {6, Change::Removed}, {8, Change::None}};
     for (const Case& c : cases) {
         WaitingGameList list;
-        if (c.status == 2) list.Hear(Record("10.0.0.1", 1), kSelf);
+        if (c.change == Change::Removed) list.Hear(Record("10.0.0.1", 1), kSelf);
         EXPECT_EQ(list.Hear(Record("10.0.0.1", c.status), kSelf), c.change) << int(c.status);
     }
+}
+
+// A host whose opponent dropped announces the match it waits for in the bytes that were
+// unused; the rest of the record, which every lobby reads, is as before.
+TEST(Announcement, ARejoinableMatchCarriesTheLow56BitsOfItsId) {
+    GameAnnouncement r = Record("10.0.0.1", GameAnnouncement::kRejoinable);
+    r.matchBits = 0x1122334455667788ull & GameAnnouncement::kMatchBitsMask;
+    const Bytes wire = Encoded(r);
+    Bytes expected = Encoded(Record("10.0.0.1", GameAnnouncement::kRejoinable));
+    for (size_t i = 0; i < 7; ++i) expected[25 + i] = uint8_t(0x88 - 0x11 * i);
+    EXPECT_EQ(wire, expected);
+    GameAnnouncement back;
+    ASSERT_TRUE(GameAnnouncement::Decode(wire.data(), wire.size(), back));
+    EXPECT_TRUE(back.Rejoinable());
+    EXPECT_FALSE(back.Waiting());
+    EXPECT_FALSE(back.Cancelled());
+    EXPECT_TRUE(back.NamesMatch(0x9922334455667788ull)) << "only the low 56 bits travel";
+    EXPECT_FALSE(back.NamesMatch(0x1122334455667789ull));
+    EXPECT_FALSE(Record("10.0.0.1", GameAnnouncement::kWaiting).NamesMatch(0));
+
+    // A host listed as waiting that now waits for a rejoin is listed once, as rejoinable.
+    WaitingGameList list;
+    list.Hear(Record("10.0.0.1", GameAnnouncement::kWaiting), kSelf);
+    EXPECT_EQ(list.Hear(back, kSelf), Change::None);
+    ASSERT_EQ(list.Games().size(), 1u);
+    EXPECT_TRUE(list.Games()[0].NamesMatch(0x1122334455667788ull));
 }
 
 TEST(AnnouncementChannel, OnlyTheLimitedBroadcastAlsoGoesToEveryInterface) {

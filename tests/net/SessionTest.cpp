@@ -525,3 +525,41 @@ TEST(Session, ConnectToAHostThatNeverAnswersGivesUpWithinItsWait) {
     for (int fd : fillers) close(fd);
     close(listener);
 }
+
+// Both ends of a connection name the same match, from the two ends' addresses and ports; a
+// second connection between the same two comes from another port of the client and names
+// another. Without a connection there is no match.
+TEST(Session, BothEndsOfAConnectionNameOneMatchAndANewConnectionAnother) {
+    LogCapture log;
+    NetworkSession alone;
+    EXPECT_EQ(alone.ConnectionMatchId(true), 0u);
+    uint64_t first = 0;
+    for (int round = 0; round < 2; ++round) {
+        SessionPair pair;
+        ASSERT_TRUE(pair.Join());
+        const uint64_t host = pair.host.ConnectionMatchId(true);
+        EXPECT_NE(host, 0u);
+        EXPECT_EQ(host, pair.client.ConnectionMatchId(false));
+        EXPECT_NE(host, pair.client.ConnectionMatchId(true)) << "the host's end comes first";
+        if (round == 0) first = host;
+        else EXPECT_NE(host, first);
+    }
+    EXPECT_EQ(MatchIdOfEnds("10.0.0.1", 2000, "10.0.0.2", 40000), MatchIdOfEnds("10.0.0.1", 2000, "10.0.0.2", 40000));
+    EXPECT_NE(MatchIdOfEnds("10.0.0.1", 2000, "10.0.0.2", 40000), MatchIdOfEnds("10.0.0.1", 2000, "10.0.0.2", 40001));
+}
+
+// A match whose peer has gone still says goodbye into the closed session; that goodbye must
+// not be the first thing the next connection hears.
+TEST(Session, MessagesQueuedWhileDisconnectedAreNotSentOnTheNextConnection) {
+    LogCapture log;
+    SessionPair pair;
+    ASSERT_NE(pair.client.CreateMessage(Bedrock::DisconnectMessage::kId), nullptr);
+    pair.client.Service(kFrame);  // disconnected: nothing is sent, nothing is serviced
+    ASSERT_TRUE(pair.Join());
+    ASSERT_NE(pair.client.CreateMessage(RuneEndTurnMessage::kId), nullptr);
+    pair.client.Service(kFrame);
+    Inbox inbox;
+    ReceiveAtLeast(pair.host, inbox, 1);
+    EXPECT_EQ(inbox.Ids(), std::vector<int>{RuneEndTurnMessage::kId});
+    EXPECT_EQ(pair.host.sessionState, HostConnected);
+}

@@ -220,6 +220,35 @@ TEST_F(JournalTest, AWrittenJournalReadsBackAsItWasRecorded) {
     }
 }
 
+// A network match's journal names its match, in format version 2; a journal without a match
+// keeps the bytes of version 1, which every earlier game reads.
+TEST_F(JournalTest, ANetworkMatchJournalCarriesItsMatchIdInVersionTwo) {
+    Journal local = SampleJournal();
+    Journal network = SampleJournal();
+    network.header.sides = {JournalSide::Human, JournalSide::Network};
+    network.header.computerStrength = 0;
+    network.header.matchId = 0x8877665544332211ull;
+    const Bytes localBytes = Encoded(local);
+    const Bytes networkBytes = Encoded(network);
+    EXPECT_EQ(localBytes[4], 1);
+    EXPECT_EQ(networkBytes[4], 2);
+    EXPECT_EQ(networkBytes.size(), localBytes.size() + 8) << "the match id is the only addition";
+
+    const std::string path = RecordSample(network);
+    EXPECT_EQ(FileBytes(path), networkBytes) << "the writer marks the version the header needs";
+    const JournalReading reading = ReadJournalFile(path, {network.header.dataDigest});
+    EXPECT_EQ(reading.end, JournalEnd::Finished);
+    EXPECT_EQ(reading.journal, network);
+    EXPECT_EQ(reading.journal.header.matchId, 0x8877665544332211ull);
+    EXPECT_EQ(ReadJournal(localBytes.data(), localBytes.size(), "local").journal.header.matchId, 0u);
+
+    Bytes record;
+    std::string why;
+    EXPECT_FALSE(EncodeHeaderRecord(network.header, kJournalFormatVersion, record, why));
+    EXPECT_EQ(why, "a header of format version 1 cannot name a match");
+    EXPECT_TRUE(Warnings().empty()) << log.All();
+}
+
 TEST_F(JournalTest, EveryRecordCanBeReadFromAFreshOpenOnceItsAppendReturns) {
     const Journal sample = SampleJournal();
     JournalWriter writer;
@@ -385,8 +414,10 @@ TEST_F(JournalTest, TruncatedAndCorruptJournalsKeepTheirWholeRecordsAndSayWhereT
          JournalEnd::Corrupt, 11,
          "is corrupt at byte 340: record 12 names team 3 the winner, which is no team; it is cut there, after 11 "
          "whole records."},
-        {"another format version", [&](const Bytes& g, auto&) { return flip(g, 4, 0x03); }, JournalEnd::Refused, 0,
-         "is refused: it is of format version 2 and this game reads version 1."},
+        {"another format version", [&](const Bytes& g, auto&) { return flip(g, 4, 0x05); }, JournalEnd::Refused, 0,
+         "is refused: it is of format version 4 and this game reads versions 1 and 2."},
+        {"a header of version 1 marked version 2", [&](const Bytes& g, auto&) { return flip(g, 4, 0x03); },
+         JournalEnd::Refused, 0, "is refused: its header record does not hold the fields of a header."},
         {"not a journal",
          [](const Bytes&, auto&) { return Bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}; },
          JournalEnd::Refused, 0, "is refused: it is not a journal: it does not begin with the journal mark."},

@@ -43,9 +43,9 @@ T* As(const std::unique_ptr<NetworkMessage>& m) {
 }  // namespace
 
 TEST(MessageTable, EveryIdentifierOfTheGameIsRegisteredAndNoOther) {
-    EXPECT_EQ(Bedrock::RegisteredMessageCount(), 34);
+    EXPECT_EQ(Bedrock::RegisteredMessageCount(), 37);
     for (int id = 0; id < 256; ++id) {
-        bool expected = (id >= 1 && id <= 27) || id >= 0xF9;
+        bool expected = (id >= 1 && id <= 30) || id >= 0xF9;
         std::unique_ptr<NetworkMessage> m(Bedrock::ConstructMessage(uint8_t(id)));
         ASSERT_EQ(m != nullptr, expected) << "id " << id;
         if (!m) continue;
@@ -63,6 +63,7 @@ TEST(MessageTable, EveryMessageWritesItsPayloadSizeWithDefaults) {
         {1, 1},  {2, 4},  {3, 4},   {4, 6},  {5, 0},  {6, 24}, {7, 80}, {8, 0},  {9, 12},
         {10, 4}, {11, 8}, {12, 20}, {13, 12}, {14, 4}, {15, 16}, {16, 0}, {17, 20}, {18, 12},
         {19, 12}, {20, 4}, {21, 9}, {22, 4}, {23, 4}, {24, 4}, {25, 4}, {26, 17}, {27, 4},
+        {28, 8}, {29, 5},
         {0xF9, 0}, {0xFA, 0}, {0xFB, 0}, {0xFC, 32}, {0xFD, 0}, {0xFE, 2}, {0xFF, 2},
     };
     for (const SizeCase& c : cases) {

@@ -55,10 +55,10 @@ std::string BoardDigestText(const UnitRoster& board) {
 
 uint64_t BoardDigest(const UnitRoster& board) { return BoardDigestOfText(BoardDigestText(board)); }
 
-void LogBoardDigest(const UnitRoster& board, uint32_t currentPawnKey) {
+void LogBoardDigest(const UnitRoster& board, uint32_t currentPawnKey, bool resumed) {
     std::vector<const RunePawn*> pawns = PawnsByKey(board);
-    Log(LOG_STATES, "Board digest %016" PRIx64 " at the turn of %" PRIu32 ", %zu pawns.\r\n", BoardDigest(board),
-        currentPawnKey, pawns.size());
+    Log(LOG_STATES, "Board digest %016" PRIx64 " %s the turn of %" PRIu32 ", %zu pawns.\r\n", BoardDigest(board),
+        resumed ? "as the match resumes at" : "at", currentPawnKey, pawns.size());
     std::string line;
     for (size_t i = 0; i < pawns.size(); ++i) {
         if (!line.empty()) line += "; ";

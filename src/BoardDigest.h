@@ -17,5 +17,6 @@ std::string BoardDigestEntry(uint32_t key, const std::string& className, int tea
                              int actionPoints);
 uint64_t BoardDigestOfText(const std::string& text);
 // On the states channel: "Board digest <16 hex digits> at the turn of <key>, <n> pawns.\r\n"
-// followed by the pawns, a few to a line.
-void LogBoardDigest(const UnitRoster& board, uint32_t currentPawnKey);
+// followed by the pawns, a few to a line. A match laid out again (continued or rejoined)
+// says "as the match resumes at the turn of" instead: that turn began before.
+void LogBoardDigest(const UnitRoster& board, uint32_t currentPawnKey, bool resumed = false);

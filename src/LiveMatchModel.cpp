@@ -137,7 +137,6 @@ void ResumeTurn(PlayingLevel& level) {
     if (pawn == nullptr) return;
     level.StopTurnTimer();
     // Not the line of a turn begun: the turn began before, on the board laid out here.
-    Log(LOG_STATES, "Board digest %016" PRIx64 " as the match resumes at the turn of %" PRIu32 ", %zu pawns.\r\n",
-        BoardDigest(level.board()), pawn->pawnID.key, level.board().pawns.size());
+    LogBoardDigest(level.board(), pawn->pawnID.key, true);
     level.SetState(level.turnDisplayState);
 }

@@ -52,9 +52,10 @@ def shipped_settings(checks, xvfb, binary, artifacts):
     checks.check("Registering Class (26) with the object factory.\n" in out, "the descriptor class registers as 26")
     checks.check("Timeout time set to 15.000000.\r\n" in out, "the network time-out is logged")
     ids = re.findall(r"Registering network message constructor for message id (\d+)\n", out)
-    expected_ids = set(range(1, 28)) | set(range(0xF9, 0x100))
-    checks.check(len(ids) == 34 and set(int(i) for i in ids) == expected_ids,
-                 "the 34 network message constructors register (ids 1 to 27 and 249 to 255)")
+    # 1 to 27 the match's messages, 28 to 30 the rejoin's, 249 to 255 the engine's own.
+    expected_ids = set(range(1, 31)) | set(range(0xF9, 0x100))
+    checks.check(len(ids) == 37 and set(int(i) for i in ids) == expected_ids,
+                 "the 37 network message constructors register (ids 1 to 30 and 249 to 255)")
     checks.check("Creating object SplashScreen_1\n" in out, "the initial state is created")
     checks.check("Deleting object SplashScreen_1.\n" in out, "shutdown deletes the last state")
     game.kill()

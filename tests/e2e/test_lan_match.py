@@ -62,10 +62,10 @@ def prepare_resources(root):
     return root
 
 
-def digests(output):
+def digests(output, pattern=DIGEST):
     """Every turn's digest: (hash, current pawn key, {key: (class, team, (x, y), health, ap)})."""
     turns = []
-    for m in DIGEST.finditer(output):
+    for m in pattern.finditer(output):
         board = {}
         entries = [e for line in m.group(4).split("\r\n") for e in line.split(";")]
         for entry in entries:

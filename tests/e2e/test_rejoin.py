@@ -13,6 +13,7 @@ Usage: /usr/bin/python3 tests/e2e/test_rejoin.py <path-to-clangambit> <artifact-
 (as root: namespaces need it; otherwise the test says why and is skipped).
 """
 import os
+import re
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
@@ -22,7 +23,7 @@ from test_join_by_address import type_text  # noqa: E402
 from test_lobby import LOBBY, MENU  # noqa: E402
 from test_match import class_actions  # noqa: E402
 import test_lan_match  # noqa: E402
-from test_lan_match import (TIMEOUT, TO_MAIN, Side, act, digests, open_lobby, open_match, team_of,  # noqa: E402
+from test_lan_match import (TIMEOUT, TO_MAIN, Side, act, open_lobby, open_match, team_of,  # noqa: E402
                             wait_until)
 
 TURNS_BEFORE = 4
@@ -31,6 +32,14 @@ WAITING = "Entering PlayingLevel::WaitingForRejoinState."
 DISCONNECTED = "Entering PlayingLevel::DisconnectedState."
 ASKING = "The opponent asks to rejoin this match; sending it the journal"
 GOING_ON = "The opponent rejoined; the match goes on.\r\n"
+# A turn begun, or the turn a rejoined match goes on at (which began before the drop).
+BEGUN_OR_RESUMED = re.compile(r"Board digest ([0-9a-f]{16}) (?:at|as the match resumes at) the turn of (\d+), "
+                              r"(\d+) pawns\.\r\n((?:  [^\r\n]*\r\n)*)")
+
+
+def digests(output):
+    """The digests of every turn begun and every turn gone on at after a rejoin, in order."""
+    return test_lan_match.digests(output, BEGUN_OR_RESUMED)
 
 
 def prepare_resources(root):

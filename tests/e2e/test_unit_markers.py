@@ -28,7 +28,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 sys.dont_write_bytecode = True
 from harness import run  # noqa: E402
 from test_match import (BANNER, BOARD, CHECK, COIN_TOSS, DEPLOY_BANNER, OBJECTIVE, PHASE, SPAWN, TURN,  # noqa: E402
-                        main_menu, prepare_resources, running_game, tile_screen, use_deck, world_screen)
+                        class_actions, main_menu, prepare_resources, running_game, tile_screen, use_deck, world_screen)
 from test_match_feedback import key_until  # noqa: E402
 import preview_mesh as pm  # noqa: E402
 
@@ -41,7 +41,15 @@ CORNERS = {
     "left": [(0, LAST), (0, LAST - 1), (1, LAST)],
     "bottom": [(LAST, LAST), (LAST - 1, LAST), (LAST, LAST - 1)],
 }
-SPAWN_CORNERS = {1: ("top", "right"), 2: ("left", "bottom")}
+# Each corner holds a red and a blue unit side by side: the corner cells of the top and right
+# corners are red, those of the left and bottom corners blue, the cells beside them the
+# other side's. Every unit then has an enemy next to it to strike.
+RED_CORNER_CELLS = ("top", "right")
+
+
+def team_cells(team):
+    """The cells a side summons on."""
+    return [cells[0 if (corner in RED_CORNER_CELLS) == (team == 1) else 1] for corner, cells in CORNERS.items()]
 
 # One match a class: the card that summons it, the upgrade that makes it (if any) and where
 # the two Generals stand (team: corner).
@@ -58,6 +66,7 @@ NEXT_TURN = "Entering PlayingLevel::DetermineNextTurnState."
 CARD_WINDOW = "Entering PlayingLevel::SelectCardState."
 UPGRADE_SELECT = "Entering PlayingLevel::UpgradeSelectState."
 UPGRADE = "Entering PlayingLevel::UpgradeState."
+BAR_PIXELS_A_ROW = 20  # of the bar's 50, at the least
 BORN = re.compile(r"(?m)^((?:Red|Blue) (?:Warrior|Mage|Dragon) \d+) is born!")
 TURN_OF = re.compile(r"(?m)^Turn of (.+)\.\r?$")
 PARK = (1010, 400)  # beside the turn order, over no unit and no button
@@ -71,6 +80,8 @@ FOOT_BELOW_HEAD = 8
 FOOT_ABOVE_HEAD = 16
 COLUMN_SLACK = 8  # pixels between the arrow's middle and the unit's column
 ARROW_PIXELS = 300  # of the 36 x 52 picture, at the least
+POINTS = 6
+STURDY = 5000
 APART = 60  # pixels between two units' columns that keep one's arrow out of the other's band
 
 
@@ -126,10 +137,9 @@ def prepare(root, plan):
     def spawns(rows):
         for r, line in enumerate(rows):
             rows[r] = line.replace("R", "A").replace("U", "A")
-        for team, corners in SPAWN_CORNERS.items():
-            for corner in corners:
-                for cell in CORNERS[corner][:2]:
-                    put(rows, cell, "R" if team == 1 else "U")
+        for team in (1, 2):
+            for cell in team_cells(team):
+                put(rows, cell, "R" if team == 1 else "U")
 
     def generals(rows):
         for r, line in enumerate(rows):
@@ -145,10 +155,13 @@ def prepare(root, plan):
     if plan.get("upgrade"):
         deck.append(("upgrade_unit", 2))
     use_deck(resources, deck)
-    for name in ("RuneWarrior", "RuneMage", "RuneDragon"):  # points for two upgrades in any turn
-        path = os.path.join(resources, "XML", name + ".xml")
-        text = re.sub(r"<actionPoints>\d+</actionPoints>", "<actionPoints>6</actionPoints>", open(path).read())
-        open(path, "w").write(text)
+    # Points for two upgrades and two strikes in one turn; nobody falls to the strikes.
+    for name in os.listdir(os.path.join(resources, "XML")):
+        if name.startswith("Rune") and name.endswith(".xml") and name != "RuneCrystal.xml":
+            path = os.path.join(resources, "XML", name)
+            text = re.sub(r"<actionPoints>\d+</actionPoints>", "<actionPoints>%d</actionPoints>" % POINTS, open(path).read())
+            text = re.sub(r"<health>\d+</health>", "<health>%d</health>" % STURDY, text)
+            open(path, "w").write(text)
     return resources
 
 
@@ -168,19 +181,18 @@ def deploy(match, team, units):
     """Summons a unit on each of the side's corner spawn cells, by digits and clicks; the
     summon line names it, and `units` keeps its cell and model under that name."""
     checks = match.checks
-    for corner in SPAWN_CORNERS[team]:
-        for cell in CORNERS[corner][:2]:
-            spawn = match.after(SPAWN)
-            if not any(key_until(match, str(slot), SPAWN, spawn, tries=1) for slot in range(1, 7)):
-                checks.check(False, "team %d: a digit picks a summon card for %s" % (team, cell))
-                return
-            born = match.count(" is born!")
-            if not match.click_until(*tile_screen(*cell), " is born!", born + 1, timeout=12):
-                checks.check(False, "team %d: a unit is born on %s" % (team, cell))
-                return
-            names = BORN.findall(match.game.output())
-            units[names[-1]] = (cell, names[-1].split(" ")[1])
-            match.wait_count(PHASE, match.since(SPAWN, PHASE), 15)
+    for cell in team_cells(team):
+        spawn = match.after(SPAWN)
+        if not any(key_until(match, str(slot), SPAWN, spawn, tries=1) for slot in range(1, 7)):
+            checks.check(False, "team %d: a digit picks a summon card for %s" % (team, cell))
+            return
+        born = match.count(" is born!")
+        if not match.click_until(*tile_screen(*cell), " is born!", born + 1, timeout=12):
+            checks.check(False, "team %d: a unit is born on %s" % (team, cell))
+            return
+        names = BORN.findall(match.game.output())
+        units[names[-1]] = (cell, names[-1].split(" ")[1])
+        match.wait_count(PHASE, match.since(SPAWN, PHASE), 15)
     match.game.wait_frames(3)
     match.shot("team%d_deployed" % team)
     checks.check(key_until(match, "e", CHECK, match.after(CHECK)), "team %d: E ends the deployment" % team)
@@ -280,11 +292,77 @@ def check_arrow(match, name, cell, model, picture, reference, head):
     checks.check(abs(middle - x) <= COLUMN_SLACK, "%s: the arrow stands on its column (%.0f against %d)" % (what, middle, x))
 
 
+def yellow_rows(picture, x, top, bottom):
+    """Rows of the band [x - 30, x + 30] between top and bottom that hold a run of the health
+    bar's yellow (the arrow's gold rim holds only a few such pixels a row), and the band's
+    yellow columns."""
+    box = (int(x - 30), max(0, int(top)), int(x + 30), int(bottom))
+    pixels = np.asarray(picture.crop(box)).astype(int)
+    yellow = (pixels[:, :, 0] > 200) & (pixels[:, :, 1] > 200) & (pixels[:, :, 2] < 90)
+    rows = np.where(yellow.sum(axis=1) >= BAR_PIXELS_A_ROW)[0]
+    columns = np.where(yellow[rows].any(axis=0))[0] if len(rows) else []
+    return [box[1] + int(r) for r in rows], [box[0] + int(c) for c in columns]
+
+
+def strike(match, actions, attacker, target, heads):
+    """The attacker strikes the target next to it (its attack's digit, a click on the target);
+    while the strike plays, the floating health bar stands just above the target's own head,
+    on its column. True once it has been looked at; None when the attack does not reach the
+    next cell (a Nova Dragon's), which Escape then cancels, or when no strike followed."""
+    checks = match.checks
+    name, model = attacker[0], attacker[1][1]
+    target_name, (target_cell, target_model) = target
+    tags = actions["Rune" + model]
+    row = next(i for i, tag in enumerate(tags) if "attack" in tag) + 1
+    turn, shown, refused = match.after(TURN), match.after("Shown over "), match.after("Refused: ")
+    match.key(str(row))
+    match.game.wait_frames(3)
+    x, y = tile_screen(*target_cell, 1.0)
+    match.player.xdotool("mousemove", "--window", match.player.window, str(x), str(y))
+    match.game.wait_frames(3)
+    match.click(x, y)
+    if match.count("Refused: ") >= refused:
+        match.key("Escape")
+        match.wait_count(TURN, turn, 10)
+        return None
+    high, low = heads[(target_model, target_cell)]
+    what = "%s (%s) on %s, struck by %s" % (target_name, target_model, target_cell, name)
+    rows = columns = []
+    for _ in range(120):
+        picture = match.game.picture(match.player.geometry())
+        if picture is not None:
+            rows, columns = yellow_rows(picture, x, high - 60, low + 20)
+            if rows:
+                match.shot("%s_bar" % target_model)
+                break
+        if match.count(TURN) >= turn:
+            break  # the strike is over
+        match.game.wait_frames(1)
+    match.wait_count(TURN, turn, 15)
+    if match.count("Shown over ") < shown:
+        return None  # the click was not taken: the unit strikes again in its next turn
+    if not checks.check(bool(rows), "%s: a health bar floats over it" % what):
+        return False
+    bottom, middle = rows[-1], (columns[0] + columns[-1]) / 2
+    checks.check(high - FOOT_ABOVE_HEAD <= bottom <= low + FOOT_BELOW_HEAD,
+                 "%s: the bar (rows %d to %d) stands just above its head (rows %.0f to %.0f)"
+                 % (what, rows[0], bottom, high, low))
+    checks.check(abs(middle - x) <= COLUMN_SLACK, "%s: the bar stands on its column (%.0f against %d)" % (what, middle, x))
+    return True
+
+
+def neighbours(cell, everyone, team):
+    """The enemies on the cells next to `cell`, by name."""
+    side = "Red " if team == 1 else "Blue "
+    return [(n, v) for n, v in sorted(everyone.items())
+            if not n.startswith(side) and abs(v[0][0] - cell[0]) + abs(v[0][1] - cell[1]) == 1]
+
+
 def corner_of(cell):
     return next(c for c, cells in CORNERS.items() if cell in cells)
 
 
-def play_turns(match, plan, units, heads):
+def play_turns(match, plan, units, heads, actions):
     """Every unit takes a turn; the arrow of each is checked against the last picture of its
     corner taken while a unit elsewhere acted. The names whose arrows were looked at, by
     (model, corner)."""
@@ -292,11 +370,13 @@ def play_turns(match, plan, units, heads):
     game = match.game
     history = []
     seen = {}
+    struck = {}
+    acted = set()  # units that have struck their neighbours since the upgrades
     renamed = {}
     pending = {1: bool(plan.get("upgrade")), 2: bool(plan.get("upgrade"))}
     for turn in range(40):
         everyone = dict(units, **generals(plan))
-        if not any(pending.values()) and set(seen) >= set(everyone):
+        if not any(pending.values()) and set(seen) >= set(everyone) and acted >= set(everyone):
             break
         if not match.wait_count(BANNER, turn + 1, 30):
             checks.check(False, "turn %d: its banner shows" % turn)
@@ -324,6 +404,11 @@ def play_turns(match, plan, units, heads):
             seen[who] = (model, corner_of(cell))
         if cell:
             history.append((picture, team, x))
+        if cell and not any(pending.values()):
+            acted.add(who)
+            for target in neighbours(cell, everyone, team):
+                if target[0] not in struck and strike(match, actions, (who, (cell, model)), target, heads):
+                    struck[target[0]] = (target[1][1], corner_of(target[1][0]))
         decided = match.after(NEXT_TURN)
         if not key_until(match, "e", NEXT_TURN, decided):
             checks.check(False, "turn %d: E ends %s's turn" % (turn, who))
@@ -335,26 +420,30 @@ def play_turns(match, plan, units, heads):
         checks.check(re.search(r"(?m)^%s is born!" % re.escape(old), game.output()) is not None and
                      re.search(r"(?m)^Turn of %s\.\r?$" % re.escape(new), game.output()) is not None,
                      "the summon line named %s and the turn banner names it %s after its upgrade" % (old, new))
-    return seen
+    return seen, struck
 
 
 def scenario(checks, xvfb, binary, artifacts):
     models = ["General"] + [plan["model"] for plan in RUNS]
     heads = {(model, cell): head_rows(model, cell) for model in models + list(BASE.values())
              for cells in CORNERS.values() for cell in cells}
-    covered = set()
+    arrows, bars = set(), set()
     for plan in RUNS:
         root = tempfile.mkdtemp(prefix="clangambit-markers-")
         resources = prepare(root, plan)
+        actions = class_actions(resources)
         with running_game(checks, xvfb, binary, artifacts, root, "test_unit_markers_%s.txt" % plan["model"]) as match:
             if match is None:
                 return
             units = {}
             open_match(match, main_menu(resources), units)
-            covered |= set(play_turns(match, plan, units, heads).values())
-    for model in models:
-        missing = [c for c in CORNERS if (model, c) not in covered]
-        checks.check(not missing, "the arrow over a %s was looked at in every corner (%s missing)" % (model, missing))
+            seen, struck = play_turns(match, plan, units, heads, actions)
+            arrows |= set(seen.values())
+            bars |= set(struck.values())
+    for what, covered in (("arrow", arrows), ("health bar", bars)):
+        for model in models:
+            missing = [c for c in CORNERS if (model, c) not in covered]
+            checks.check(not missing, "the %s over a %s was looked at in every corner (%s missing)" % (what, model, missing))
 
 
 if __name__ == "__main__":

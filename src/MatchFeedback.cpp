@@ -149,6 +149,11 @@ void MatchFeedback::Silence() {
 
 std::string MatchFeedback::Notice() const { return noticeLine; }
 
+CanvasRect MatchFeedback::NoticeRect() const {
+    if (notice == nullptr) return {};
+    return {notice->x, notice->y, notice->width, notice->height};
+}
+
 void MatchFeedback::Rise(const Vec3& world, const std::string& text, RisingFigure::Kind kind, float delay) {
     Figure figure;
     figure.start = project ? project(world) : Vec3();

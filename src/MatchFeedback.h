@@ -26,6 +26,8 @@ public:
     void Silence();
     // What the notice line says now (empty when it shows nothing).
     std::string Notice() const;
+    // Where the notice line shows, in main's frame (empty without a layout).
+    CanvasRect NoticeRect() const;
 
     // A figure rising from a world point (the top of a unit), after a short delay.
     void Rise(const Vec3& world, const std::string& text, RisingFigure::Kind kind, float delay = kFigureDelay);

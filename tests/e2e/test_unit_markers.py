@@ -1,19 +1,25 @@
 """The marks the match puts over a unit stand on that unit, whatever its class and wherever
-it stands: the current-unit arrow just above its own head (from its model), never over the
-unit beside or behind it, for every class at every corner of the board.
+it stands: the current-unit arrow, the floating health bar of a strike and the buff badge
+just above its own head (from its model), never over the unit beside or behind it, for
+every class at every corner of the board.
 
 Usage: /usr/bin/python3 tests/e2e/test_unit_markers.py <path-to-clangambit> <artifact-dir>
 (run from the repository root). One local match a class: the level puts the spawn tiles in
-the four corners of the board, two to a corner (the corner cell and the cell beside it), and
-each side summons four units of the class there from a deck of that one summon card; the
-Generals stand on the third cell of two corners. An upgraded class is summoned as its base
-class and the unit on each corner cell is upgraded with a card in its side's first turn
-(the summon line names "Red Mage 1", the turn banner then "Red Sorcerer 1"). Every unit then
-takes its turn; the
-arrow is what changed over the unit since the last turn of a unit elsewhere, and its foot
-must lie just above the head of the unit's model, which the test projects itself from the
-model file (tools/preview_mesh.py reads it), on the unit's own column. Screenshots of every
-turn are left in the artifact dir.
+the four corners of the board, a red and a blue one side by side in each (the corner cell
+and the cell beside it), and each side summons four units of the class there from a deck of
+that one summon card; the Generals stand on the third cell of two corners. An upgraded
+class is summoned as its base class and the unit on each corner cell is upgraded with a
+card in its side's first turn (the summon line names "Red Mage 1", the turn banner then
+"Red Sorcerer 1"). Every unit then takes its turn:
+  - the arrow is what changed over the unit since the last turn of its side in which a unit
+    in another column acted; its foot must lie just above the head of the unit's model,
+    which the test projects itself from the model file (tools/preview_mesh.py reads it), on
+    the unit's own column;
+  - the unit strikes the enemy beside it, and the yellow health bar that floats while the
+    strike plays must stand just above the struck unit's head, on its column;
+  - in the matches of the summoned classes the unit on a corner cell plays a haste card on
+    itself; its speed badge must stand just above its arrow, not over it.
+Screenshots of every turn are left in the artifact dir.
 """
 import os
 import re
@@ -26,7 +32,7 @@ from PIL import ImageChops
 sys.path.insert(0, os.path.dirname(__file__))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
 sys.dont_write_bytecode = True
-from harness import run  # noqa: E402
+from harness import frames_of, run  # noqa: E402
 from test_match import (BANNER, BOARD, CHECK, COIN_TOSS, DEPLOY_BANNER, OBJECTIVE, PHASE, SPAWN, TURN,  # noqa: E402
                         class_actions, main_menu, prepare_resources, running_game, tile_screen, use_deck, world_screen)
 from test_match_feedback import key_until  # noqa: E402
@@ -54,9 +60,9 @@ def team_cells(team):
 # One match a class: the card that summons it, the upgrade that makes it (if any) and where
 # the two Generals stand (team: corner).
 RUNS = [
-    {"model": "Warrior", "card": "summon_warrior", "generals": {1: "left", 2: "top"}},
-    {"model": "Mage", "card": "summon_mage", "generals": {1: "bottom", 2: "right"}},
-    {"model": "Dragon", "card": "summon_dragon", "generals": {1: "left", 2: "top"}},
+    {"model": "Warrior", "card": "summon_warrior", "haste": True, "generals": {1: "left", 2: "top"}},
+    {"model": "Mage", "card": "summon_mage", "haste": True, "generals": {1: "bottom", 2: "right"}},
+    {"model": "Dragon", "card": "summon_dragon", "haste": True, "generals": {1: "left", 2: "top"}},
     {"model": "Knight", "card": "summon_warrior", "upgrade": True, "generals": {1: "bottom", 2: "right"}},
     {"model": "Sorcerer", "card": "summon_mage", "upgrade": True, "generals": {1: "left", 2: "top"}},
     {"model": "NovaDragon", "card": "summon_dragon", "upgrade": True, "generals": {1: "bottom", 2: "right"}},
@@ -66,6 +72,7 @@ NEXT_TURN = "Entering PlayingLevel::DetermineNextTurnState."
 CARD_WINDOW = "Entering PlayingLevel::SelectCardState."
 UPGRADE_SELECT = "Entering PlayingLevel::UpgradeSelectState."
 UPGRADE = "Entering PlayingLevel::UpgradeState."
+HASTE_SELECT = "Entering PlayingLevel::HasteState."  # the haste selection's line
 BAR_PIXELS_A_ROW = 20  # of the bar's 50, at the least
 BORN = re.compile(r"(?m)^((?:Red|Blue) (?:Warrior|Mage|Dragon) \d+) is born!")
 TURN_OF = re.compile(r"(?m)^Turn of (.+)\.\r?$")
@@ -81,6 +88,8 @@ FOOT_ABOVE_HEAD = 16
 COLUMN_SLACK = 8  # pixels between the arrow's middle and the unit's column
 ARROW_PIXELS = 300  # of the 36 x 52 picture, at the least
 POINTS = 6
+BADGE_PIXELS = 80  # of a 30-pixel icon, at the least
+BADGE_ABOVE_ARROW = 12  # pixels between the badge's foot and the arrow's top, at most
 STURDY = 5000
 APART = 60  # pixels between two units' columns that keep one's arrow out of the other's band
 
@@ -154,7 +163,12 @@ def prepare(root, plan):
     deck = [(plan["card"], 4)]
     if plan.get("upgrade"):
         deck.append(("upgrade_unit", 2))
+    if plan.get("haste"):
+        deck.append(("haste", 2))
     use_deck(resources, deck)
+    cards = os.path.join(resources, "XML", "prototype_cards.xml")
+    text = re.sub(r'(<card tag="haste"[^>]*?) ap="\d+"', r'\1 ap="1"', open(cards).read())
+    open(cards, "w").write(text)
     # Points for two upgrades and two strikes in one turn; nobody falls to the strikes.
     for name in os.listdir(os.path.join(resources, "XML")):
         if name.startswith("Rune") and name.endswith(".xml") and name != "RuneCrystal.xml":
@@ -254,7 +268,7 @@ def changed_rows(before, after, x, top, bottom, half_width):
     return np.asarray(ImageChops.difference(before.crop(box), after.crop(box)).convert("L")) > 40
 
 
-def arrow_rows(diff, top):
+def arrow_rows(diff, top, least=None):
     """The topmost run of rows (gaps of up to three rows) holding enough changed pixels to
     be the arrow, not a flicker of a unit's idle loop: (first, last) window rows, or None."""
     counts = diff.sum(axis=1)
@@ -266,7 +280,7 @@ def arrow_rows(diff, top):
         else:
             runs.append([r, r])
     for first, last in runs:
-        if counts[first:last + 1].sum() >= ARROW_PIXELS:
+        if counts[first:last + 1].sum() >= (ARROW_PIXELS if least is None else least):
             return top + first, top + last
     return None
 
@@ -282,7 +296,7 @@ def check_arrow(match, name, cell, model, picture, reference, head):
     arrow = arrow_rows(diff, top_limit)
     what = "%s (%s) on %s" % (name, model, cell)
     if not checks.check(arrow is not None, "%s: an arrow shows over it" % what):
-        return
+        return None
     top, bottom = arrow
     band = diff[top - top_limit:bottom - top_limit + 1]
     columns = np.where(band.sum(axis=0) >= 3)[0]
@@ -290,6 +304,43 @@ def check_arrow(match, name, cell, model, picture, reference, head):
     checks.check(high - FOOT_ABOVE_HEAD <= bottom <= low + FOOT_BELOW_HEAD,
                  "%s: the arrow's foot (row %d) stands just above its head (rows %.0f to %.0f)" % (what, bottom, high, low))
     checks.check(abs(middle - x) <= COLUMN_SLACK, "%s: the arrow stands on its column (%.0f against %d)" % (what, middle, x))
+    return top
+
+
+def hasten_itself(match, name, cell, model, before, arrow_top):
+    """The unit plays a haste card on itself (C, a digit, a click on its own cell): its speed
+    badge then stands over it, above its arrow and not over it, on its column. True once the
+    badge has been looked at; None when no haste card could be played."""
+    checks = match.checks
+    turn = match.after(TURN)
+    if not key_until(match, "c", CARD_WINDOW, match.after(CARD_WINDOW)):
+        return None
+    select = match.after(HASTE_SELECT)
+    if not any(key_until(match, str(slot), HASTE_SELECT, select, tries=1) for slot in range(1, 7)):
+        match.key("Escape")
+        match.wait_count(TURN, turn, 10)
+        return None
+    if not match.click_until(*tile_screen(*cell, 1.0), TURN, turn, timeout=12):
+        checks.check(False, "%s on %s hastens itself" % (name, cell))
+        return None
+    match.game.wait_frames(frames_of(2.0))  # the haste's shower over the unit has gone
+    after = still_picture(match, "%s_badge" % model)
+    x = tile_screen(*cell)[0]
+    top_limit = max(0, arrow_top - 70)
+    diff = changed_rows(before, after, x, top_limit, arrow_top + 4, 26)
+    badge = arrow_rows(diff, top_limit, BADGE_PIXELS)
+    what = "%s (%s) on %s" % (name, model, cell)
+    if not checks.check(badge is not None, "%s: a badge shows over it once it is hastened" % what):
+        return False
+    top, bottom = badge
+    band = diff[top - top_limit:bottom - top_limit + 1]
+    columns = np.where(band.sum(axis=0) >= 2)[0]
+    middle = int(x - 26) + (columns.min() + columns.max()) / 2 if len(columns) else -1
+    checks.check(arrow_top - BADGE_ABOVE_ARROW <= bottom <= arrow_top + 1,
+                 "%s: the badge's foot (row %d) stands just above the arrow (its top at row %d), not over it"
+                 % (what, bottom, arrow_top))
+    checks.check(abs(middle - x) <= COLUMN_SLACK, "%s: the badge stands on its column (%.0f against %d)" % (what, middle, x))
+    return True
 
 
 def yellow_rows(picture, x, top, bottom):
@@ -372,6 +423,7 @@ def play_turns(match, plan, units, heads, actions):
     seen = {}
     struck = {}
     acted = set()  # units that have struck their neighbours since the upgrades
+    badged = {}
     renamed = {}
     pending = {1: bool(plan.get("upgrade")), 2: bool(plan.get("upgrade"))}
     for turn in range(40):
@@ -400,8 +452,11 @@ def play_turns(match, plan, units, heads, actions):
         reference = next((p for p, t, px in reversed(history) if t == team and abs(px - x) > APART), None) \
             if cell else None
         if reference is not None and who not in seen and not any(pending.values()):
-            check_arrow(match, who, cell, model, picture, reference, heads[(model, cell)])
+            arrow_top = check_arrow(match, who, cell, model, picture, reference, heads[(model, cell)])
             seen[who] = (model, corner_of(cell))
+            if plan.get("haste") and arrow_top is not None and cell == CORNERS[corner_of(cell)][0] \
+                    and who not in badged and hasten_itself(match, who, cell, model, picture, arrow_top):
+                badged[who] = (model, corner_of(cell))
         if cell:
             history.append((picture, team, x))
         if cell and not any(pending.values()):
@@ -420,14 +475,14 @@ def play_turns(match, plan, units, heads, actions):
         checks.check(re.search(r"(?m)^%s is born!" % re.escape(old), game.output()) is not None and
                      re.search(r"(?m)^Turn of %s\.\r?$" % re.escape(new), game.output()) is not None,
                      "the summon line named %s and the turn banner names it %s after its upgrade" % (old, new))
-    return seen, struck
+    return seen, struck, badged
 
 
 def scenario(checks, xvfb, binary, artifacts):
     models = ["General"] + [plan["model"] for plan in RUNS]
     heads = {(model, cell): head_rows(model, cell) for model in models + list(BASE.values())
              for cells in CORNERS.values() for cell in cells}
-    arrows, bars = set(), set()
+    arrows, bars, badges = set(), set(), set()
     for plan in RUNS:
         root = tempfile.mkdtemp(prefix="clangambit-markers-")
         resources = prepare(root, plan)
@@ -437,11 +492,14 @@ def scenario(checks, xvfb, binary, artifacts):
                 return
             units = {}
             open_match(match, main_menu(resources), units)
-            seen, struck = play_turns(match, plan, units, heads, actions)
+            seen, struck, badged = play_turns(match, plan, units, heads, actions)
             arrows |= set(seen.values())
             bars |= set(struck.values())
-    for what, covered in (("arrow", arrows), ("health bar", bars)):
-        for model in models:
+            badges |= set(badged.values())
+    hastened = [plan["model"] for plan in RUNS if plan.get("haste")]
+    for what, covered, looked_at in (("arrow", arrows, models), ("health bar", bars, models),
+                                     ("badge", badges, hastened)):
+        for model in looked_at:
             missing = [c for c in CORNERS if (model, c) not in covered]
             checks.check(not missing, "the %s over a %s was looked at in every corner (%s missing)" % (what, model, missing))
 

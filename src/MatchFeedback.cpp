@@ -4,13 +4,18 @@
 
 #include "GameObjects/GameObjectManager.h"
 #include "Graphics/Font.h"
+#include "Graphics/InterfaceTransform.h"
 #include "UI/UIRoot.h"
 #include "UI/View.h"
 
 namespace {
 
-constexpr float kNoticeWidth = 520, kNoticeHeight = 34, kNoticeY = 106;
-constexpr float kNoticeFade = 0.4f;
+// The notice line lies in the bottom band, over the description's text: the board keeps its
+// tiles clear of that band and a Crystal rises upwards from its tile, so no Crystal and no
+// banner is ever under it, whatever the window's shape.
+// While it shows it hides the description under it, fading back to it.
+constexpr float kNoticeWidth = 520, kNoticeHeight = 34, kNoticeBottomGap = 7, kNoticeOverhang = 4;
+constexpr float kNoticeFade = 0.4f, kNoticeAlpha = 1;
 constexpr float kFigureHeight = 30, kFigureWidth = 120;
 constexpr float kFigureRise = 46;  // pixels over the figure's life
 constexpr UI::Color kDamageColour{1.0f, 0.25f, 0.2f, 1}, kHealColour{0.35f, 1.0f, 0.35f, 1},
@@ -72,20 +77,31 @@ float LabelWidth(const UI::View& view) {
     return right - left;
 }
 
-void MatchFeedback::Attach(UI::View* mainView, Projection projection) {
+void MatchFeedback::Attach(UI::View* mainView, Projection projection, const UI::View* noticeOver) {
     Detach();
     main = mainView;
     project = std::move(projection);
-    float width = main ? main->width : 1024;
-    if (width <= 1) width = 1024;
-    noticeLeft = (width - kNoticeWidth) / 2;
-    notice = MakeView(main, noticeLeft, kNoticeY, kNoticeWidth, kNoticeHeight);
+    const CanvasRect place = NoticePlace(noticeOver);
+    noticeWidth = place.width;
+    notice = MakeView(main, place.x, place.y, place.width, place.height);
     if (notice) {
-        notice->color = {0.05f, 0.04f, 0.08f, 0.78f};
+        notice->color = {0.05f, 0.04f, 0.08f, kNoticeAlpha};
         notice->Hide();
-        noticeText = MakeView(notice, 0, 5, kNoticeWidth, kNoticeHeight - 10);
+        noticeText = MakeView(notice, 0, 5, place.width, kNoticeHeight - 10);
         if (noticeText) noticeText->textColor = {1, 0.86f, 0.45f, 1};
     }
+}
+
+// Over the whole of `over` (in main's frame), or at the foot of the canvas without it.
+CanvasRect MatchFeedback::NoticePlace(const UI::View* over) const {
+    if (over == nullptr)
+        return {(kInterfaceCanvas.width - kNoticeWidth) / 2, kInterfaceCanvas.height - kNoticeBottomGap - kNoticeHeight,
+                kNoticeWidth, kNoticeHeight};
+    float ox = 0, oy = 0, mx = 0, my = 0;
+    over->AbsolutePosition(ox, oy);
+    if (main) main->AbsolutePosition(mx, my);
+    return {ox - mx - kNoticeOverhang, oy - my + (over->height - kNoticeHeight) / 2, over->width + 2 * kNoticeOverhang,
+            kNoticeHeight};
 }
 
 void MatchFeedback::Detach() {
@@ -106,7 +122,7 @@ void MatchFeedback::Say(const std::string& text, float seconds) {
     noticeLine = text;
     noticeText->label = text;
     const float textWidth = LabelWidth(*noticeText);
-    noticeText->x = textWidth > 0 ? (kNoticeWidth - textWidth) / 2 - 2 : 12;
+    noticeText->x = textWidth > 0 ? (noticeWidth - textWidth) / 2 - 2 : 12;
     noticeAge = 0;
     noticeLife = seconds;
     notice->Show();
@@ -132,6 +148,11 @@ void MatchFeedback::Silence() {
 }
 
 std::string MatchFeedback::Notice() const { return noticeLine; }
+
+CanvasRect MatchFeedback::NoticeRect() const {
+    if (notice == nullptr) return {};
+    return {notice->x, notice->y, notice->width, notice->height};
+}
 
 void MatchFeedback::Rise(const Vec3& world, const std::string& text, RisingFigure::Kind kind, float delay) {
     Figure figure;
@@ -166,7 +187,7 @@ void MatchFeedback::Update(float dt) {
     if (noticeLife > 0) {
         noticeAge += dt;
         const float alpha = FadeOut(noticeAge, noticeLife, kNoticeFade);
-        if (notice) notice->color.a = 0.78f * alpha;
+        if (notice) notice->color.a = kNoticeAlpha * alpha;
         if (noticeText) noticeText->textColor.a = alpha;
         if (noticeAge >= noticeLife) Silence();
     }

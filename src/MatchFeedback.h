@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Engine/Math.h"
+#include "Graphics/InterfaceTransform.h"
 #include "MatchWords.h"
 #include "UI/View.h"
 
@@ -14,8 +15,9 @@ class MatchFeedback {
 public:
     using Projection = std::function<Vec3(const Vec3& world)>;
 
-    // Makes the notice line in main; project turns a world point into window pixels.
-    void Attach(UI::View* main, Projection project);
+    // Makes the notice line in main, over `noticeOver` (the description's text) when there
+    // is one, else in the bottom band; project turns a world point into window pixels.
+    void Attach(UI::View* main, Projection project, const UI::View* noticeOver = nullptr);
     // Lets go of every view without reading it: the layout that owned them is gone.
     void Detach();
 
@@ -24,6 +26,8 @@ public:
     void Silence();
     // What the notice line says now (empty when it shows nothing).
     std::string Notice() const;
+    // Where the notice line shows, in main's frame (empty without a layout).
+    CanvasRect NoticeRect() const;
 
     // A figure rising from a world point (the top of a unit), after a short delay.
     void Rise(const Vec3& world, const std::string& text, RisingFigure::Kind kind, float delay = kFigureDelay);
@@ -58,13 +62,14 @@ private:
         UI::Color colour;
     };
     void PlaceFigure(Figure& figure) const;
+    CanvasRect NoticePlace(const UI::View* over) const;
     void RaiseNotice();
     bool raiseNotice = false;
 
     UI::View* main = nullptr;
     UI::View* notice = nullptr;
     UI::View* noticeText = nullptr;
-    float noticeLeft = 0;
+    float noticeWidth = 0;
     Projection project;
     std::vector<Figure> figures;
     std::vector<UI::View*> markViews;

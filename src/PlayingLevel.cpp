@@ -133,7 +133,7 @@ bool PlayingLevel::Enter() {
     buffOverlay.Attach(*buffs, ui.main, [this](const Vec3& world) { return ScreenPoint(world); });
     hudBars = std::make_unique<HudHealthBars>(*this);
     BuildHud();
-    feedback.Attach(ui.main, [this](const Vec3& world) { return ScreenPoint(world); });
+    feedback.Attach(ui.main, [this](const Vec3& world) { return ScreenPoint(world); }, ui.descriptionText);
     LoadAudio();
     if (ui.timer) {
         ui.timer->color = {1, 1, 1, 1};

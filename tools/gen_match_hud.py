@@ -131,12 +131,12 @@ def titled_panel(size, title, seed, name, parchment=False, dark_band=None, rule_
 
 
 def description_bar():
+    """The parchment the description and the notice line are written on; to its right the
+    picture stays clear, where the hand's End / Back button shows on its own plate."""
     w, h = 820, 40
     img = Image.new("RGBA", (w, h), (0, 0, 0, 0))
     scroll = ma.parchment_panel((704, h), 51, radius=6, width=2, diamonds=False)
     img = ma.paste_at(img, scroll, 0, 0)
-    cap = ma.framed_panel((110, h), 52, radius=8, width=2, diamonds=False)
-    img = ma.paste_at(img, cap, 710, 0)
     save_png(img, "description_bar.png")
 
 

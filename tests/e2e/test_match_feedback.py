@@ -23,7 +23,7 @@ from test_match import (BANNER, BLUE_GENERAL, CHECK, COIN_TOSS, DEPLOY_BANNER, O
                         running_game, tile_screen)
 
 SPAWNS = {1: (4, 10), 2: (4, 2)}
-NOTICE_BOX = (252, 106, 520, 34)  # the notice line under the turn plaque
+NOTICE_BOX = (206, 727, 688, 34)  # the notice line, over the description bar's text
 
 
 def colour_share(picture, box, test):
@@ -139,6 +139,8 @@ def general_turn(match, actions, team, spare_enemy):
         checks.check(told, "an enemy out of reach is told \"Out of range\"")
         checks.check(colour_share(shot, NOTICE_BOX, lambda r, g, b: r > 200 and g > 150 and b < 150) > 0.005,
                      "the reason shows on the notice line")
+        checks.check(colour_share(shot, NOTICE_BOX, lambda r, g, b: max(r, g, b) < 90) > 0.6,
+                     "the notice's dark plate hides the description under it")
     x, y = tile_screen(*enemy, 1.0)
     match.player.xdotool("mousemove", "--window", match.player.window, str(x), str(y))
     match.game.wait_frames(4)

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "BoardView.h"
+#include "GameObjects/Object.h"
+#include "RuneCrystal.h"
 #include "Graphics/PolarCam.h"
 #include "MatchHarness.h"
 #include "TileDrawer.h"
@@ -118,6 +120,45 @@ TEST_F(BoardViewTest, AClickAtATilesDrawnCentrePicksThatTile) {
                 wrong += level->tileDrawer->CursorColumn() != column || level->tileDrawer->CursorRow() != row;
             }
         EXPECT_EQ(wrong, 0);
+    }
+}
+
+// The notice line ("Out of range", "Time is up") lies where the board keeps clear of at
+// every window size: over no tile top and no Crystal (which rises from its tile), and below
+// the banners, the tallest of which (the deployment's, 384 high) is centred on the canvas.
+TEST_F(BoardViewTest, TheNoticeLineCoversNoTileNoCrystalAndNoBanner) {
+    StartMatch();
+    level->feedback.Say("Out of range");
+    const CanvasRect notice = level->feedback.NoticeRect();
+    ASSERT_GT(notice.width, 0);
+    EXPECT_GE(notice.y, (kInterfaceCanvas.height + 384) / 2);
+    EXPECT_LE(notice.Bottom(), kInterfaceCanvas.height);
+    std::vector<const RunePawn*> crystals;
+    for (RunePawn* pawn : level->board().pawns)
+        if (Bedrock::Cast<RuneCrystal>(pawn)) crystals.push_back(pawn);
+    ASSERT_FALSE(crystals.empty());
+    for (const WindowCase& w : kWindows) {
+        SCOPED_TRACE(std::to_string(w.width) + " x " + std::to_string(w.height));
+        Fit(w.width, w.height);
+        const CanvasRect r = InterfaceTransform::Fit(kInterfaceCanvas, w.width, w.height).ToWindow(notice);
+        const auto inside = [&r](float x, float y) { return x > r.x && x < r.Right() && y > r.y && y < r.Bottom(); };
+        int tiles = 0;
+        for (int row = 0; row < 13; ++row)
+            for (int column = 0; column < 13; ++column)
+                for (float dx : {0.02f, 0.5f, 0.98f})
+                    for (float dz : {0.02f, 0.5f, 0.98f}) {
+                        const Vec3 p = level->camera->WorldToScreen(
+                            Vec3(float(column) - 6.5f + dx, 0.5f, float(row) - 6.5f + dz));
+                        tiles += inside(p.x, p.y);
+                    }
+        EXPECT_EQ(tiles, 0);
+        for (const RunePawn* crystal : crystals) {
+            const Vec3 foot = level->camera->WorldToScreen(crystal->position);
+            const Vec3 top = level->camera->WorldToScreen(level->AboveHead(*crystal));
+            const float half = 0.5f * view.pixelsPerUnit;
+            EXPECT_FALSE(foot.x + half > r.x && foot.x - half < r.Right() && foot.y > r.y && top.y < r.Bottom())
+                << "a Crystal at " << foot.x << ", " << top.y << " to " << foot.y;
+        }
     }
 }
 

@@ -70,7 +70,7 @@ balance: build
 # The worth of each card and summoned class to the game: the same seeded Hard-against-Hard
 # matches (ABLATION_MATCHES of them) with the decks as they are, with each card taken out of
 # both decks, and with each class's summons made the other classes', on every core.
-ABLATION_MATCHES ?= 200
+ABLATION_MATCHES ?= 100
 ablation: build
 	./$(BUILD)/bin/computer_balance --ablation $(ABLATION_MATCHES) 2>/dev/null
 

@@ -8,7 +8,7 @@ CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: play test build bench balance soak setup asan fuzz clean test-plain test-asan test-fuzz assets install deb
+.PHONY: play test build bench balance ablation soak setup asan fuzz clean test-plain test-asan test-fuzz assets install deb
 
 setup:
 	@./tools/setup.sh
@@ -66,6 +66,13 @@ COMPUTER_MATCHES ?= 600
 balance: build
 	SDL_AUDIODRIVER=dummy ./$(BUILD)/bin/balance_sim $(MATCHES) 2>/dev/null
 	./$(BUILD)/bin/computer_balance $(COMPUTER_MATCHES) 2>/dev/null
+
+# The worth of each card and summoned class to the game: the same seeded Hard-against-Hard
+# matches (ABLATION_MATCHES of them) with the decks as they are, with each card taken out of
+# both decks, and with each class's summons made the other classes', on every core.
+ABLATION_MATCHES ?= 100
+ablation: build
+	./$(BUILD)/bin/computer_balance --ablation $(ABLATION_MATCHES) 2>/dev/null
 
 # Self-play soak, outside `make test` (about two CPU-hours): 2,000 seeded matches and the
 # seeds that once crashed or hung, under ASan and UBSan, JOBS at a time; failures by seed.

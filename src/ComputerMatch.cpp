@@ -1,7 +1,6 @@
 #include "ComputerMatch.h"
 
 #include <chrono>
-#include <random>
 
 #include "CreatableClasses.h"
 #include "Engine/Config.h"
@@ -72,13 +71,15 @@ bool LoadComputerMatchRules(ComputerMatchRules& rules) {
     return BuildMatchTables(rules.data, rules.level, rules.tables);
 }
 
-bool StartingModel(const ComputerMatchRules& rules, uint32_t seed, MatchModel& out) {
+bool StartingModel(const ComputerMatchRules& rules, uint32_t seed, MatchModel& out, const DeckChange& change) {
     GameData data = rules.data;
     std::mt19937 random(seed);
     if (!data.BuildDecks(XMLPath("prototype_cards.xml"), [&random] { return unsigned(random() & 0x7FFFFFFF); })) {
         Log(LOG_ERROR, "Error: the computer match cannot build the decks.\n");
         return false;
     }
+    if (change)
+        for (std::vector<std::string>& deck : data.decks) change(deck, random);
     Hand hands[2];
     for (int team = 0; team < 2; ++team) {
         ClearHand(hands[team]);

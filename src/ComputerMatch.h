@@ -4,7 +4,9 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "ComputerPlayer.h"
 #include "GameData.h"
@@ -23,11 +25,16 @@ struct ComputerMatchRules {
 // factory). False, with a log line, when a file cannot be used.
 bool LoadComputerMatchRules(ComputerMatchRules& rules);
 
+// A change made to each deck once it has been shuffled, before the opening hands are dealt:
+// a balance experiment's (a card taken out, a class's summons another's). The generator is
+// the seed's, left where the shuffles left it.
+using DeckChange = std::function<void(std::vector<std::string>& deck, std::mt19937& random)>;
+
 // The model as deployment begins: the level's generals and crystals, both decks shuffled by
-// the seed (as the match shuffles them), the opening hands dealt. Uses the object manager to
-// place the starting pawns, so it runs on one thread at a time. False, with a log line, when
-// the board does not fit a model.
-bool StartingModel(const ComputerMatchRules& rules, uint32_t seed, MatchModel& out);
+// the seed (as the match shuffles them) and changed by `change` when there is one, the opening
+// hands dealt. Uses the object manager to place the starting pawns, so it runs on one thread
+// at a time. False, with a log line, when the board does not fit a model.
+bool StartingModel(const ComputerMatchRules& rules, uint32_t seed, MatchModel& out, const DeckChange& change = {});
 
 // The team the seeded coin toss of a match lets start.
 int SeededStartingTeam(uint32_t seed);

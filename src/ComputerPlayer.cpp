@@ -368,6 +368,40 @@ private:
     std::vector<Line> leaves;
 };
 
+// ---- What the side can see ------------------------------------------------------------------
+// The cards of a deck in an order of the seed's alone: sorted first, so that no hidden order
+// the model came with shows through, then shuffled.
+void PutInSeededOrder(std::vector<CardId>& cards, std::mt19937& rng) {
+    std::sort(cards.begin(), cards.end());
+    for (size_t i = cards.size(); i > 1; --i) std::swap(cards[i - 1], cards[size_t(rng() % i)]);
+}
+
+// The model as the acting side knows it: a player sees its own hand, but of the other side's
+// hand and of both decks only which cards they hold together (the deck list less the cards
+// played), not where each one lies. So the other side's hand and deck are dealt anew from
+// their cards (the hand keeps its size and its empty slots) and the side's own deck is
+// shuffled, both in the seed's order; the plan never hangs on the order it cannot see.
+MatchModel AsTheSideSeesIt(const MatchModel& model, int team, uint32_t seed) {
+    MatchModel seen = model;
+    if (team != 1 && team != 2) return seen;
+    std::mt19937 rng(seed ^ 0xC0A2D5u);
+    ModelHand& hand = seen.hands[size_t(2 - team)];
+    ModelDeck& deck = seen.decks[size_t(2 - team)];
+    std::vector<CardId> hidden(deck.cards.begin(), deck.cards.begin() + deck.count);
+    for (CardId card : hand.slots)
+        if (card != CardId::None) hidden.push_back(card);
+    PutInSeededOrder(hidden, rng);
+    size_t next = 0;
+    for (CardId& card : hand.slots)
+        if (card != CardId::None) card = hidden[next++];
+    for (int i = 0; i < deck.count; ++i) deck.cards[size_t(i)] = hidden[next++];
+    ModelDeck& own = seen.decks[size_t(team - 1)];
+    std::vector<CardId> ownDeck(own.cards.begin(), own.cards.begin() + own.count);
+    PutInSeededOrder(ownDeck, rng);
+    std::copy(ownDeck.begin(), ownDeck.end(), own.cards.begin());
+    return seen;
+}
+
 // ---- Describing -------------------------------------------------------------------------------
 const char* TeamName(int team) { return team == 1 ? "Red" : team == 2 ? "Blue" : "Nobody"; }
 
@@ -509,7 +543,8 @@ ComputerChoice ChooseAction(const MatchModel& model, ComputerStrength strength, 
 }
 
 ComputerChoice ChooseAction(const MatchModel& model, const ComputerBudget& budget, uint32_t seed) {
-    return Search(model, budget, seed).Run();
+    const MatchModel seen = AsTheSideSeesIt(model, ActingTeam(model), seed);
+    return Search(seen, budget, seed).Run();
 }
 
 std::string DescribeAction(const MatchModel& before, const Action& action, const ActionOutcome& outcome,

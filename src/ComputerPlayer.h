@@ -67,7 +67,9 @@ struct ComputerChoice {
 
 // The action the acting side (the pawn whose turn it is, the deploying side in deployment)
 // takes next; always one IsLegal accepts. The model is not changed. The same model, strength
-// and seed give the same action.
+// and seed give the same action. It plans only on what the side could see: the other side's
+// hand and deck, and its own deck, in an order of the seed's; where those cards lie never
+// changes the choice.
 ComputerChoice ChooseAction(const MatchModel& model, ComputerStrength strength, uint32_t seed);
 ComputerChoice ChooseAction(const MatchModel& model, const ComputerBudget& budget, uint32_t seed);
 

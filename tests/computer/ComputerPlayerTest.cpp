@@ -3,6 +3,8 @@
 // answer it finds it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -140,6 +142,57 @@ TEST_F(ComputerTest, EachChoiceIsOneOfTheLegalActionsAndLeavesTheModelUntouched)
         }
         EXPECT_EQ(BoardDigest(positions[i]), before) << "position " << i;
     }
+}
+
+// The cards a side cannot see in another order: the other side's hand and deck dealt anew
+// from the same cards (its hand keeps its size and empty slots), the side's own deck shuffled.
+MatchModel WithHiddenCardsReordered(MatchModel model, int team, uint32_t seed) {
+    std::mt19937 random(seed);
+    ModelHand& hand = model.hands[size_t(2 - team)];
+    ModelDeck& deck = model.decks[size_t(2 - team)];
+    std::vector<CardId> cards;
+    for (CardId card : hand.slots)
+        if (card != CardId::None) cards.push_back(card);
+    cards.insert(cards.end(), deck.cards.begin(), deck.cards.begin() + deck.count);
+    std::shuffle(cards.begin(), cards.end(), random);
+    size_t next = 0;
+    for (CardId& card : hand.slots)
+        if (card != CardId::None) card = cards[next++];
+    for (int i = 0; i < deck.count; ++i) deck.cards[size_t(i)] = cards[next++];
+    ModelDeck& own = model.decks[size_t(team - 1)];
+    std::shuffle(own.cards.begin(), own.cards.begin() + own.count, random);
+    return model;
+}
+
+TEST_F(ComputerTest, TheChoiceDoesNotHangOnTheOrderOfTheCardsTheSideCannotSee) {
+    ComputerMatchSettings settings;
+    settings.seed = 51;
+    settings.players[0] = settings.players[1] = DefaultBudget(ComputerStrength::Normal);
+    settings.roundCap = 8;
+    std::vector<MatchModel> positions;
+    int seen = 0;
+    PlayComputerMatch(Start(51), settings, [&](const MatchModel& m, const ComputerChoice&, double) {
+        if (m.phase == MatchPhase::Turns && seen++ % 4 == 0 && positions.size() < 10) positions.push_back(m);
+    });
+    ASSERT_GE(positions.size(), 8u);
+    int handsChanged = 0;
+    for (size_t i = 0; i < positions.size(); ++i) {
+        const int team = ActingTeam(positions[i]);
+        ASSERT_TRUE(team == 1 || team == 2) << "position " << i;
+        const MatchModel reorderings[] = {WithHiddenCardsReordered(positions[i], team, 1 + uint32_t(i) * 7),
+                                          WithHiddenCardsReordered(positions[i], team, 2 + uint32_t(i) * 7)};
+        for (const MatchModel& reordered : reorderings)
+            handsChanged += reordered.hands[size_t(2 - team)].slots != positions[i].hands[size_t(2 - team)].slots;
+        for (ComputerStrength strength : {ComputerStrength::Normal, ComputerStrength::Hard}) {
+            const Action chosen = ChooseAction(positions[i], strength, 90 + uint32_t(i)).action;
+            for (int order = 0; order < 2; ++order) {
+                const Action again = ChooseAction(reorderings[order], strength, 90 + uint32_t(i)).action;
+                EXPECT_TRUE(chosen == again) << ComputerStrengthName(strength) << " at position " << i << ", order " << order
+                                             << ": " << ActionKindName(chosen.kind) << " became " << ActionKindName(again.kind);
+            }
+        }
+    }
+    EXPECT_GE(handsChanged, 10) << "the reordering reaches the other side's hand, not only its deck";
 }
 
 TEST_F(ComputerTest, DeploymentPlacesTheSummonsOfTheOpeningHandAndEndsIt) {

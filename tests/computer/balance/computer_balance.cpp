@@ -3,8 +3,15 @@
 // matches are won (the General or the last Crystal), how many are over in two rounds.
 //   computer_balance [matches per pairing] [first seed] [pairing ...]
 //   computer_balance --trace seed pairing       one match, every action described
+//   computer_balance --ablation matches [first seed] [pairing]
 // A pairing is "hard-easy", "normal-easy", "hard-normal" or "hard-hard" (all four by default);
 // in each the first strength plays red in every other match.
+// The ablation plays the same seeded matches (hard-hard by default) once with the decks as
+// they are and once for each variant: a card taken out of both decks, each copy replaced by a
+// card drawn at random from the rest of its deck (the deck keeps its size, every other card
+// its place), or a summoned class's summon cards turned into the other classes' summons, in
+// turn. What changes against the unchanged decks is what the card or the class is worth to
+// the game: who wins, how, and how soon.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -16,6 +23,8 @@
 #include <vector>
 
 #include "ComputerMatch.h"
+#include "GameData.h"
+#include "MatchModel.h"
 #include "CreatableClasses.h"
 #include "Engine/Config.h"
 #include "GameObjects/Factory.h"
@@ -99,7 +108,44 @@ struct Played {
     int firstStrengthTeam = 1;  // the team the pairing's first strength played
     double thinking = 0;        // microseconds of choosing, summed
     int choices = 0;
+    bool deckRanOut = false;    // a side had drawn its last card
 };
+
+// One match to play: its start, its settings, where its result goes.
+struct MatchJob {
+    const MatchModel* start = nullptr;
+    ComputerMatchSettings settings;
+    Played* played = nullptr;
+};
+
+// Every job on every core, the next free core taking the next job.
+void PlayInParallel(const std::vector<MatchJob>& jobs) {
+    std::atomic<size_t> next{0};
+    auto worker = [&] {
+        for (size_t j = next++; j < jobs.size(); j = next++) {
+            Played& p = *jobs[j].played;
+            p.result = PlayComputerMatch(*jobs[j].start, jobs[j].settings, [&p](const MatchModel& m, const ComputerChoice&, double us) {
+                p.thinking += us;
+                ++p.choices;
+                p.deckRanOut = p.deckRanOut || m.decks[0].count == 0 || m.decks[1].count == 0;
+            });
+        }
+    };
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    std::vector<std::thread> threads;
+    for (unsigned i = 0; i < cores; ++i) threads.emplace_back(worker);
+    for (std::thread& t : threads) t.join();
+}
+
+// The settings of a pairing's match m: the first strength red in every other match.
+ComputerMatchSettings PairingSettings(const Pairing& pairing, uint32_t seed, int m, Played& p) {
+    p.firstStrengthTeam = m % 2 == 0 ? 1 : 2;
+    ComputerMatchSettings settings;
+    settings.seed = seed;
+    settings.players[p.firstStrengthTeam - 1] = pairing.first;
+    settings.players[2 - p.firstStrengthTeam] = pairing.second;
+    return settings;
+}
 
 double Percent(int part, int whole) { return whole ? 100.0 * part / whole : 0; }
 
@@ -116,25 +162,11 @@ std::vector<Played> PlayPairing(const ComputerMatchRules& rules, const Pairing& 
     for (int m = 0; m < matches; ++m)
         if (!StartingModel(rules, firstSeed + uint32_t(m), starts[size_t(m)])) std::exit(1);
     std::vector<Played> played(static_cast<size_t>(matches));
-    std::atomic<int> next{0};
-    auto worker = [&] {
-        for (int m = next++; m < matches; m = next++) {
-            Played& p = played[size_t(m)];
-            p.firstStrengthTeam = m % 2 == 0 ? 1 : 2;
-            ComputerMatchSettings settings;
-            settings.seed = firstSeed + uint32_t(m);
-            settings.players[p.firstStrengthTeam - 1] = pairing.first;
-            settings.players[2 - p.firstStrengthTeam] = pairing.second;
-            p.result = PlayComputerMatch(starts[size_t(m)], settings, [&p](const MatchModel&, const ComputerChoice&, double us) {
-                p.thinking += us;
-                ++p.choices;
-            });
-        }
-    };
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    std::vector<std::thread> threads;
-    for (unsigned i = 0; i < cores; ++i) threads.emplace_back(worker);
-    for (std::thread& t : threads) t.join();
+    std::vector<MatchJob> jobs;
+    for (int m = 0; m < matches; ++m)
+        jobs.push_back({&starts[size_t(m)], PairingSettings(pairing, firstSeed + uint32_t(m), m, played[size_t(m)]),
+                        &played[size_t(m)]});
+    PlayInParallel(jobs);
     return played;
 }
 
@@ -197,6 +229,137 @@ void Trace(const ComputerMatchRules& rules, const Pairing& pairing, uint32_t see
                 r.firstTeam, r.rounds, r.actions, r.byGeneral, r.byCrystals, r.illegalChoice ? (" ILLEGAL " + r.illegal).c_str() : "");
 }
 
+// ---- Ablation ---------------------------------------------------------------------------------
+struct Variant {
+    std::string name;
+    DeckChange change;  // empty: the decks as they are
+};
+
+// Each copy of the card gives its place to a card drawn from the rest of the deck.
+DeckChange WithoutCard(const std::string& tag) {
+    return [tag](std::vector<std::string>& deck, std::mt19937& random) {
+        std::vector<std::string> others;
+        for (const std::string& card : deck)
+            if (card != tag) others.push_back(card);
+        if (others.empty()) return;
+        for (std::string& card : deck)
+            if (card == tag) card = others[random() % others.size()];
+    };
+}
+
+// Each copy of the summon card becomes one of the other summons, one after another.
+DeckChange SummonsTurnedInto(const std::string& tag, const std::vector<std::string>& others) {
+    return [tag, others](std::vector<std::string>& deck, std::mt19937&) {
+        size_t turn = 0;
+        for (std::string& card : deck)
+            if (card == tag) card = others[turn++ % others.size()];
+    };
+}
+
+// The cards of the deck, in the order of the card list; the summon cards among them.
+std::vector<std::string> DeckCards(const ComputerMatchRules& rules) {
+    GameData data = rules.data;
+    std::vector<std::string> tags;
+    if (!data.BuildDecks(XMLPath("prototype_cards.xml"), [] { return 0u; })) return tags;
+    for (int id = 1; id < kCardIdCount; ++id) {
+        const std::string tag = CardTag(CardId(id));
+        if (std::find(data.decks[0].begin(), data.decks[0].end(), tag) != data.decks[0].end()) tags.push_back(tag);
+    }
+    return tags;
+}
+
+std::vector<Variant> AblationVariants(const ComputerMatchRules& rules) {
+    std::vector<Variant> variants = {{"decks as they are", {}}};
+    const std::vector<std::string> cards = DeckCards(rules);
+    for (const std::string& tag : cards) variants.push_back({"without " + tag, WithoutCard(tag)});
+    std::vector<std::string> summons;
+    for (const std::string& tag : cards)
+        if (IsSummonCard(tag)) summons.push_back(tag);
+    for (const std::string& tag : summons) {
+        std::vector<std::string> others;
+        std::string into;
+        for (const std::string& other : summons)
+            if (other != tag) {
+                others.push_back(other);
+                into += (into.empty() ? "" : "/") + SummonedClass(other).substr(4);
+            }
+        if (!others.empty()) variants.push_back({SummonedClass(tag).substr(4) + " summons as " + into, SummonsTurnedInto(tag, others)});
+    }
+    return variants;
+}
+
+struct Figures {
+    int decided = 0, capped = 0, draws = 0, illegal = 0, deckOut = 0;
+    double firstMover = 0, byGeneral = 0, byCrystals = 0, meanRounds = 0, firstStrength = 0;
+};
+
+Figures FiguresOf(const std::vector<Played>& played) {
+    Figures f;
+    int firstMoverWins = 0, general = 0, crystals = 0, firstStrengthWins = 0;
+    double rounds = 0;
+    for (const Played& p : played) {
+        const ComputerMatchResult& r = p.result;
+        f.illegal += r.illegalChoice;
+        f.deckOut += p.deckRanOut;
+        if (r.winner < 0) {
+            ++f.capped;
+            continue;
+        }
+        if (r.winner == 0) {
+            ++f.draws;
+            continue;
+        }
+        ++f.decided;
+        rounds += r.rounds;
+        firstMoverWins += r.winner == r.firstTeam;
+        firstStrengthWins += r.winner == p.firstStrengthTeam;
+        general += r.byGeneral;
+        crystals += r.byCrystals && !r.byGeneral;
+    }
+    f.firstMover = Percent(firstMoverWins, f.decided);
+    f.byGeneral = Percent(general, f.decided);
+    f.byCrystals = Percent(crystals, f.decided);
+    f.firstStrength = Percent(firstStrengthWins, f.decided);
+    f.meanRounds = f.decided ? rounds / f.decided : 0;
+    return f;
+}
+
+void Ablation(const ComputerMatchRules& rules, const Pairing& pairing, int matches, uint32_t firstSeed) {
+    const std::vector<Variant> variants = AblationVariants(rules);
+    const size_t n = size_t(matches);
+    std::vector<MatchModel> starts(variants.size() * n);
+    std::vector<Played> played(starts.size());
+    std::vector<MatchJob> jobs;
+    for (size_t v = 0; v < variants.size(); ++v)
+        for (size_t m = 0; m < n; ++m) {
+            const uint32_t seed = firstSeed + uint32_t(m);
+            const size_t at = v * n + m;
+            if (!StartingModel(rules, seed, starts[at], variants[v].change)) std::exit(1);
+            jobs.push_back({&starts[at], PairingSettings(pairing, seed, int(m), played[at]), &played[at]});
+        }
+    const auto began = std::chrono::steady_clock::now();
+    PlayInParallel(jobs);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    std::printf("ablation, %s: the same %d seeded matches from seed %u for each variant, %zu variants in %.0f s\n",
+                pairing.name.c_str(), matches, firstSeed, variants.size(), seconds);
+    std::printf("  a card taken out is replaced by a card drawn from the rest of its deck; a class's summons become\n"
+                "  the other classes', in turn. first: the first mover's wins, General / Crystal: won by that fall,\n"
+                "  rounds: the mean length, all of decided matches; no deck: matches in which a side drew its last\n"
+                "  card; not won: capped or drawn; then the change against the decks as they are.\n");
+    std::printf("  %-34s %7s %7s %7s %7s %7s %7s %5s | %7s %7s %7s\n", "variant", "first", "General", "Crystal", "rounds",
+                "no deck", "not won", "ill.", "d.first", "d.Gen.", "d.rnds");
+    Figures base;
+    for (size_t v = 0; v < variants.size(); ++v) {
+        const std::vector<Played> of(played.begin() + std::ptrdiff_t(v * n), played.begin() + std::ptrdiff_t((v + 1) * n));
+        const Figures f = FiguresOf(of);
+        if (v == 0) base = f;
+        std::printf("  %-34s %6.1f%% %6.1f%% %6.1f%% %7.2f %6.1f%% %7d %5d | %+7.1f %+7.1f %+7.2f\n", variants[v].name.c_str(),
+                    f.firstMover, f.byGeneral, f.byCrystals, f.meanRounds, Percent(f.deckOut, matches), f.capped + f.draws,
+                    f.illegal, f.firstMover - base.firstMover, f.byGeneral - base.byGeneral, f.meanRounds - base.meanRounds);
+    }
+    std::fflush(stdout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -209,6 +372,18 @@ int main(int argc, char** argv) {
         ComputerMatchRules rules;
         if (!LoadComputerMatchRules(rules)) return 1;
         Trace(rules, pairing, uint32_t(std::strtoul(argv[2], nullptr, 10)));
+        return 0;
+    }
+    if (argc >= 3 && std::string(argv[1]) == "--ablation") {
+        Pairing pairing;
+        if (!PairingNamed(argc > 4 ? argv[4] : "hard-hard", pairing)) return 2;
+        RegisterUnits();
+        GameObjectManager::Init();
+        folders.resourceDirectory = std::string(CLANGAMBIT_SOURCE_DIR) + "/Resources/";
+        ComputerMatchRules rules;
+        if (!LoadComputerMatchRules(rules)) return 1;
+        Ablation(rules, pairing, std::max(1, std::atoi(argv[2])), argc > 3 ? uint32_t(std::strtoul(argv[3], nullptr, 10)) : 1);
+        GameObjectManager::Shutdown();
         return 0;
     }
     const int matches = argc > 1 ? std::max(1, std::atoi(argv[1])) : 600;

@@ -30,6 +30,17 @@
 
 namespace {
 
+// What the match's journal keeps for an action: its wire message, or for a swap (which sends
+// none) the journal's own record.
+std::unique_ptr<Bedrock::NetworkMessage> JournalRecordOf(const MatchModel& model, const Action& action) {
+    if (action.kind != ActionKind::Swap) return Encode(action);
+    auto swap = std::make_unique<RuneJournalSwapMessage>();
+    swap->team = action.team;
+    swap->slot = uint8_t(action.cardSlot);
+    swap->card = uint8_t(model.hands[size_t(action.team - 1)].slots[size_t(action.cardSlot)]);
+    return swap;
+}
+
 struct WrittenMatch {
     Journal journal;
     std::vector<ReplayedTurn> turns;
@@ -95,18 +106,12 @@ protected:
             const bool unseen = action.kind == ActionKind::Swap && action.team == peerTeam;
             if (unseen) {
                 // Written below, once it is known whether it ended the turn.
-            } else if (action.kind == ActionKind::Swap) {
-                RuneJournalSwapMessage swap;
-                swap.team = action.team;
-                swap.slot = uint8_t(action.cardSlot);
-                swap.card = uint8_t(model.hands[size_t(action.team - 1)].slots[size_t(action.cardSlot)]);
-                journal.actions.push_back({WireBytes(swap)});
-                ++written.swaps;
             } else {
-                std::unique_ptr<Bedrock::NetworkMessage> message = Encode(action);
+                std::unique_ptr<Bedrock::NetworkMessage> message = JournalRecordOf(model, action);
                 EXPECT_NE(message, nullptr) << ActionKindName(action.kind);
                 if (!message) break;
                 journal.actions.push_back({WireBytes(*message)});
+                if (action.kind == ActionKind::Swap) ++written.swaps;
             }
             const ActionOutcome outcome = Apply(model, action);
             EXPECT_TRUE(outcome.applied) << ActionKindName(action.kind) << ": " << WhyIllegal(model, action);
@@ -331,7 +336,7 @@ TEST_F(ContinueTest, AContinuedJournalDropsTheRecordCutShortAndGoesOnWhole) {
     std::vector<Action> next;
     for (int n = 0; n < 3; ++n) {
         const Action action = ChooseAction(model, DefaultBudget(ComputerStrength::Easy), uint32_t(n)).action;
-        std::unique_ptr<Bedrock::NetworkMessage> message = Encode(action);
+        std::unique_ptr<Bedrock::NetworkMessage> message = JournalRecordOf(model, action);
         ASSERT_NE(message, nullptr) << ActionKindName(action.kind);
         journal.RecordMessage(*message);
         ASSERT_TRUE(Apply(model, action).applied);

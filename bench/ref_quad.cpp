@@ -1,8 +1,13 @@
 // The frame-loop reference: clears and draws one textured 1024 x 768 quad per frame at
-// 60 frames per second, paced by sleeping. Ends on SIGTERM.
+// 60 frames per second, paced by sleeping. Ends on SIGTERM; or, given a number of frames,
+// after 30 frames to settle and that many more, printing its frames per second and the
+// 99th-percentile interval between frame ends (the pacing the match is held to).
 #include <GL/gl.h>
 #include <SDL.h>
+#include <algorithm>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <vector>
 
@@ -21,7 +26,22 @@ static void SleepUntil(double t) {
     nanosleep(&ts, nullptr);
 }
 
-int main(int, char**) {
+static void PrintPacing(const std::vector<double>& frameEnds) {
+    std::vector<double> intervals;
+    for (size_t i = 1; i < frameEnds.size(); ++i) intervals.push_back((frameEnds[i] - frameEnds[i - 1]) * 1000.0);
+    if (intervals.empty()) return;
+    const double seconds = frameEnds.back() - frameEnds.front();
+    std::sort(intervals.begin(), intervals.end());
+    const double p99 = intervals[size_t(double(intervals.size()) * 0.99) - 1];
+    std::printf("quad60     %7.2f fps   p99 interval %6.2f ms\n", double(intervals.size()) / seconds, p99);
+    std::fflush(stdout);
+}
+
+int main(int argc, char** argv) {
+    const long measured = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 0;
+    constexpr long kSettleFrames = 30;
+    std::vector<double> frameEnds;
+    long frame = 0;
     std::signal(SIGTERM, [](int) { stop = 1; });
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
     SDL_WM_SetCaption("Reference", "Reference");
@@ -61,7 +81,12 @@ int main(int, char**) {
         SleepUntil(next);
         next += period;
         if (next < Now()) next = Now() + period;
+        if (measured > 0 && ++frame > kSettleFrames) {
+            frameEnds.push_back(Now());
+            if (long(frameEnds.size()) > measured) break;
+        }
     }
+    PrintPacing(frameEnds);
     SDL_Quit();
     return 0;
 }

@@ -12,6 +12,7 @@
 #include "UI/UIRoot.h"
 
 FramePresenter framePresenter;
+FramePassProbe framePassProbe = nullptr;
 
 namespace {
 
@@ -23,7 +24,9 @@ uint64_t lookOnScreen = 0;
 
 void DrawScene() {
     renderer.BeginScene();
+    MarkFramePass("3D target");
     for (Bedrock::DrawObserver* observer : drawObservers) observer->Draw();
+    MarkFramePass("scene");
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     if (engine.animatedTextures) engine.animatedTextures->Draw();
@@ -32,13 +35,16 @@ void DrawScene() {
     if (glBindFramebuffer) glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glPopAttrib();
     glFlush();
+    MarkFramePass("effects");
     renderer.DrawFinalPass();
+    MarkFramePass("final pass");
 }
 
 void PresentWithScene() {
     DrawScene();
     if (glUseProgram) glUseProgram(0);
     UI::UpdateAndDrawUserInterface();
+    MarkFramePass("HUD");
     interfaceOnScreen = false;
 }
 
@@ -76,6 +82,7 @@ bool SceneWouldDraw() {
 }
 
 bool PresentFrame() {
+    MarkFramePass("update");
     UI::drawShortcuts = !framePresenter.fullComposition;
     const bool scene = framePresenter.fullComposition || SceneWouldDraw();
     bool drawn = true;

@@ -55,6 +55,23 @@ bool PngIsAcceptable(const std::string& path, std::string& refusal) {
     return acceptable;
 }
 
+// Whether every pixel of the bound DevIL image (8-bit components, see NeedsConversion) is
+// fully opaque.
+bool BoundImageIsOpaque() {
+    const ILint format = ilGetInteger(IL_IMAGE_FORMAT);
+    if (format == IL_RGB || format == IL_BGR || format == IL_LUMINANCE) return true;
+    const ILubyte* data = ilGetData();
+    const ILint bytesPerPixel = ilGetInteger(IL_IMAGE_BYTES_PER_PIXEL);
+    const bool alphaLast = ((format == IL_RGBA || format == IL_BGRA) && bytesPerPixel == 4) ||
+                           (format == IL_LUMINANCE_ALPHA && bytesPerPixel == 2);
+    if (data == nullptr || ilGetInteger(IL_IMAGE_TYPE) != IL_UNSIGNED_BYTE || !alphaLast) return false;
+    const size_t pixels = size_t(ilGetInteger(IL_IMAGE_WIDTH)) * size_t(ilGetInteger(IL_IMAGE_HEIGHT)) *
+                          size_t(ilGetInteger(IL_IMAGE_DEPTH));
+    for (size_t p = 0; p < pixels; ++p)
+        if (data[p * size_t(bytesPerPixel) + size_t(bytesPerPixel) - 1] != 255) return false;
+    return true;
+}
+
 }  // namespace
 
 Texture::Texture() { BEDROCK_SET_CLASS(Texture); }
@@ -62,13 +79,19 @@ Texture::Texture() { BEDROCK_SET_CLASS(Texture); }
 Texture::~Texture() {
     TextureManager::Forget(this);
     Unload();
-    if (ilImage != 0) ilDeleteImages(1, &ilImage);
+    FreeImage();
 }
 
 bool Texture::Load(const std::string& path) {
-    Bedrock::EnsureImageLibrary();
     name = path;
-    if (ilImage != 0) ilDeleteImages(1, &ilImage);
+    const bool decoded = Decode(path);
+    Log(LOG_GRAPHICS, "%s: Loading image from %s.\n", ObjectName().c_str(), path.c_str());
+    return decoded;
+}
+
+bool Texture::Decode(const std::string& path) {
+    Bedrock::EnsureImageLibrary();
+    FreeImage();
     ilGenImages(1, &ilImage);
     ilBindImage(ilImage);
     std::string refusal;
@@ -77,10 +100,15 @@ bool Texture::Load(const std::string& path) {
         loaded = ilConvertImage(IL_RGBA, IL_UNSIGNED_BYTE) == IL_TRUE;
     width = ilGetInteger(IL_IMAGE_WIDTH);
     height = ilGetInteger(IL_IMAGE_HEIGHT);
-    Log(LOG_GRAPHICS, "%s: Loading image from %s.\n", ObjectName().c_str(), path.c_str());
+    opaque = loaded && BoundImageIsOpaque();
     ilBindImage(0);
     if (!loaded) DropUndecodedImage(path, refusal);
     return loaded;
+}
+
+void Texture::FreeImage() {
+    if (ilImage != 0) ilDeleteImages(1, &ilImage);
+    ilImage = 0;
 }
 
 // DevIL keeps whatever a failed decode left in the image: it is freed at once, and the
@@ -91,8 +119,7 @@ void Texture::DropUndecodedImage(const std::string& path, const std::string& ref
     static std::set<std::string> reported;
     if (reported.insert(path).second)
         Log(LOG_ERROR, "Error: image %s cannot be decoded: %s.\n", path.c_str(), reason.c_str());
-    ilDeleteImages(1, &ilImage);
-    ilImage = 0;
+    FreeImage();
     width = height = 0;
 }
 
@@ -117,6 +144,8 @@ void Texture::Bind() { glBindTexture(GL_TEXTURE_2D, GetGLTexture()); }
 
 void Texture::Upload() {
     uploadPending = false;
+    // The pixels went to an earlier context: they come from the file again.
+    if (loaded && ilImage == 0) Decode(name);
     ilBindImage(ilImage);
     glGenTextures(1, &glTexture);
     glBindTexture(GL_TEXTURE_2D, glTexture);
@@ -131,4 +160,5 @@ void Texture::Upload() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glBindTexture(GL_TEXTURE_2D, 0);
     ilBindImage(0);
+    FreeImage();  // the GL has its own copy
 }

@@ -4,8 +4,9 @@
 
 #include "Graphics/GObject.h"
 
-// An image loaded with DevIL. The decoded pixels stay in DevIL for the texture's whole
-// life, so the GL texture can be uploaded again after the context was re-created.
+// An image loaded with DevIL. The decoded pixels stay in DevIL only until they are in the
+// GL texture (the GL keeps its own copy); when the texture has to be uploaded again after
+// the context was re-created, the file is decoded again.
 class Texture : public GObject<Texture> {
 public:
     BEDROCK_DECLARE_CLASS()
@@ -16,8 +17,8 @@ public:
     bool Load(const std::string& path);
     // Deletes the GL texture only.
     void Unload() override;
-    // Uploads the kept pixels into a new GL texture (later, on first use, when no
-    // context is current yet).
+    // Uploads the pixels into a new GL texture (later, on first use, when no context is
+    // current yet), decoding the file again when they have gone already.
     void Reload() override;
 
     int GetWidth() const { return width; }
@@ -26,16 +27,24 @@ public:
     uint32_t GetGLTexture();
     // Binds the texture to GL_TEXTURE_2D of the active unit (0 unbinds).
     void Bind();
+    // Whether the file decoded (its pixels may since have gone to the GL).
     bool HasPixels() const { return loaded; }
+    // Whether every pixel is fully opaque (images without alpha always are); false for an
+    // image that did not decode. Known from the load, after the pixels have gone too.
+    bool IsOpaque() const { return opaque; }
 
     int32_t width = 0;
     int32_t height = 0;
     uint32_t glTexture = 0;
+    // The DevIL image while the pixels wait for their upload; 0 once they are in the GL.
     uint32_t ilImage = 0;
 
 private:
+    bool Decode(const std::string& path);
     void Upload();
     void DropUndecodedImage(const std::string& path, const std::string& refusal);
+    void FreeImage();
     bool loaded = false;
+    bool opaque = false;
     bool uploadPending = false;
 };

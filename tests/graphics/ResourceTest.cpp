@@ -2,10 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
+#include <vector>
 #include <string>
 
 #include "Engine/Config.h"
 #include "Graphics/Material.h"
+#include "Graphics/Mesh.h"
 #include "Graphics/ModelPreview.h"
 #include "Graphics/ResourceManager.h"
 #include "Graphics/Shader.h"
@@ -106,6 +109,77 @@ TEST_F(GLResources, UploadedTextureKeepsItsSizeAcrossUnloadAndReload) {
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
     glBindTexture(GL_TEXTURE_2D, 0);
     EXPECT_EQ(width, 5);
+}
+
+// What the GL has is not kept on the processor as well; a lost context has them read from
+// the files again, with the same contents.
+std::vector<uint8_t> TexturePixels(Texture& texture) {
+    std::vector<uint8_t> rgba(size_t(texture.GetWidth()) * size_t(texture.GetHeight()) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glBindTexture(GL_TEXTURE_2D, texture.GetGLTexture());
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return rgba;
+}
+
+TEST_F(GLResources, UploadedTexturesKeepNoPixelsAndComeBackFromTheirFiles) {
+    const struct {
+        const char* file;
+        bool opaque;
+    } cases[] = {{"tile_a.png", true}, {"hud_clear.png", false}, {"marble-gold-icon.png", false}};
+    for (const auto& c : cases) {
+        Texture* texture = TextureManager::Get(TexturePath(c.file));
+        ASSERT_NE(texture, nullptr);
+        ASSERT_NE(texture->GetGLTexture(), 0u) << c.file;
+        EXPECT_EQ(texture->ilImage, 0u) << c.file << ": the decoded image went with the upload";
+        EXPECT_TRUE(texture->HasPixels()) << c.file;
+        EXPECT_EQ(texture->IsOpaque(), c.opaque) << c.file << ": known from the load";
+        const std::vector<uint8_t> before = TexturePixels(*texture);
+        TextureManager::Instance().UnloadAll();
+        TextureManager::Instance().ReloadAll();
+        ASSERT_NE(texture->glTexture, 0u) << c.file;
+        EXPECT_EQ(texture->ilImage, 0u) << c.file;
+        EXPECT_EQ(texture->IsOpaque(), c.opaque) << c.file;
+        EXPECT_TRUE(TexturePixels(*texture) == before) << c.file << ": the same pixels from the file";
+    }
+}
+
+TEST_F(GLResources, UploadedMeshesKeepNoVerticesAndComeBackFromTheirFiles) {
+    for (const char* file : {"Crystal.mesh", "Warrior.mesh"}) {
+        Mesh* mesh = MeshManager::Get(MeshPath(file));
+        ASSERT_NE(mesh, nullptr);
+        ASSERT_NE(mesh->GetVertexBufferName(), 0u) << file;
+        ASSERT_NE(mesh->GetIndexBufferName(), 0u) << file;
+        EXPECT_EQ(mesh->GetVertexBuffer()->Data(), nullptr) << file << ": the vertices went with the upload";
+        EXPECT_EQ(mesh->GetIndexBuffer()->Data(), nullptr) << file;
+        const std::vector<uint8_t> vertices = mesh->GetVertexBuffer()->Contents();
+        const std::vector<uint8_t> indices = mesh->GetIndexBuffer()->Contents();
+        ASSERT_EQ(vertices.size(), size_t(mesh->GetVertexCount()) * mesh->GetStride()) << file;
+        ASSERT_EQ(indices.size(), size_t(mesh->GetIndexCount()) * 4) << file;
+        MeshManager::Instance().UnloadAll();
+        MeshManager::Instance().ReloadAll();
+        ASSERT_NE(mesh->GetVertexBufferName(), 0u) << file;
+        EXPECT_EQ(mesh->GetVertexBuffer()->Data(), nullptr) << file;
+        EXPECT_TRUE(mesh->GetVertexBuffer()->Contents() == vertices) << file << ": the same vertices from the file";
+        EXPECT_TRUE(mesh->GetIndexBuffer()->Contents() == indices) << file;
+    }
+}
+
+TEST_F(GLResources, AMeshFromMemoryKeepsItsVerticesToUploadAgain) {
+    std::vector<uint8_t> bytes;
+    {
+        std::ifstream file(MeshPath("Crystal.mesh"), std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+    Mesh* mesh = GameObjectManager::CreateAs<Mesh>("Mesh");
+    ASSERT_TRUE(mesh->LoadFromMemory(bytes.data(), bytes.size(), "in memory"));
+    ASSERT_NE(mesh->GetVertexBufferName(), 0u);
+    ASSERT_NE(mesh->GetVertexBuffer()->Data(), nullptr) << "no file to read it from again";
+    mesh->Unload();
+    mesh->Reload();
+    EXPECT_TRUE(glIsBuffer(mesh->GetVertexBufferName()));
+    EXPECT_TRUE(glIsBuffer(mesh->GetIndexBufferName()));
+    GameObjectManager::Delete(mesh);
 }
 
 TEST_F(GLResources, ProgramsAreSharedByTheirPairOfFiles) {

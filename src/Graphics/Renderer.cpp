@@ -94,18 +94,27 @@ void Renderer::Init() {
 }
 
 void Renderer::CreateRenderTarget() {
-    const GLsizei w = GLsizei(width), h = GLsizei(height);
+    ++targetGeneration;
     if (!HasFramebufferObjects()) {
         LogFramebufferStatus(GL_FRAMEBUFFER_UNSUPPORTED);
         return;
     }
+    const GLsizei w = GLsizei(width), h = GLsizei(height);
+    if (CreateMultisampleTarget(w, h)) return;
+    // Samples resolved into the colour texture keep their depth in the multisampled target.
+    CreateSingleSampleTarget(w, h, samples == 0);
+}
+
+void Renderer::CreateSingleSampleTarget(int w, int h, bool withDepth) {
     glGenTextures(1, &colorTexture);
     glGenFramebuffers(1, &framebuffer);
-    glGenRenderbuffers(1, &depthBuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, w, h);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthBuffer);
+    if (withDepth) {
+        glGenRenderbuffers(1, &depthBuffer);
+        glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthBuffer);
+    }
     glBindTexture(GL_TEXTURE_2D, colorTexture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
@@ -116,44 +125,80 @@ void Renderer::CreateRenderTarget() {
     LogFramebufferStatus(glCheckFramebufferStatus(GL_FRAMEBUFFER));
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glBindTexture(GL_TEXTURE_2D, 0);
-    CreateMultisampleTarget(w, h);
 }
 
-void Renderer::CreateMultisampleTarget(int w, int h) {
+namespace {
+
+bool MultisampledTexturesOffered() {
+    return glTexImage2DMultisample != nullptr && (GLEW_VERSION_3_2 || GLEW_ARB_texture_multisample);
+}
+
+}  // namespace
+
+// The colour samples go to a texture the final pass reads when the driver has them and
+// the program that averages them builds; else to a renderbuffer that is resolved.
+bool Renderer::AttachMultisampleColour(int asked, int w, int h) {
+    if (MultisampledTexturesOffered() && multisampleFinalProgram == nullptr)
+        multisampleFinalProgram =
+            ShaderManager::Get(ShaderPath("FinalMultisample.vtx"), ShaderPath("FinalMultisample.frg"));
+    const bool direct = !resolveSamples && MultisampledTexturesOffered() && multisampleFinalProgram != nullptr &&
+                        multisampleFinalProgram->GetProgram() != 0;
+    if (direct) {
+        glGenTextures(1, &multisampleColorTexture);
+        glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, multisampleColorTexture);
+        glTexImage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, asked, GL_RGBA8, w, h, GL_TRUE);
+        glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D_MULTISAMPLE,
+                               multisampleColorTexture, 0);
+    } else {
+        glGenRenderbuffers(1, &multisampleColorBuffer);
+        glBindRenderbuffer(GL_RENDERBUFFER, multisampleColorBuffer);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, asked, GL_RGBA8, w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, multisampleColorBuffer);
+    }
+    return direct;
+}
+
+bool Renderer::CreateMultisampleTarget(int w, int h) {
     samples = 0;
-    if (antialias <= 0) return;
+    if (antialias <= 0) return false;
     GLint most = 0;
     if (MultisamplingOffered()) glGetIntegerv(GL_MAX_SAMPLES, &most);
     if (most < 2) {
         Log(LOG_GRAPHICS, "Multisampling is not offered by the driver; edges are drawn without it.\r\n");
-        return;
+        return false;
     }
     const GLsizei asked = GLsizei(antialias < most ? antialias : most);
     glGenFramebuffers(1, &multisampleFramebuffer);
-    glGenRenderbuffers(1, &multisampleColorBuffer);
     glGenRenderbuffers(1, &multisampleDepthBuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, multisampleFramebuffer);
-    glBindRenderbuffer(GL_RENDERBUFFER, multisampleColorBuffer);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, asked, GL_RGBA8, w, h);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, multisampleColorBuffer);
-    GLint given = 0;
-    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_SAMPLES, &given);
+    const bool direct = AttachMultisampleColour(asked, w, h);
     glBindRenderbuffer(GL_RENDERBUFFER, multisampleDepthBuffer);
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, asked, GL_DEPTH_COMPONENT16, w, h);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, multisampleDepthBuffer);
+    GLint given = 0;
+    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_SAMPLES, &given);
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
     if (status != GL_FRAMEBUFFER_COMPLETE || given < 2) {
         Log(LOG_GRAPHICS, "Multisampling with %d samples is not offered by the driver; edges are drawn without it.\r\n",
             int(asked));
-        glDeleteFramebuffers(1, &multisampleFramebuffer);
-        glDeleteRenderbuffers(1, &multisampleColorBuffer);
-        glDeleteRenderbuffers(1, &multisampleDepthBuffer);
-        multisampleFramebuffer = multisampleColorBuffer = multisampleDepthBuffer = 0;
-        return;
+        DeleteMultisampleTarget();
+        return false;
     }
     samples = given;
+    if (direct) LogFramebufferStatus(status);
+    return direct;
+}
+
+void Renderer::DeleteMultisampleTarget() {
+    if (multisampleFramebuffer != 0) glDeleteFramebuffers(1, &multisampleFramebuffer);
+    if (multisampleColorBuffer != 0) glDeleteRenderbuffers(1, &multisampleColorBuffer);
+    if (multisampleColorTexture != 0) glDeleteTextures(1, &multisampleColorTexture);
+    if (multisampleDepthBuffer != 0) glDeleteRenderbuffers(1, &multisampleDepthBuffer);
+    multisampleFramebuffer = multisampleColorBuffer = multisampleColorTexture = multisampleDepthBuffer = 0;
+    samples = 0;
 }
 
 void Renderer::DeleteRenderTarget() {
@@ -162,11 +207,7 @@ void Renderer::DeleteRenderTarget() {
     if (depthBuffer != 0 && glDeleteRenderbuffers) glDeleteRenderbuffers(1, &depthBuffer);
     if (colorTexture != 0) glDeleteTextures(1, &colorTexture);
     framebuffer = depthBuffer = colorTexture = 0;
-    if (multisampleFramebuffer != 0) glDeleteFramebuffers(1, &multisampleFramebuffer);
-    if (multisampleColorBuffer != 0) glDeleteRenderbuffers(1, &multisampleColorBuffer);
-    if (multisampleDepthBuffer != 0) glDeleteRenderbuffers(1, &multisampleDepthBuffer);
-    multisampleFramebuffer = multisampleColorBuffer = multisampleDepthBuffer = 0;
-    samples = 0;
+    DeleteMultisampleTarget();
 }
 
 void Renderer::Rebuild() {
@@ -189,10 +230,7 @@ void Renderer::Rebuild() {
 }
 
 void Renderer::BeginScene() {
-    if (samples > 0)
-        glBindFramebuffer(GL_FRAMEBUFFER, multisampleFramebuffer);
-    else if (framebuffer != 0)
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    if (SceneFramebuffer() != 0) glBindFramebuffer(GL_FRAMEBUFFER, SceneFramebuffer());
     glPushAttrib(GL_VIEWPORT_BIT);
     glViewport(0, 0, GLsizei(width), GLsizei(height));
     glClearColor(0, 0, 0, 1);
@@ -204,20 +242,25 @@ void Renderer::BeginScene() {
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
-    if (framebuffer != 0) glDrawBuffer(GL_COLOR_ATTACHMENT0);
+    if (SceneFramebuffer() != 0) glDrawBuffer(GL_COLOR_ATTACHMENT0);
 }
 
 void Renderer::DrawFinalPass() {
     // Without a render target the scene went straight to the window.
-    if (framebuffer == 0) return;
-    if (samples > 0) ResolveMultisampleTarget();
-    GProgram* program = finalProgram;
+    if (SceneFramebuffer() == 0) return;
+    const bool readsSamples = samples > 0 && multisampleColorTexture != 0;
+    if (samples > 0 && !readsSamples) ResolveMultisampleTarget();
+    GProgram* program = readsSamples ? multisampleFinalProgram : finalProgram;
     if (program) {
         program->Use();
     }
     glActiveTexture(GL_TEXTURE0);
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, colorTexture);
+    if (readsSamples) {
+        glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, multisampleColorTexture);
+    } else {
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, colorTexture);
+    }
     // The quad's corners run clockwise on screen: with back-face culling still on from
     // the scene it would vanish. It covers every pixel with an opaque colour, so depth
     // testing and blending would only cost time; the scene's switches come back after it.
@@ -225,7 +268,20 @@ void Renderer::DrawFinalPass() {
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
-    if (program && program->GetProgram() != 0) glUniform1i(program->GetUniformLocation("Final"), 0);
+    if (program && program->GetProgram() != 0) {
+        glUniform1i(program->GetUniformLocation("Final"), 0);
+        if (readsSamples) glUniform1i(program->GetUniformLocation("samples"), samples);
+    }
+    DrawFullScreenQuad();
+    glPopAttrib();
+    GProgram::UseProgram(0);
+    glActiveTexture(GL_TEXTURE0);
+    if (readsSamples) glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDisable(GL_TEXTURE_2D);
+}
+
+void Renderer::DrawFullScreenQuad() {
     glBegin(GL_QUADS);
     glColor4f(1, 1, 1, 1);
     glTexCoord2f(0, 0);
@@ -237,11 +293,6 @@ void Renderer::DrawFinalPass() {
     glTexCoord2f(1, 0);
     glVertex3f(1, -1, 0.5f);
     glEnd();
-    glPopAttrib();
-    GProgram::UseProgram(0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glDisable(GL_TEXTURE_2D);
 }
 
 void Renderer::ResolveMultisampleTarget() {

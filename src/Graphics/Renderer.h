@@ -29,19 +29,39 @@ public:
     GProgram* finalProgram = nullptr;
 
     // Smooth edges: samples per pixel asked for the scene (0 off), set before Init. The
-    // scene is then drawn into a multisampled framebuffer and resolved into the colour
-    // texture before the final pass. `samples` is what the driver gave (0 without).
+    // scene is then drawn into a multisampled framebuffer. When the driver can sample a
+    // multisampled texture, the final pass averages each pixel's samples itself (the
+    // colour texture and its framebuffer are not made: they would only hold that average);
+    // otherwise the samples are resolved into the colour texture first. `samples` is what
+    // the driver gave (0 without).
     int antialias = 0;
     int samples = 0;
     uint32_t multisampleFramebuffer = 0;
-    uint32_t multisampleColorBuffer = 0;
+    uint32_t multisampleColorBuffer = 0;   // renderbuffer, when the samples are resolved
+    uint32_t multisampleColorTexture = 0;  // texture, when the final pass reads them
     uint32_t multisampleDepthBuffer = 0;
+    GProgram* multisampleFinalProgram = nullptr;
+    // Test switch, read when the target is made: the samples are resolved into the colour
+    // texture first even where the final pass could read them (the way of drivers without
+    // multisampled textures).
+    bool resolveSamples = false;
+
+    // The framebuffer the scene is drawn into (0: straight into the window).
+    uint32_t SceneFramebuffer() const { return samples > 0 ? multisampleFramebuffer : framebuffer; }
+    // Counts the render targets made (start-up, every rebuild): what a drawer that keeps
+    // GL objects or pictures of its own compares to know they went with the old target.
+    uint64_t targetGeneration = 0;
 
 private:
     void CreateRenderTarget();
-    void CreateMultisampleTarget(int w, int h);
+    void CreateSingleSampleTarget(int w, int h, bool withDepth);
+    // False when the scene goes to the single-sample target (no samples, or resolved into it).
+    bool CreateMultisampleTarget(int w, int h);
+    bool AttachMultisampleColour(int asked, int w, int h);
+    void DeleteMultisampleTarget();
     void DeleteRenderTarget();
     void ResolveMultisampleTarget();
+    void DrawFullScreenQuad();
 };
 
 // [window] antialias of DefaultGame.ini: the sample count, 4 when the key is missing, 0 off.

@@ -356,10 +356,32 @@ int PartlyCoveredPixels(const Picture& p) {
     return count;
 }
 
+// Three colours over the whole window, edges through the darkened corners, on grey.
+struct ColouredTriangle : Bedrock::DrawObserver {
+    void Draw() override {
+        glClearColor(0.5f, 0.5f, 0.5f, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_TEXTURE_2D);
+        glBegin(GL_TRIANGLES);
+        glColor4f(1, 0.1f, 0.1f, 1), glVertex3f(-1.3f, -1.1f, 0);
+        glColor4f(0.1f, 1, 0.2f, 1), glVertex3f(1.1f, -0.85f, 0);
+        glColor4f(0.2f, 0.3f, 1, 1), glVertex3f(-0.75f, 1.2f, 0);
+        glEnd();
+        glColor4f(1, 1, 1, 1);
+    }
+};
+
 class Multisampling : public FramePresentation {
 protected:
     void TearDown() override {
         RemoveDrawObserver(&triangle);
+        RemoveDrawObserver(&coloured);
+        renderer.resolveSamples = false;
         renderer.antialias = ReadAntialiasSetting();
         renderer.Rebuild();
         FramePresentation::TearDown();
@@ -373,6 +395,7 @@ protected:
         return picture;
     }
     SlantedTriangle triangle;
+    ColouredTriangle coloured;
 };
 
 TEST_F(Multisampling, SmoothsTheSceneEdgesWhenOnAndLeavesThemHardWhenOff) {
@@ -387,6 +410,22 @@ TEST_F(Multisampling, SmoothsTheSceneEdgesWhenOnAndLeavesThemHardWhenOff) {
     // The inside and the outside stay as they were.
     EXPECT_EQ(smooth.At(512, 400)[1], hard.At(512, 400)[1]);
     EXPECT_EQ(smooth.At(300, 250)[1], hard.At(300, 250)[1]);
+}
+
+TEST_F(Multisampling, TheFinalPassAveragingTheSamplesShowsWhatResolvingThemShows) {
+    SetState("BlankScreen");
+    AddDrawObserver(&coloured);
+    renderer.resolveSamples = true;
+    const Picture resolved = SceneWithSamples(4);
+    ASSERT_EQ(renderer.samples, 4);
+    EXPECT_NE(renderer.colorTexture, 0u) << "resolved into the colour texture";
+    renderer.resolveSamples = false;
+    const Picture averaged = SceneWithSamples(4);
+    ASSERT_NE(renderer.multisampleColorTexture, 0u) << "Mesa's software renderer samples multisampled textures";
+    EXPECT_EQ(renderer.colorTexture, 0u) << "no colour texture to hold the average";
+    EXPECT_GT(PartlyCoveredPixels(averaged), 500);
+    EXPECT_LE(LargestDifference(resolved, averaged), 1);
+    EXPECT_LT(MeanLevel(averaged, 0, 0, 40, 40), 124) << "the grey corner is darkened by the vignette";
 }
 
 TEST_F(Multisampling, AskingForMoreSamplesThanTheDriverHasGetsItsMost) {

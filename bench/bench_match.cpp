@@ -279,19 +279,23 @@ void MeasureCapped() {
 // goes to the pass that ended.
 struct PassTimes {
     using Clock = std::chrono::steady_clock;
-    std::map<std::string, double> total;  // milliseconds over the measured frames
-    std::vector<std::string> order;       // first-seen order of the passes
+    std::map<std::string, double> wall, cpu;  // milliseconds over the measured frames
+    std::vector<std::string> order;           // first-seen order of the passes
     Clock::time_point last;
+    double lastCpu = 0;
     bool measuring = false;
 
     void Mark(const char* pass) {
         glFinish();
         const Clock::time_point now = Clock::now();
+        const double nowCpu = BenchBoard::CpuSeconds();
         if (measuring) {
-            if (!total.count(pass)) order.push_back(pass);
-            total[pass] += std::chrono::duration<double, std::milli>(now - last).count();
+            if (!wall.count(pass)) order.push_back(pass);
+            wall[pass] += std::chrono::duration<double, std::milli>(now - last).count();
+            cpu[pass] += (nowCpu - lastCpu) * 1000.0;
         }
         last = now;
+        lastCpu = nowCpu;
     }
 };
 PassTimes passTimes;
@@ -306,14 +310,17 @@ void MeasurePasses() {
         passTimes.Mark("swap and the rest");
     }
     framePassProbe = nullptr;
-    double sum = 0;
+    double wallSum = 0, cpuSum = 0;
     for (const std::string& pass : passTimes.order) {
         if (pass == "before the frame") continue;
-        const double ms = passTimes.total[pass] / BenchBoard::kMeasuredFrames;
-        sum += ms;
-        std::printf("pass       %-18s %7.3f ms/frame\n", pass.c_str(), ms);
+        const double wall = passTimes.wall[pass] / BenchBoard::kMeasuredFrames;
+        const double cpu = passTimes.cpu[pass] / BenchBoard::kMeasuredFrames;
+        wallSum += wall;
+        cpuSum += cpu;
+        std::printf("pass       %-18s wall %7.3f ms/frame   cpu %7.3f ms/frame\n", pass.c_str(), wall, cpu);
     }
-    std::printf("pass       %-18s %7.3f ms/frame   peak memory %6.1f MB\n", "all, finished", sum, PeakMegabytes());
+    std::printf("pass       %-18s wall %7.3f ms/frame   cpu %7.3f ms/frame   peak memory %6.1f MB\n", "all, finished",
+                wallSum, cpuSum, PeakMegabytes());
     std::fflush(stdout);
 }
 

@@ -39,7 +39,7 @@ awk '$1 == "match" || $1 == "reference" {
          if (!($1 in fps) || $2 > fps[$1]) fps[$1] = $2
          if (!($1 in p99) || $6 < p99[$1]) p99[$1] = $6
          if ($1 == "match60" && $10 > peak["match"]) peak["match"] = $10 }
-     $1 == "pass" && $2 == "all," { if ($10 > peak["match"]) peak["match"] = $10 }
+     $1 == "pass" && $2 == "all," { if ($13 > peak["match"]) peak["match"] = $13 }
      END {
        for (s in best) printf "best %-9s wall %7.3f ms/frame   cpu %7.3f ms/frame\n", s, best[s], bestCpu[s]
        if (best["reference"] > 0) {

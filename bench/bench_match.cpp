@@ -123,12 +123,14 @@ public:
         UI::ClearUserInterface();
     }
 
+    // As the match draws its board.
     void Draw() override {
-        tiles.Draw();
+        tiles.DrawOnClearedScene();
         MarkFramePass("tiles");
         units.Draw();
         MarkFramePass("units");
     }
+    bool ClearsScene() const override { return true; }
 
 private:
     // As the match does when it starts; the marker under the unit whose turn it is runs.

@@ -22,8 +22,10 @@ bool repaintRequested = true;
 bool interfaceOnScreen = false;
 uint64_t lookOnScreen = 0;
 
+bool FirstObserverClearsScene() { return !drawObservers.empty() && drawObservers.front()->ClearsScene(); }
+
 void DrawScene() {
-    renderer.BeginScene();
+    renderer.BeginScene(!FirstObserverClearsScene());
     MarkFramePass("3D target");
     for (Bedrock::DrawObserver* observer : drawObservers) observer->Draw();
     MarkFramePass("scene");

@@ -88,8 +88,9 @@ void Renderer::Init() {
     Log(LOG_GRAPHICS, "OpenGL Version: %s\r\n", version ? reinterpret_cast<const char*>(version) : "");
     Bedrock::EnsureImageLibrary();
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    CreateRenderTarget();
+    // The classes first: a multisampled target is read by a program the factory makes.
     RegisterGraphicsClasses();
+    CreateRenderTarget();
     finalProgram = ShaderManager::Get(ShaderPath("pass-thru.vtx"), ShaderPath("Final.frg"));
 }
 
@@ -203,6 +204,7 @@ void Renderer::DeleteMultisampleTarget() {
 
 void Renderer::DeleteRenderTarget() {
     if (!Bedrock::HasGLContext()) return;
+    DropSceneLayer();
     if (framebuffer != 0 && glDeleteFramebuffers) glDeleteFramebuffers(1, &framebuffer);
     if (depthBuffer != 0 && glDeleteRenderbuffers) glDeleteRenderbuffers(1, &depthBuffer);
     if (colorTexture != 0) glDeleteTextures(1, &colorTexture);
@@ -229,13 +231,13 @@ void Renderer::Rebuild() {
     ReloadEveryResource();
 }
 
-void Renderer::BeginScene() {
+void Renderer::BeginScene(bool clear) {
     if (SceneFramebuffer() != 0) glBindFramebuffer(GL_FRAMEBUFFER, SceneFramebuffer());
     glPushAttrib(GL_VIEWPORT_BIT);
     glViewport(0, 0, GLsizei(width), GLsizei(height));
     glClearColor(0, 0, 0, 1);
     glClearDepth(1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (clear) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
@@ -307,6 +309,77 @@ void Renderer::ResolveMultisampleTarget() {
 }
 
 void Renderer::Shutdown() { DeleteRenderTarget(); }
+
+// ---- the kept first layer of the scene ----
+
+// Storage like the scene target's: its sample count, RGBA colour, 16-bit depth.
+bool Renderer::MakeSceneLayer() {
+    if (layer.framebuffer != 0 && layer.generation == targetGeneration) return true;
+    DropSceneLayer();
+    const GLsizei w = GLsizei(width), h = GLsizei(height);
+    glGenFramebuffers(1, &layer.framebuffer);
+    glGenRenderbuffers(1, &layer.colour);
+    glGenRenderbuffers(1, &layer.depth);
+    glBindFramebuffer(GL_FRAMEBUFFER, layer.framebuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, layer.colour);
+    if (samples > 0)
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+    else
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, layer.colour);
+    glBindRenderbuffer(GL_RENDERBUFFER, layer.depth);
+    if (samples > 0)
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT16, w, h);
+    else
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, layer.depth);
+    GLint given = 0;
+    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_SAMPLES, &given);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE && given == samples;
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, SceneFramebuffer());
+    layer.generation = targetGeneration;
+    if (!complete) DropSceneLayer();
+    return complete;
+}
+
+// Every sample of colour and depth, unscaled: a plain copy.
+void Renderer::CopyScene(uint32_t from, uint32_t to) {
+    const GLsizei w = GLsizei(width), h = GLsizei(height);
+    glPushAttrib(GL_SCISSOR_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, SceneFramebuffer());
+    glPopAttrib();
+}
+
+bool Renderer::CanKeepSceneLayer() const { return SceneFramebuffer() != 0 && glBlitFramebuffer != nullptr; }
+
+bool Renderer::KeepSceneLayer(uint64_t look) {
+    if (!CanKeepSceneLayer() || !MakeSceneLayer()) return false;
+    CopyScene(SceneFramebuffer(), layer.framebuffer);
+    layer.look = look;
+    layer.kept = true;
+    return true;
+}
+
+bool Renderer::RestoreSceneLayer(uint64_t look) {
+    if (!layer.kept || layer.look != look || layer.generation != targetGeneration || SceneFramebuffer() == 0)
+        return false;
+    CopyScene(layer.framebuffer, SceneFramebuffer());
+    return true;
+}
+
+void Renderer::DropSceneLayer() {
+    if (layer.framebuffer != 0 && Bedrock::HasGLContext()) {
+        glDeleteFramebuffers(1, &layer.framebuffer);
+        glDeleteRenderbuffers(1, &layer.colour);
+        glDeleteRenderbuffers(1, &layer.depth);
+    }
+    layer = SceneLayer();
+}
 
 int ReadAntialiasSetting() {
     const int asked = ReadInt(GameIniPath(), "window", "antialias", kDefaultAntialias);

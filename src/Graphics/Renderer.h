@@ -14,8 +14,9 @@ public:
     void Init();
     // After the video mode changed: a new render target and every resource's GPU objects again.
     void Rebuild();
-    // Binds the target, pushes the viewport attribute (the frame loop pops it) and clears.
-    void BeginScene();
+    // Binds the target, pushes the viewport attribute (the frame loop pops it) and clears
+    // (unless told that the first drawing covers the whole target anyway).
+    void BeginScene(bool clear = true);
     // Copies the target to the window with the final program.
     void DrawFinalPass();
     // Deletes the target's framebuffer, depth renderbuffer and colour texture.
@@ -52,7 +53,31 @@ public:
     // GL objects or pictures of its own compares to know they went with the old target.
     uint64_t targetGeneration = 0;
 
+    // A still first layer of the scene (the board under the fixed camera): a drawer that
+    // paints the same picture frame after frame keeps a copy of the target, colour and
+    // depth of every sample, right after painting it, and puts it back instead of painting
+    // it again. The look is the drawer's fingerprint of everything the layer shows.
+    // Keep copies the scene target as the layer of that look; Restore copies the layer
+    // back into the scene target when it was kept with that look for the current target,
+    // and says whether it did; Drop frees the copy.
+    // Keep says whether the layer was kept.
+    bool KeepSceneLayer(uint64_t look);
+    bool RestoreSceneLayer(uint64_t look);
+    void DropSceneLayer();
+    // Whether the scene has a target of its own and the copy is offered at all.
+    bool CanKeepSceneLayer() const;
+
 private:
+    struct SceneLayer {
+        uint32_t framebuffer = 0, colour = 0, depth = 0;
+        uint64_t look = 0;
+        uint64_t generation = 0;
+        bool kept = false;
+    };
+    SceneLayer layer;
+    bool MakeSceneLayer();
+    void CopyScene(uint32_t from, uint32_t to);
+
     void CreateRenderTarget();
     void CreateSingleSampleTarget(int w, int h, bool withDepth);
     // False when the scene goes to the single-sample target (no samples, or resolved into it).

@@ -132,11 +132,21 @@ void Texture::Reload() {
     // The old name belonged to a context that may be gone: it is forgotten, not deleted.
     glTexture = 0;
     uploadPending = true;
-    if (Bedrock::HasGLContext()) Upload();
+    if (!waitsForUse && Bedrock::HasGLContext()) Upload();
+}
+
+void Texture::UploadOnNextUse() {
+    Unload();
+    FreeImage();
+    uploadPending = true;
+    waitsForUse = true;
 }
 
 uint32_t Texture::GetGLTexture() {
-    if (uploadPending && glTexture == 0 && Bedrock::HasGLContext()) Upload();
+    if (uploadPending && glTexture == 0 && Bedrock::HasGLContext()) {
+        waitsForUse = false;
+        Upload();
+    }
     return glTexture;
 }
 

@@ -18,8 +18,13 @@ public:
     // Deletes the GL texture only.
     void Unload() override;
     // Uploads the pixels into a new GL texture (later, on first use, when no context is
-    // current yet), decoding the file again when they have gone already.
+    // current yet, or when the texture waits for its first use), decoding the file again
+    // when they have gone already.
     void Reload() override;
+    // Lets the pixels go, decoded or in the GL: the texture goes to the GL again, from its
+    // file decoded again, only when it is next bound (a picture that may never show, or one
+    // whose drawing is kept elsewhere).
+    void UploadOnNextUse();
 
     int GetWidth() const { return width; }
     int GetHeight() const { return height; }
@@ -47,4 +52,5 @@ private:
     bool loaded = false;
     bool opaque = false;
     bool uploadPending = false;
+    bool waitsForUse = false;
 };

@@ -144,6 +144,40 @@ TEST_F(GLResources, UploadedTexturesKeepNoPixelsAndComeBackFromTheirFiles) {
     }
 }
 
+TEST_F(GLResources, APictureForFirstUseGoesToTheGLOnlyWhenBound) {
+    const std::string path = WriteTestImage("first_use.png", 4, 2, 77);
+    Texture* texture = TextureManager::GetOnFirstUse(path);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_TRUE(texture->HasPixels());
+    EXPECT_EQ(texture->GetWidth(), 4) << "its size is known from the load";
+    EXPECT_EQ(texture->ilImage, 0u) << "no decoded copy waits";
+    EXPECT_EQ(texture->glTexture, 0u);
+    TextureManager::Instance().UnloadAll();
+    TextureManager::Instance().ReloadAll();
+    EXPECT_EQ(texture->glTexture, 0u) << "a rebuild does not upload it either";
+    EXPECT_EQ(TextureManager::Get(path), texture) << "shared like any other";
+    ASSERT_NE(texture->GetGLTexture(), 0u);
+    const std::vector<uint8_t> pixels = TexturePixels(*texture);
+    ASSERT_EQ(pixels.size(), 4u * 2u * 4u);
+    EXPECT_EQ(pixels[0], 77) << "decoded again from its file";
+    texture->UploadOnNextUse();
+    EXPECT_EQ(texture->glTexture, 0u);
+    ASSERT_NE(texture->GetGLTexture(), 0u);
+    EXPECT_TRUE(TexturePixels(*texture) == pixels);
+}
+
+TEST_F(GLResources, LinkedProgramsKeepNoCompiledStagesAndStillRebuild) {
+    GProgram* program = ShaderManager::Get(ShaderPath("StaticVertex.vtx"), ShaderPath("Lighting.frg"));
+    ASSERT_NE(program->GetProgram(), 0u);
+    EXPECT_EQ(program->vertexShader->shader, 0u);
+    EXPECT_EQ(program->pixelShader->shader, 0u);
+    ShaderManager::Instance().UnloadAll();
+    ShaderManager::Instance().ReloadAll();
+    EXPECT_NE(program->GetProgram(), 0u);
+    EXPECT_TRUE(glIsProgram(program->GetProgram()));
+    EXPECT_GE(program->GetUniformLocation("diffuse"), 0);
+}
+
 TEST_F(GLResources, UploadedMeshesKeepNoVerticesAndComeBackFromTheirFiles) {
     for (const char* file : {"Crystal.mesh", "Warrior.mesh"}) {
         Mesh* mesh = MeshManager::Get(MeshPath(file));

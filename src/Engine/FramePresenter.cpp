@@ -8,6 +8,7 @@
 #include "Graphics/DrawObserver.h"
 #include "Graphics/Renderer.h"
 #include "Graphics/SpriteEffectManager.h"
+#include "UI/InterfaceLayer.h"
 #include "UI/InterfaceLook.h"
 #include "UI/UIRoot.h"
 
@@ -45,7 +46,12 @@ void DrawScene() {
 void PresentWithScene() {
     DrawScene();
     if (glUseProgram) glUseProgram(0);
-    UI::UpdateAndDrawUserInterface();
+    if (framePresenter.fullComposition) {
+        UI::UpdateAndDrawUserInterface();
+    } else {
+        UI::UpdateUserInterface();
+        if (!UI::DrawInterfaceLayer()) UI::DrawUserInterface();
+    }
     MarkFramePass("HUD");
     interfaceOnScreen = false;
 }

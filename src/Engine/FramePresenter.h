@@ -8,7 +8,8 @@
 // the interface straight onto the cleared window. A front-end picture that has not changed
 // since it was last shown is not drawn again (and the buffers are not swapped).
 struct FramePresenter {
-    // Test switch: every frame takes the full path and draws every view the plain way.
+    // Test switch: every frame takes the full path and draws every view the plain way (not
+    // through the interface's kept picture).
     bool fullComposition = false;
 
     // Counters for tests and benchmarks.

@@ -55,21 +55,39 @@ bool PngIsAcceptable(const std::string& path, std::string& refusal) {
     return acceptable;
 }
 
-// Whether every pixel of the bound DevIL image (8-bit components, see NeedsConversion) is
-// fully opaque.
-bool BoundImageIsOpaque() {
+// How the alpha of the bound DevIL image (8-bit components, see NeedsConversion) goes:
+// whether every pixel is fully opaque, whether every pixel is clear, and which cells of the
+// picture hold a pixel between clear and opaque. An alpha that cannot be read counts as neither opaque nor plain.
+struct AlphaKinds {
+    bool opaque = false;
+    bool clear = false;
+    std::vector<bool> partialCells = std::vector<bool>(Texture::kAlphaCells * Texture::kAlphaCells, true);
+};
+
+AlphaKinds BoundImageAlpha() {
+    constexpr int kCells = Texture::kAlphaCells;
     const ILint format = ilGetInteger(IL_IMAGE_FORMAT);
-    if (format == IL_RGB || format == IL_BGR || format == IL_LUMINANCE) return true;
+    if (format == IL_RGB || format == IL_BGR || format == IL_LUMINANCE)
+        return {true, false, std::vector<bool>(kCells * kCells, false)};
     const ILubyte* data = ilGetData();
     const ILint bytesPerPixel = ilGetInteger(IL_IMAGE_BYTES_PER_PIXEL);
     const bool alphaLast = ((format == IL_RGBA || format == IL_BGRA) && bytesPerPixel == 4) ||
                            (format == IL_LUMINANCE_ALPHA && bytesPerPixel == 2);
-    if (data == nullptr || ilGetInteger(IL_IMAGE_TYPE) != IL_UNSIGNED_BYTE || !alphaLast) return false;
-    const size_t pixels = size_t(ilGetInteger(IL_IMAGE_WIDTH)) * size_t(ilGetInteger(IL_IMAGE_HEIGHT)) *
-                          size_t(ilGetInteger(IL_IMAGE_DEPTH));
-    for (size_t p = 0; p < pixels; ++p)
-        if (data[p * size_t(bytesPerPixel) + size_t(bytesPerPixel) - 1] != 255) return false;
-    return true;
+    const int width = ilGetInteger(IL_IMAGE_WIDTH), height = ilGetInteger(IL_IMAGE_HEIGHT);
+    if (data == nullptr || ilGetInteger(IL_IMAGE_TYPE) != IL_UNSIGNED_BYTE || !alphaLast || width <= 0 ||
+        height <= 0 || ilGetInteger(IL_IMAGE_DEPTH) != 1)
+        return {};
+    AlphaKinds kinds{true, true, std::vector<bool>(kCells * kCells, false)};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const ILubyte alpha = data[(size_t(y) * size_t(width) + size_t(x)) * size_t(bytesPerPixel) +
+                                       size_t(bytesPerPixel) - 1];
+            kinds.clear = kinds.clear && alpha == 0;
+            if (alpha == 255) continue;
+            kinds.opaque = false;
+            if (alpha != 0) kinds.partialCells[size_t(y * kCells / height) * kCells + size_t(x * kCells / width)] = true;
+        }
+    return kinds;
 }
 
 }  // namespace
@@ -100,7 +118,10 @@ bool Texture::Decode(const std::string& path) {
         loaded = ilConvertImage(IL_RGBA, IL_UNSIGNED_BYTE) == IL_TRUE;
     width = ilGetInteger(IL_IMAGE_WIDTH);
     height = ilGetInteger(IL_IMAGE_HEIGHT);
-    opaque = loaded && BoundImageIsOpaque();
+    AlphaKinds alpha = loaded ? BoundImageAlpha() : AlphaKinds{};
+    opaque = alpha.opaque;
+    clear = alpha.clear;
+    partialAlphaCells = std::move(alpha.partialCells);
     ilBindImage(0);
     if (!loaded) DropUndecodedImage(path, refusal);
     return loaded;

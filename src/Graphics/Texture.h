@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Graphics/GObject.h"
 
@@ -37,6 +38,16 @@ public:
     // Whether every pixel is fully opaque (images without alpha always are); false for an
     // image that did not decode. Known from the load, after the pixels have gone too.
     bool IsOpaque() const { return opaque; }
+    // Whether every pixel is fully clear: blended, it leaves everything as it was.
+    bool IsClear() const { return clear; }
+    // Where pixels lie between clear and opaque: the picture cut into kAlphaCells x
+    // kAlphaCells cells, row by row from its first row, each true when it holds such a pixel
+    // (all true for an image that did not decode). Where only clear or opaque pixels lie, the
+    // picture is drawn the same over anything.
+    static constexpr int kAlphaCells = 16;
+    bool PartlyTransparentCell(int column, int row) const {
+        return partialAlphaCells[size_t(row) * kAlphaCells + size_t(column)];
+    }
 
     int32_t width = 0;
     int32_t height = 0;
@@ -51,6 +62,8 @@ private:
     void FreeImage();
     bool loaded = false;
     bool opaque = false;
+    bool clear = false;
+    std::vector<bool> partialAlphaCells = std::vector<bool>(kAlphaCells * kAlphaCells, true);
     bool uploadPending = false;
     bool waitsForUse = false;
 };

@@ -15,6 +15,7 @@
 #include "GameObjects/GameObjectManager.h"
 #include "Graphics/Texture.h"
 #include "Graphics/ResourceManager.h"
+#include "UI/InterfaceLayer.h"
 #include "UI/InterfaceLook.h"
 #include "UI/UIButton.h"
 #include "UI/UISelectionList.h"
@@ -132,6 +133,8 @@ View* BuildView(const tinyxml2::XMLElement* element, View* parent) {
     return view;
 }
 
+}  // namespace
+
 void BeginInterfacePass() {
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     glEnable(GL_TEXTURE_2D);
@@ -152,7 +155,7 @@ void BeginInterfacePass() {
     if (glBindBuffer) glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
-}  // namespace
+void EndInterfacePass() { glPopAttrib(); }
 
 void CreateUserInterface(int width, int height) {
     ClearUserInterface();
@@ -168,6 +171,7 @@ void CreateUserInterface(int width, int height) {
 }
 
 void ClearUserInterface() {
+    DropInterfaceLayer();
     View* old = root;
     root = nullptr;
     // Emptied first: every view leaving the tree would otherwise search the whole table.
@@ -221,7 +225,7 @@ void UpdateAndDrawUserInterface() {
     BeginInterfacePass();
     UpdateUserInterface();
     DrawViewTree(root);
-    glPopAttrib();
+    EndInterfacePass();
 }
 
 void UpdateUserInterface() {
@@ -235,7 +239,7 @@ void DrawUserInterface() {
     if (root == nullptr) return;
     BeginInterfacePass();
     DrawViewTree(root);
-    glPopAttrib();
+    EndInterfacePass();
 }
 
 void ReloadFont() {

@@ -26,6 +26,10 @@ void UpdateUserInterface();
 void DrawUserInterface();
 // Re-creates the UI font's texture after the GL context was rebuilt.
 void ReloadFont();
+// The interface's GL state (window viewport, its projection, blending) pushed for a pass
+// over the whole tree, and popped again.
+void BeginInterfacePass();
+void EndInterfacePass();
 
 View* GetRoot();
 // The UI font, or null when it could not be loaded.

@@ -103,7 +103,7 @@ void View::DrawLabel(float ax, float ay) {
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 
-void View::Draw() {
+void View::DrawOwn() {
     if (glUseProgram) glUseProgram(0);
     glEnable(GL_TEXTURE_2D);
     glEnable(GL_CULL_FACE);
@@ -111,6 +111,10 @@ void View::Draw() {
     AbsolutePosition(ax, ay);
     DrawQuad(ax, ay);
     DrawLabel(ax, ay);
+}
+
+void View::Draw() {
+    DrawOwn();
     for (size_t i = 0; i < children.size(); ++i) {
         View* child = children[i];
         if (child != nullptr && !child->hidden) child->Draw();

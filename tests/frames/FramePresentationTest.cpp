@@ -22,6 +22,9 @@
 #include "Graphics/Renderer.h"
 #include "MainMenu.h"
 #include "SplashScreen.h"
+#include "UIHealthBar.h"
+#include "Engine/Config.h"
+#include "UI/InterfaceLayer.h"
 #include "UI/UIButton.h"
 #include "UI/UIRoot.h"
 #include "XScreen.h"
@@ -446,4 +449,79 @@ TEST_F(Multisampling, TheFrontEndDrawsNoSceneEvenWithSamplesOn) {
     EXPECT_FALSE(framePresenter.lastFrameHadScene);
 }
 
+// The match's interface over a scene: drawn through its kept picture, every frame shows
+// what drawing every view onto the scene shows, while views change, move, appear and go.
+class InterfaceOverScene : public FramePresentation {
+protected:
+    void SetUp() override {
+        FramePresentation::SetUp();
+        SetState("BlankScreen");
+        UI::CreateUserInterface(1024, 768);
+        ASSERT_NE(UI::LoadLayout(XMLPath("playinglevel_ui.xml")), nullptr);
+        for (const char* tag : {"timer_text", "timer", "ap_bg", "command_box", "cards", "swap_cards", "swap_overlay"})
+            if (UI::View* v = UI::FindView(tag)) v->Show();
+        UI::View* holder = UI::FindView("p1_general_health");
+        ASSERT_NE(holder, nullptr);
+        bar = GameObjectManager::CreateAs<UIHealthBar>("UIHealthBar");
+        ASSERT_NE(bar, nullptr);
+        UI::AddChild(holder, bar);
+        bar->Init(UIHealthBar::kFromLeft, 0, 0, holder->width, holder->height);
+        bar->SetValueNow(1);
+        // A half-transparent labelled panel over the half-transparent swap strip and card
+        // tray: translucent views stacked over the scene.
+        veil = GameObjectManager::CreateAs<UI::View>("UIView");
+        UI::AddChild(UI::FindView("main"), veil);
+        veil->SetFrame(240, 540, 300, 60);
+        veil->color = {0.2f, 0.4f, 0.9f, 0.45f};
+        veil->label = "Veil";
+        veil->textColor = {1, 1, 0.5f, 1};
+        AddDrawObserver(&scene);
+    }
+    void TearDown() override {
+        RemoveDrawObserver(&scene);
+        UI::ClearUserInterface();
+        FramePresentation::TearDown();
+    }
+    // The frame drawn the plain way, then through the picture (updated from what it held).
+    void Compare(const char* what) {
+        SCOPED_TRACE(what);
+        framePresenter.fullComposition = true;
+        Frame();
+        const Picture full = Screenshot();
+        framePresenter.fullComposition = false;
+        Frame();
+        ASSERT_TRUE(framePresenter.lastFrameHadScene);
+        const Picture kept = Screenshot();
+        KeepForInspection(std::string("interface over the scene, ") + what, kept);
+        EXPECT_LE(LargestDifference(full, kept), 1);
+    }
+    ColouredTriangle scene;
+    UIHealthBar* bar = nullptr;
+    UI::View* veil = nullptr;
+};
+
+TEST_F(InterfaceOverScene, EveryFrameShowsWhatDrawingEveryViewShows) {
+    Compare("as laid out");
+    const uint64_t framesShown = UI::interfaceLayerCounters.framesShown;
+    Frame();
+    EXPECT_EQ(UI::interfaceLayerCounters.framesShown, framesShown + 1);
+    EXPECT_EQ(UI::interfaceLayerCounters.viewsDrawn, 0u) << "nothing changed: nothing drawn into the picture";
+
+    bar->SetValueNow(0.35f);
+    UI::FindView("timer")->label = "42";
+    const uint64_t partDraws = UI::interfaceLayerCounters.partDraws;
+    Compare("a bar and a label changed");
+    EXPECT_EQ(UI::interfaceLayerCounters.partDraws, partDraws + 1);
+    EXPECT_GT(UI::interfaceLayerCounters.viewsDrawn, 0u);
+    EXPECT_LT(UI::interfaceLayerCounters.viewsDrawn, 12u) << "only the views round the changes";
+
+    veil->SetFrame(300, 500, 300, 60);
+    Compare("a translucent view moved over others");
+    veil->color.a = 0.8f;
+    Compare("its colour changed");
+    UI::FindView("cards")->Hide();
+    Compare("views hidden");
+    UI::FindView("victory_msg")->Show();
+    Compare("a picture shown over the board");
+}
 }  // namespace

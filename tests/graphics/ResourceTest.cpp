@@ -178,6 +178,35 @@ TEST_F(GLResources, LinkedProgramsKeepNoCompiledStagesAndStillRebuild) {
     EXPECT_GE(program->GetUniformLocation("diffuse"), 0);
 }
 
+TEST_F(GraphicsHeadlessTest, APicturesAlphaIsKnownFromItsLoad) {
+    auto anyPartCell = [](const Texture& t) {
+        for (int row = 0; row < Texture::kAlphaCells; ++row)
+            for (int column = 0; column < Texture::kAlphaCells; ++column)
+                if (t.PartlyTransparentCell(column, row)) return true;
+        return false;
+    };
+    Texture* tile = TextureManager::Get(TexturePath("tile_a.png"));
+    EXPECT_TRUE(tile->IsOpaque());
+    EXPECT_FALSE(tile->IsClear());
+    EXPECT_FALSE(anyPartCell(*tile));
+    Texture* clear = TextureManager::Get(TexturePath("hud_clear.png"));
+    EXPECT_TRUE(clear->IsClear());
+    EXPECT_FALSE(clear->IsOpaque());
+    EXPECT_FALSE(anyPartCell(*clear)) << "clear everywhere is not translucent";
+    // A round marble: soft at its rim, solid in the middle, clear in the corners.
+    Texture* marble = TextureManager::Get(TexturePath("marble-gold-icon.png"));
+    EXPECT_FALSE(marble->IsOpaque());
+    EXPECT_FALSE(marble->IsClear());
+    EXPECT_TRUE(marble->PartlyTransparentCell(1, 0));
+    EXPECT_FALSE(marble->PartlyTransparentCell(8, 8));
+    EXPECT_FALSE(marble->PartlyTransparentCell(0, 0));
+    const std::string broken = WriteFile("broken_alpha.png", "not a picture");
+    Texture* unreadable = TextureManager::Get(broken);
+    EXPECT_FALSE(unreadable->IsOpaque());
+    EXPECT_FALSE(unreadable->IsClear());
+    EXPECT_TRUE(unreadable->PartlyTransparentCell(5, 5)) << "nothing known: translucent everywhere";
+}
+
 TEST_F(GLResources, UploadedMeshesKeepNoVerticesAndComeBackFromTheirFiles) {
     for (const char* file : {"Crystal.mesh", "Warrior.mesh"}) {
         Mesh* mesh = MeshManager::Get(MeshPath(file));

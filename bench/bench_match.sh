@@ -32,14 +32,14 @@ HOME="$home" XDG_CONFIG_HOME="$home/.config" SDL_AUDIODRIVER=dummy "$root/tests/
     '$build/bin/bench_match' passes" 2>/dev/null | grep -E '^(match|match60|reference|quad60|pass) ' > "$out"
 grep -v '^pass ' "$out"
 awk '$1 == "match" || $1 == "reference" {
-         wall = $3; cpu = $6; mem = $10
+         wall = $3 + 0; cpu = $6 + 0; mem = $10 + 0
          if (!($1 in best) || wall < best[$1]) { best[$1] = wall; bestCpu[$1] = cpu }
          if (mem > peak[$1]) peak[$1] = mem }
      $1 == "match60" || $1 == "quad60" {
-         if (!($1 in fps) || $2 > fps[$1]) fps[$1] = $2
-         if (!($1 in p99) || $6 < p99[$1]) p99[$1] = $6
-         if ($1 == "match60" && $10 > peak["match"]) peak["match"] = $10 }
-     $1 == "pass" && $2 == "all," { if ($13 > peak["match"]) peak["match"] = $13 }
+         if (!($1 in fps) || $2 + 0 > fps[$1]) fps[$1] = $2 + 0
+         if (!($1 in p99) || $6 + 0 < p99[$1]) p99[$1] = $6 + 0
+         if ($1 == "match60" && $10 + 0 > peak["match"]) peak["match"] = $10 + 0 }
+     $1 == "pass" && $2 == "all," { if ($12 + 0 > peak["match"]) peak["match"] = $12 + 0 }
      END {
        for (s in best) printf "best %-9s wall %7.3f ms/frame   cpu %7.3f ms/frame\n", s, best[s], bestCpu[s]
        if (best["reference"] > 0) {

@@ -103,7 +103,8 @@ bool TileDrawer::ReadTileSet(const tinyxml2::XMLDocument& document, bool parsed,
     const tinyxml2::XMLElement* backgroundElement = document.FirstChildElement("background");
     if (backgroundElement != nullptr)
         if (const char* src = backgroundElement->Attribute("src")) background = LoadTexture(src);
-    arrowTexture = LoadTexture("test_direction.png");
+    // The arrow shows only when a state asks for it: its picture goes to the GL then.
+    arrowTexture = TextureManager::GetOnFirstUse(TexturePath("test_direction.png"));
     return true;
 }
 

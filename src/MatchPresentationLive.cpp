@@ -42,9 +42,7 @@ public:
         units.AttachConditionLayer();
     }
     void DrawBoard(TileDrawer& tiles, UnitDrawer& units) override {
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        tiles.Draw();
+        tiles.DrawOnClearedScene();
         units.Draw();
     }
 

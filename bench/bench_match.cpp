@@ -12,7 +12,8 @@
 //   bench_match picture    a fixed frame time, so that BENCH_MATCH_SCREENSHOT is the same
 //                          picture in every run (to compare pictures across changes)
 //
-// All print the peak resident memory. Run from the repository root under a display.
+// All print what is resident after start-up, once the scene is loaded and after its first
+// frame, and the peak resident memory. Run from the repository root under a display.
 #include <SDL.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -262,6 +263,16 @@ void RegisterClasses() {
     GameObjectManager::Register("BenchMatchScene", &scene);
 }
 
+// Resident now, from /proc: what start-up, loading the scene and its first frame each add.
+double ResidentMegabytes() {
+    long pages = 0, resident = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(statm);
+    }
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
 double PeakMegabytes() {
     rusage usage;
     getrusage(RUSAGE_SELF, &usage);
@@ -372,7 +383,14 @@ int main(int argc, char** argv) {
     renderer.ResizeTarget();
     engine.windowSettings.frameRate = capped ? 60 : 0;
     engine.windowSettings.framePeriod = capped ? 1.0f / 60.0f : 0.0f;
+    const double startedMb = ResidentMegabytes();
     SetState("BenchMatchScene");
+    const double loadedMb = ResidentMegabytes();
+    engine.deltaTime = 1.0 / 60.0;  // the picture mode's frames all take the fixed time
+    EngineRunFrame();
+    std::printf("memory     resident after start-up %6.1f MB, the scene loaded %6.1f MB, its first frame %6.1f MB\n",
+                startedMb, loadedMb, ResidentMegabytes());
+    std::fflush(stdout);
     if (capped)
         MeasureCapped();
     else if (mode == "passes")

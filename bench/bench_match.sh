@@ -35,8 +35,8 @@ measure() {
         for round in \$(seq 1 $rounds); do
             '$build/bin/ref_quad' 600 $width $height && '$build/bin/bench_match' capped $width $height || exit 1
         done
-        '$build/bin/bench_match' passes $width $height" 2>/dev/null | grep -E '^(match|match60|reference|quad60|pass) ' > "$out"
-    grep -v '^pass ' "$out"
+        '$build/bin/bench_match' passes $width $height" 2>/dev/null | grep -E '^(match|match60|reference|quad60|pass|memory) ' > "$out"
+    grep -v '^pass \|^memory ' "$out"
     awk -v size="${width} x ${height}" '$1 == "match" || $1 == "reference" {
              wall = $3 + 0; cpu = $6 + 0; mem = $10 + 0
              if (!($1 in best) || wall < best[$1]) { best[$1] = wall; bestCpu[$1] = cpu }
@@ -58,6 +58,7 @@ measure() {
            printf "match peak resident memory at %s: %.1f MB (the cube reference: %.1f MB) (goal under 150 MB) %s\n", size, peak["match"], peak["reference"], (peak["match"] < 150 ? "met" : "NOT MET") }' "$out"
     echo "per pass at ${width} x ${height}, the GL finished after each (the match without the cap):"
     grep '^pass ' "$out" | sed 's/^pass  */  /'
+    grep '^memory ' "$out" | tail -1 | sed 's/^memory  */where the memory goes (the last run): /'
 }
 measure 1024 768
 measure 1920 1080

@@ -95,8 +95,7 @@ int main(int argc, char** argv) {
     camera.SetYaw(PolarCam::kBoardYaw);
     camera.SetPitch(PolarCam::kBoardPitch);
 
-    // The board, like the match's, is kept by the renderer once drawn and put back each frame,
-    // its depth drawn again without pictures or colour.
+    // The board, like the match's, is kept by the renderer once drawn and put back each frame.
     constexpr uint64_t kBoardLook = 1;
     Figures figures = Measure([&](int) {
         camera.Update(0.016f);
@@ -106,11 +105,7 @@ int main(int argc, char** argv) {
         glLoadMatrixf(camera.GetProjection());
         glMatrixMode(GL_MODELVIEW);
         glLoadMatrixf(camera.GetView());
-        if (renderer.RestoreSceneLayer(kBoardLook)) {
-            glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-            DrawBoard(nullptr, 0);
-            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        } else {
+        if (!renderer.RestoreSceneLayer(kBoardLook)) {
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             DrawBoard(tiles.data(), int(tiles.size()));
             renderer.KeepSceneLayer(kBoardLook);

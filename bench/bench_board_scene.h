@@ -46,13 +46,13 @@ inline void UnitCell(int u, int& column, int& row) {
     row = u < 8 ? 1 + u % 2 : (u < 16 ? 10 + u % 2 : 5 + u % 3);
 }
 
-// Textures: one per tile kind, cycling over the board; none, the shapes alone.
+// Textures: one per tile kind, cycling over the board.
 inline void DrawBoard(const unsigned* tileTextures, int tileTextureCount) {
-    if (tileTextureCount > 0) glEnable(GL_TEXTURE_2D);
+    glEnable(GL_TEXTURE_2D);
     glColor4f(1, 1, 1, 1);
     for (int r = 0; r < kBoardSize; ++r)
         for (int c = 0; c < kBoardSize; ++c) {
-            if (tileTextureCount > 0) glBindTexture(GL_TEXTURE_2D, tileTextures[(c * 7 + r * 3) % tileTextureCount]);
+            glBindTexture(GL_TEXTURE_2D, tileTextures[(c * 7 + r * 3) % tileTextureCount]);
             DrawBlock(CellCentre(c), CellCentre(r));
         }
     glBindTexture(GL_TEXTURE_2D, 0);

@@ -353,8 +353,7 @@ void TileDrawer::DrawBackground() {
     glEnd();
 }
 
-// Without pictures, the same faces with the same offsets: the same depth.
-void TileDrawer::DrawBlock(const TileInstance& tile, bool pictures) {
+void TileDrawer::DrawBlock(const TileInstance& tile) {
     Texture* face = tile.tileKind ? tile.tileKind->face : nullptr;
     Texture* sticker = tile.tileKind ? tile.tileKind->sticker : nullptr;
     Texture* side = tile.tileKind && tile.tileKind->side ? tile.tileKind->side : face;
@@ -363,33 +362,18 @@ void TileDrawer::DrawBlock(const TileInstance& tile, bool pictures) {
     glColor4f(1, 1, 1, 1);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1, 1);
-    if (pictures) BindTexture(face);
+    BindTexture(face);
     TopFace(0.5f);
     if (sticker != nullptr) {
-        if (pictures) sticker->Bind();
+        sticker->Bind();
         glPolygonOffset(0, 1);
         TopFace(0.5f);
         glPolygonOffset(1, 1);
     }
-    if (pictures) BindTexture(side);
+    BindTexture(side);
     SideFaces();
     glDisable(GL_POLYGON_OFFSET_FILL);
     glPopMatrix();
-}
-
-// The depth the blocks leave, for the kept base put back without it. The background is
-// drawn without depth.
-void TileDrawer::DrawDepthOfBlocks() {
-    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    glDisable(GL_BLEND);
-    glDisable(GL_TEXTURE_2D);
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_CULL_FACE);
-    LoadCameraMatrices();
-    for (const TileInstance* tile : tiles)
-        if (tile->showBlock) DrawBlock(*tile, false);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glEnable(GL_BLEND);
 }
 
 void TileDrawer::DrawBlocks() {
@@ -405,7 +389,7 @@ void TileDrawer::DrawBlocks() {
     int drawn = 0;
     for (const TileInstance* tile : tiles) {
         if (!tile->showBlock) continue;
-        DrawBlock(*tile, true);
+        DrawBlock(*tile);
         if (++drawn % kBlocksPerPart == 0) glFinish();
     }
 }
@@ -528,7 +512,6 @@ void TileDrawer::DrawOnClearedScene() {
     }
     const uint64_t look = BaseLook();
     if (renderer.RestoreSceneLayer(look)) {
-        DrawDepthOfBlocks();
         SetStateAfterBase();
     } else {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

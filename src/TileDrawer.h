@@ -136,9 +136,8 @@ public:
     void Draw();
     // Clears the scene (colour and depth) and draws the board, what a match frame starts
     // with. The base of the board (the background and the blocks) is kept by the renderer
-    // once drawn and put back from there while it looks the same (the blocks' depth drawn
-    // again, without their pictures); the overlay (highlights, cursor, arrow, outlines) is
-    // drawn on it every frame; then the picking runs.
+    // once drawn and put back from there while it looks the same; the overlay (highlights,
+    // cursor, arrow, outlines) is drawn on it every frame; then the picking runs.
     void DrawOnClearedScene();
     // A fingerprint of everything the base shows, for the picture the renderer keeps.
     uint64_t BaseLook() const;
@@ -170,8 +169,7 @@ private:
     void KeepBase(uint64_t look);
     void DrawBackground();
     void DrawBlocks();
-    void DrawBlock(const TileInstance& tile, bool pictures);
-    void DrawDepthOfBlocks();
+    void DrawBlock(const TileInstance& tile);
     void DrawHighlights();
     void DrawCursor();
     void DrawArrow();

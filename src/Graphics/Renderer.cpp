@@ -320,13 +320,14 @@ void Renderer::Shutdown() { DeleteRenderTarget(); }
 
 // ---- the kept first layer of the scene ----
 
-// Storage like the scene target's colour: its sample count, RGBA.
+// Storage like the scene target's: its sample count, RGBA colour, 16-bit depth.
 bool Renderer::MakeSceneLayer() {
     if (layer.framebuffer != 0 && layer.generation == targetGeneration) return true;
     DropSceneLayer();
     const GLsizei w = GLsizei(width), h = GLsizei(height);
     glGenFramebuffers(1, &layer.framebuffer);
     glGenRenderbuffers(1, &layer.colour);
+    glGenRenderbuffers(1, &layer.depth);
     glBindFramebuffer(GL_FRAMEBUFFER, layer.framebuffer);
     glBindRenderbuffer(GL_RENDERBUFFER, layer.colour);
     if (samples > 0)
@@ -334,6 +335,12 @@ bool Renderer::MakeSceneLayer() {
     else
         glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, layer.colour);
+    glBindRenderbuffer(GL_RENDERBUFFER, layer.depth);
+    if (samples > 0)
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT16, w, h);
+    else
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, layer.depth);
     GLint given = 0;
     glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_SAMPLES, &given);
     const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE && given == samples;
@@ -344,14 +351,14 @@ bool Renderer::MakeSceneLayer() {
     return complete;
 }
 
-// Every sample of colour, unscaled: a plain copy.
+// Every sample of colour and depth, unscaled: a plain copy.
 void Renderer::CopyScene(uint32_t from, uint32_t to) {
     const GLsizei w = GLsizei(width), h = GLsizei(height);
     glPushAttrib(GL_SCISSOR_BIT);
     glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
-    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, SceneFramebuffer());
     glPopAttrib();
 }
@@ -370,12 +377,6 @@ bool Renderer::RestoreSceneLayer(uint64_t look) {
     if (!layer.kept || layer.look != look || layer.generation != targetGeneration || SceneFramebuffer() == 0)
         return false;
     CopyScene(layer.framebuffer, SceneFramebuffer());
-    glPushAttrib(GL_SCISSOR_BIT | GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_SCISSOR_TEST);
-    glDepthMask(GL_TRUE);
-    glClearDepth(1);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glPopAttrib();
     return true;
 }
 
@@ -383,6 +384,7 @@ void Renderer::DropSceneLayer() {
     if (layer.framebuffer != 0 && Bedrock::HasGLContext()) {
         glDeleteFramebuffers(1, &layer.framebuffer);
         glDeleteRenderbuffers(1, &layer.colour);
+        glDeleteRenderbuffers(1, &layer.depth);
     }
     layer = SceneLayer();
 }

@@ -57,15 +57,13 @@ public:
     uint64_t targetGeneration = 0;
 
     // A still first layer of the scene (the board under the fixed camera): a drawer that
-    // paints the same picture frame after frame keeps a copy of the target's colour, every
-    // sample, right after painting it, and puts it back instead of painting it again. The
-    // look is the drawer's fingerprint of everything the layer shows.
-    // Keep copies the scene target's colour as the layer of that look; Restore copies the
-    // layer back into the scene target when it was kept with that look for the current
-    // target, clears the target's depth and says whether it did: the drawer then draws the
-    // layer's depth again (its shapes alone, without pictures or colour: cheap, and a copy
-    // of every sample's depth would take a third of the layer's memory); Drop frees the
-    // copy. Keep says whether the layer was kept.
+    // paints the same picture frame after frame keeps a copy of the target, colour and
+    // depth of every sample, right after painting it, and puts it back instead of painting
+    // it again. The look is the drawer's fingerprint of everything the layer shows.
+    // Keep copies the scene target as the layer of that look; Restore copies the layer
+    // back into the scene target when it was kept with that look for the current target,
+    // and says whether it did; Drop frees the copy.
+    // Keep says whether the layer was kept.
     bool KeepSceneLayer(uint64_t look);
     bool RestoreSceneLayer(uint64_t look);
     void DropSceneLayer();
@@ -74,7 +72,7 @@ public:
 
 private:
     struct SceneLayer {
-        uint32_t framebuffer = 0, colour = 0;
+        uint32_t framebuffer = 0, colour = 0, depth = 0;
         uint64_t look = 0;
         uint64_t generation = 0;
         bool kept = false;

@@ -104,6 +104,7 @@ protected:
             tiles.DrawOnClearedScene();
         else
             tiles.Draw();
+        if (buried) DrawBuriedSheet();
         if (models) {
             units.Draw(0.016f);
         } else {
@@ -114,6 +115,24 @@ protected:
         glPopAttrib();
         renderer.DrawFinalPass();
         return ReadWindowPixels(kWidth, kHeight);
+    }
+
+    // A red sheet through the middle of every block, under their tops: the blocks' depth
+    // hides it but where a block is missing.
+    bool buried = false;
+    void DrawBuriedSheet() {
+        glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);
+        glDisable(GL_TEXTURE_2D);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_DEPTH_TEST);
+        glColor4f(1, 0, 0, 1);
+        const Vec3 a = tiles.TileCenter(0, 0), b = tiles.TileCenter(int(level.width) - 1, int(level.height) - 1);
+        const float y = a.y - 0.25f;
+        glBegin(GL_QUADS);
+        glVertex3f(a.x - 0.5f, y, a.z - 0.5f), glVertex3f(a.x - 0.5f, y, b.z + 0.5f);
+        glVertex3f(b.x + 0.5f, y, b.z + 0.5f), glVertex3f(b.x + 0.5f, y, a.z - 0.5f);
+        glEnd();
+        glPopAttrib();
     }
 
     void Save(const Picture& picture, const char* name) {
@@ -212,6 +231,9 @@ TEST_F(BoardRenderTest, TheKeptBoardShowsWhatDrawingItShows) {
         tiles.GetTile(5, 5)->tileKind = tiles.tileSet["TileDiamond"].get();
         tiles.GetTile(7, 2)->showBlock = false;
         expectSame("with cells changed");
+        buried = true;
+        expectSame("with a sheet the blocks hide, seen where one is missing");
+        buried = false;
         renderer.Rebuild();
         expectSame("after the render target was made again");
         tiles.ClearHighlights();

@@ -1,6 +1,7 @@
 // The match scene's cost: the 13 x 13 board and 20 skinned units, each posed from its own
 // animation every frame, drawn through the game's renderer (render target, shaders, final
-// pass) at 1024 x 768 with no frame cap. bench_board.sh sets it beside bench_board_reference.
+// pass) at 1024 x 768 with no frame cap. As in the match, the board is drawn once and kept
+// by the renderer, which puts it back every frame. bench_board.sh sets it beside bench_board_reference.
 // Run from the repository root under a display. The argument is the number of samples per
 // pixel of the scene (the game's [window] antialias); 0 or none draws without multisampling.
 #include <GL/glew.h>
@@ -94,15 +95,21 @@ int main(int argc, char** argv) {
     camera.SetYaw(PolarCam::kBoardYaw);
     camera.SetPitch(PolarCam::kBoardPitch);
 
+    // The board, like the match's, is kept by the renderer once drawn and put back each frame.
+    constexpr uint64_t kBoardLook = 1;
     Figures figures = Measure([&](int) {
         camera.Update(0.016f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        renderer.BeginScene();
+        renderer.BeginScene(false);
         glMatrixMode(GL_PROJECTION);
         glLoadMatrixf(camera.GetProjection());
         glMatrixMode(GL_MODELVIEW);
         glLoadMatrixf(camera.GetView());
-        DrawBoard(tiles.data(), int(tiles.size()));
+        if (!renderer.RestoreSceneLayer(kBoardLook)) {
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            DrawBoard(tiles.data(), int(tiles.size()));
+            renderer.KeepSceneLayer(kBoardLook);
+        }
         glColor4f(1, 1, 1, 1);
         skinned->Use();
         for (Unit& unit : units) {

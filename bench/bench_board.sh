@@ -3,8 +3,8 @@
 # root. Usage: bench/bench_board.sh BUILD_DIR [ROUNDS]. The programs take turns ROUNDS times
 # (default 3) and the best round of each counts, which keeps the comparison fair on a busy
 # machine. The board runs twice per round: without multisampling ("board") and with the
-# game's default of 4 samples per pixel ("board-aa4"). Goal: the board within 1.3 x the
-# reference's frame time.
+# game's default of 4 samples per pixel ("board-aa4"). Goals: the board within 1.1 x the
+# reference's frame time, and with multisampling within 1.1 x the board without it.
 set -eu
 build=${1:-build}
 rounds=${2:-3}
@@ -30,6 +30,8 @@ awk '$1 != "triangles" { wall = $3; cpu = $6; mem = $10
        for (s in best) printf "best %-9s wall %7.3f ms/frame   cpu %7.3f ms/frame   peak memory %6.1f MB\n", s, best[s], bestCpu[s], peak[s]
        if (best["reference"] > 0) {
          r = best["board"] / best["reference"]
-         printf "board / reference wall time: %.2f (goal <= 1.30) %s\n", r, (r <= 1.3 ? "met" : "NOT MET")
-         for (s in best) if (s ~ /^board-aa/)
-           printf "%s / reference wall time: %.2f (multisampling on; %.2f x the board without it)\n", s, best[s] / best["reference"], best[s] / best["board"] } }' "$out"
+         printf "board + 20 units / cube reference, wall: %.2f (goal at most 1.10) %s\n", r, (r <= 1.1 ? "met" : "NOT MET")
+         for (s in best) if (s ~ /^board-aa/) {
+           m = best[s] / best["board"]
+           printf "%s / reference wall time: %.2f\n", s, best[s] / best["reference"]
+           printf "board with %s multisampling / without, wall: %.2f (goal at most 1.10) %s\n", substr(s, 9) "x", m, (m <= 1.1 ? "met" : "NOT MET") } } }' "$out"

@@ -1,13 +1,19 @@
 // A local match scene through the engine's own frame loop: the match level with the tile
 // set, every starting unit and eight summoned ones (some walking, one highlighted area, the
-// cursor on the board), the match layout with the turn-order strip, health bars, action
-// marbles, a profile panel and the units' status widgets. Seeded, so every run shows the
-// same scene. bench_match.sh runs it beside bench_board_reference.
+// cursor on the board), the match's effects loaded as the match loads them with the marker
+// under the current unit running, the match layout with the turn-order strip, health bars,
+// action marbles, a profile panel and the units' status widgets. Seeded, so every run shows
+// the same scene. bench_match.sh runs it beside bench_board_reference and ref_quad.
 //
 //   bench_match uncapped   frame cap lifted: milliseconds per frame, wall and CPU
 //   bench_match capped     cap at 60: frames per second, 99th-percentile frame interval
+//   bench_match passes     frame cap lifted, the GL finished after every pass: the time of
+//                          each pass (the 3D target, tiles, units, effects, final pass, HUD)
+//   bench_match picture    a fixed frame time, so that BENCH_MATCH_SCREENSHOT is the same
+//                          picture in every run (to compare pictures across changes)
 //
-// Both print the peak resident memory. Run from the repository root under a display.
+// All print what is resident after start-up, once the scene is loaded and after its first
+// frame, and the peak resident memory. Run from the repository root under a display.
 #include <SDL.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -16,15 +22,21 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
+#include <GL/glew.h>
+
+#include <map>
+
 #include "CreatableClassCreators.h"
 #include "Engine/Config.h"
 #include "Engine/Engine.h"
+#include "Engine/FramePresenter.h"
 #include "Engine/GameState.h"
+#include "Graphics/AnimatedTextureManager.h"
+#include "Graphics/SpriteEffectManager.h"
 #include "GameObjects/GameObjectManager.h"
 #include "Graphics/DrawObserver.h"
 #include "Graphics/PolarCam.h"
@@ -91,6 +103,7 @@ public:
         BuildHud();
         tiles.HighlightTiles(ReachOf(walkers.empty() ? TileCoord{6, 6} : units.TileOf(*walkers[0]), 3), 0, 0, 1, 0.5f);
         tiles.AddRangeOutline(2, 6, 6, 1, 1, 0, 1);
+        LoadEffects();
         AddDrawObserver(this);
     }
 
@@ -115,17 +128,36 @@ public:
 
     void exit() override {
         RemoveDrawObserver(this);
+        engine.animatedTextures->SetCamera(nullptr);
+        engine.animatedTextures->Clear();
+        engine.spriteEffects->SetCamera(nullptr);
+        engine.spriteEffects->Clear();
         units.Clear();
         tiles.ClearTiles();
         UI::ClearUserInterface();
     }
 
+    // As the match draws its board.
     void Draw() override {
-        tiles.Draw();
+        tiles.DrawOnClearedScene();
+        MarkFramePass("tiles");
         units.Draw();
+        MarkFramePass("units");
     }
+    bool ClearsScene() const override { return true; }
 
 private:
+    // As the match does when it starts; the marker under the unit whose turn it is runs.
+    void LoadEffects() {
+        engine.animatedTextures->Clear();
+        engine.animatedTextures->Load();
+        engine.animatedTextures->SetCamera(&camera);
+        engine.spriteEffects->Clear();
+        engine.spriteEffects->CreateProjectiles();
+        engine.spriteEffects->SetCamera(&camera);
+        if (RunePawn* general = units.General(1)) engine.animatedTextures->Play("CurrentPlayer", 0, general->position, 0.5f);
+    }
+
     void Summon() {
         static const char* const kClasses[] = {"RuneWarrior", "RuneMage", "RuneDragon",
                                                "RuneKnight",  "RuneSorcerer", "RuneNovaDragon"};
@@ -231,6 +263,16 @@ void RegisterClasses() {
     GameObjectManager::Register("BenchMatchScene", &scene);
 }
 
+// Resident now, from /proc: what start-up, loading the scene and its first frame each add.
+double ResidentMegabytes() {
+    long pages = 0, resident = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(statm);
+    }
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
 double PeakMegabytes() {
     rusage usage;
     getrusage(RUSAGE_SELF, &usage);
@@ -259,11 +301,72 @@ void MeasureCapped() {
     std::fflush(stdout);
 }
 
+// Per-pass times: the GL is finished at every mark, and the time since the previous mark
+// goes to the pass that ended.
+struct PassTimes {
+    using Clock = std::chrono::steady_clock;
+    std::map<std::string, double> wall, cpu;  // milliseconds over the measured frames
+    std::vector<std::string> order;           // first-seen order of the passes
+    Clock::time_point last;
+    double lastCpu = 0;
+    bool measuring = false;
+
+    void Mark(const char* pass) {
+        glFinish();
+        const Clock::time_point now = Clock::now();
+        const double nowCpu = BenchBoard::CpuSeconds();
+        if (measuring) {
+            if (!wall.count(pass)) order.push_back(pass);
+            wall[pass] += std::chrono::duration<double, std::milli>(now - last).count();
+            cpu[pass] += (nowCpu - lastCpu) * 1000.0;
+        }
+        last = now;
+        lastCpu = nowCpu;
+    }
+};
+PassTimes passTimes;
+
+void MeasurePasses() {
+    framePassProbe = [](const char* pass) { passTimes.Mark(pass); };
+    for (int f = 0; f < BenchBoard::kWarmupFrames; ++f) EngineRunFrame();
+    passTimes.measuring = true;
+    for (int f = 0; f < BenchBoard::kMeasuredFrames; ++f) {
+        passTimes.Mark("before the frame");
+        EngineRunFrame();
+        passTimes.Mark("swap and the rest");
+    }
+    framePassProbe = nullptr;
+    double wallSum = 0, cpuSum = 0;
+    for (const std::string& pass : passTimes.order) {
+        if (pass == "before the frame") continue;
+        const double wall = passTimes.wall[pass] / BenchBoard::kMeasuredFrames;
+        const double cpu = passTimes.cpu[pass] / BenchBoard::kMeasuredFrames;
+        wallSum += wall;
+        cpuSum += cpu;
+        std::printf("pass       %-18s wall %7.3f ms/frame   cpu %7.3f ms/frame\n", pass.c_str(), wall, cpu);
+    }
+    std::printf("pass       %-18s wall %7.3f ms/frame   cpu %7.3f ms/frame   peak memory %6.1f MB\n", "all, finished",
+                wallSum, cpuSum, PeakMegabytes());
+    std::fflush(stdout);
+}
+
+// A fixed frame time instead of the clock's: every run poses and places the same.
+void RunFixedFrames(int frames) {
+    for (int f = 0; f < frames; ++f) {
+        engine.deltaTime = 1.0 / 60.0;
+        EngineRunFrame();
+    }
+    std::printf("picture    %d frames   peak memory %6.1f MB\n", frames, PeakMegabytes());
+    std::fflush(stdout);
+}
+
 }  // namespace
 
-// Usage: bench_match [capped|uncapped] [WIDTH HEIGHT]; the window is 1024 x 768 unless told.
+// Usage: bench_match [uncapped|capped|passes|picture] [WIDTH HEIGHT]; the window is
+// 1024 x 768 unless told.
 int main(int argc, char** argv) {
-    const bool capped = argc > 1 && std::strcmp(argv[1], "capped") == 0;
+    const std::string mode = argc > 1 ? argv[1] : "uncapped";
+    const bool capped = mode == "capped";
     const int width = argc > 3 ? std::atoi(argv[2]) : 1024, height = argc > 3 ? std::atoi(argv[3]) : 768;
     RegisterClasses();
     if (!EngineInit()) {
@@ -280,13 +383,24 @@ int main(int argc, char** argv) {
     renderer.ResizeTarget();
     engine.windowSettings.frameRate = capped ? 60 : 0;
     engine.windowSettings.framePeriod = capped ? 1.0f / 60.0f : 0.0f;
+    const double startedMb = ResidentMegabytes();
     SetState("BenchMatchScene");
-    if (capped) {
+    const double loadedMb = ResidentMegabytes();
+    engine.deltaTime = 1.0 / 60.0;  // the picture mode's frames all take the fixed time
+    EngineRunFrame();
+    std::printf("memory     resident after start-up %6.1f MB, the scene loaded %6.1f MB, its first frame %6.1f MB\n",
+                startedMb, loadedMb, ResidentMegabytes());
+    std::fflush(stdout);
+    if (capped)
         MeasureCapped();
-    } else {
+    else if (mode == "passes")
+        MeasurePasses();
+    else if (mode == "picture")
+        RunFixedFrames(BenchBoard::kWarmupFrames + 90);
+    else
         BenchBoard::Print("match", BenchBoard::Measure([](int) { EngineRunFrame(); }));
-    }
     if (const char* shot = std::getenv("BENCH_MATCH_SCREENSHOT")) {
+        if (mode == "picture") engine.deltaTime = 1.0 / 60.0;
         EngineRunFrame();
         WritePng(shot, ReadWindowPixels(width, height), width, height);
     }

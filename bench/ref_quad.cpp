@@ -1,8 +1,14 @@
-// The frame-loop reference: clears and draws one textured 1024 x 768 quad per frame at
-// 60 frames per second, paced by sleeping. Ends on SIGTERM.
+// The frame-loop reference: clears and draws one textured quad over the whole window (1024 x
+// 768 unless told) per frame at 60 frames per second, paced by sleeping. Ends on SIGTERM; or,
+// given a number of frames, after 30 frames to settle and that many more, printing its frames
+// per second and the 99th-percentile interval between frame ends (the pacing the match is
+// held to). Usage: ref_quad [FRAMES [WIDTH HEIGHT]].
 #include <GL/gl.h>
 #include <SDL.h>
+#include <algorithm>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <vector>
 
@@ -21,11 +27,27 @@ static void SleepUntil(double t) {
     nanosleep(&ts, nullptr);
 }
 
-int main(int, char**) {
+static void PrintPacing(const std::vector<double>& frameEnds) {
+    std::vector<double> intervals;
+    for (size_t i = 1; i < frameEnds.size(); ++i) intervals.push_back((frameEnds[i] - frameEnds[i - 1]) * 1000.0);
+    if (intervals.empty()) return;
+    const double seconds = frameEnds.back() - frameEnds.front();
+    std::sort(intervals.begin(), intervals.end());
+    const double p99 = intervals[size_t(double(intervals.size()) * 0.99) - 1];
+    std::printf("quad60     %7.2f fps   p99 interval %6.2f ms\n", double(intervals.size()) / seconds, p99);
+    std::fflush(stdout);
+}
+
+int main(int argc, char** argv) {
+    const long measured = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 0;
+    const int width = argc > 3 ? std::atoi(argv[2]) : 1024, height = argc > 3 ? std::atoi(argv[3]) : 768;
+    constexpr long kSettleFrames = 30;
+    std::vector<double> frameEnds;
+    long frame = 0;
     std::signal(SIGTERM, [](int) { stop = 1; });
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
     SDL_WM_SetCaption("Reference", "Reference");
-    if (!SDL_SetVideoMode(1024, 768, 0, SDL_OPENGL)) return 1;
+    if (!SDL_SetVideoMode(width, height, 0, SDL_OPENGL)) return 1;
     std::vector<unsigned char> pixels(256 * 256 * 4);
     for (int y = 0; y < 256; ++y)
         for (int x = 0; x < 256; ++x) {
@@ -43,7 +65,7 @@ int main(int, char**) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 256, 256, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     glEnable(GL_TEXTURE_2D);
     glMatrixMode(GL_PROJECTION);
-    glOrtho(0, 1024, 768, 0, -1, 1);
+    glOrtho(0, width, height, 0, -1, 1);
     const double period = 1.0 / 60.0;
     double next = Now() + period;
     while (!stop) {
@@ -53,15 +75,20 @@ int main(int, char**) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glBegin(GL_QUADS);
         glTexCoord2f(0, 0); glVertex2f(0, 0);
-        glTexCoord2f(1, 0); glVertex2f(1024, 0);
-        glTexCoord2f(1, 1); glVertex2f(1024, 768);
-        glTexCoord2f(0, 1); glVertex2f(0, 768);
+        glTexCoord2f(1, 0); glVertex2f(float(width), 0);
+        glTexCoord2f(1, 1); glVertex2f(float(width), float(height));
+        glTexCoord2f(0, 1); glVertex2f(0, float(height));
         glEnd();
         SDL_GL_SwapBuffers();
         SleepUntil(next);
         next += period;
         if (next < Now()) next = Now() + period;
+        if (measured > 0 && ++frame > kSettleFrames) {
+            frameEnds.push_back(Now());
+            if (long(frameEnds.size()) > measured) break;
+        }
     }
+    PrintPacing(frameEnds);
     SDL_Quit();
     return 0;
 }

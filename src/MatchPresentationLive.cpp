@@ -42,9 +42,7 @@ public:
         units.AttachConditionLayer();
     }
     void DrawBoard(TileDrawer& tiles, UnitDrawer& units) override {
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        tiles.Draw();
+        tiles.DrawOnClearedScene();
         units.Draw();
     }
 
@@ -74,14 +72,19 @@ public:
         if (document.LoadFile(listFile.c_str()) != tinyxml2::XML_SUCCESS) return 0;
         const tinyxml2::XMLElement* top = document.FirstChildElement("sound");
         for (const tinyxml2::XMLElement* item = top ? top->FirstChildElement() : nullptr;
-             item != nullptr && sounds.size() < kMaxSounds; item = item->NextSiblingElement()) {
+             item != nullptr && soundFiles.size() < kMaxSounds; item = item->NextSiblingElement()) {
             const char* file = item->GetText();
-            sounds.push_back(CreateSound(SoundPath(file ? file : "")));
+            soundFiles.push_back(SoundPath(file ? file : ""));
         }
-        return int(sounds.size());
+        sounds.assign(soundFiles.size(), nullptr);
+        return int(soundFiles.size());
     }
+    // A sound is decoded when it first plays: most matches use a few of the 32.
     void PlaySound(int number) override {
-        if (number >= 0 && size_t(number) < sounds.size() && sounds[size_t(number)]) Play(sounds[size_t(number)]);
+        if (number < 0 || size_t(number) >= soundFiles.size()) return;
+        Sound*& sound = sounds[size_t(number)];
+        if (sound == nullptr) sound = CreateSound(soundFiles[size_t(number)]);
+        if (sound) Play(sound);
     }
     void PlayTick() override { interfaceSounds.Hover(); }
     void StopAllAudio() override {
@@ -154,11 +157,13 @@ private:
             DestroySound(sound);
         }
         sounds.clear();
+        soundFiles.clear();
         interfaceSounds.Free();
     }
 
     Music* tracks[3] = {nullptr, nullptr, nullptr};
-    std::vector<Sound*> sounds;
+    std::vector<std::string> soundFiles;  // the list's files, by number
+    std::vector<Sound*> sounds;           // each made when it first plays
     MenuSounds interfaceSounds;
     // Below the red army's panel, left of the board's far corner (800 x 600 canvas units,
     // y growing upwards; the lines run downwards from there).

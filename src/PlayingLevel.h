@@ -63,6 +63,8 @@ public:
     void update(float dt) override;
     void exit() override;
     void Draw() override;
+    // The board's drawing starts by clearing the scene.
+    bool ClearsScene() const override { return tileDrawer && unitDrawer; }
     void OnButtonClick(UIButton* button) override;
 
     // Tests replace the live presentation before enter.

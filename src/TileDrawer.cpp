@@ -31,7 +31,10 @@ void TileDrawer::IdleState::exit(TileDrawer* drawer) { drawer->cursorColumn = dr
 
 TileDrawer::TileDrawer() : stateMachine(this) { stateMachine.ChangeState(&idleState); }
 
-TileDrawer::~TileDrawer() { ClearTiles(); }
+TileDrawer::~TileDrawer() {
+    ClearTiles();
+    if (keptBase) renderer.DropSceneLayer();
+}
 
 namespace {
 
@@ -91,6 +94,7 @@ bool TileDrawer::ReadTileSet(const tinyxml2::XMLDocument& document, bool parsed,
         return false;
     }
     tileSet.clear();
+    ++tileSetGeneration;
     for (; element != nullptr; element = element->NextSiblingElement("tile")) {
         auto entry = std::make_unique<TileSetEntry>();
         std::string name;
@@ -100,7 +104,8 @@ bool TileDrawer::ReadTileSet(const tinyxml2::XMLDocument& document, bool parsed,
     const tinyxml2::XMLElement* backgroundElement = document.FirstChildElement("background");
     if (backgroundElement != nullptr)
         if (const char* src = backgroundElement->Attribute("src")) background = LoadTexture(src);
-    arrowTexture = LoadTexture("test_direction.png");
+    // The arrow shows only when a state asks for it: its picture goes to the GL then.
+    arrowTexture = TextureManager::GetOnFirstUse(TexturePath("test_direction.png"));
     return true;
 }
 
@@ -376,8 +381,17 @@ void TileDrawer::DrawBlocks() {
     glEnable(GL_CULL_FACE);
     glEnable(GL_TEXTURE_2D);
     LoadCameraMatrices();
-    for (const TileInstance* tile : tiles)
-        if (tile->showBlock) DrawBlock(*tile);
+    // The software renderer holds on to every change of texture or offset (some 20 KB
+    // each, three a block) until what was drawn with it is rasterized: the board goes in
+    // parts, each finished before the next, so that they never pile up. It is drawn again
+    // only when it changes (see DrawOnClearedScene).
+    constexpr int kBlocksPerPart = 16;
+    int drawn = 0;
+    for (const TileInstance* tile : tiles) {
+        if (!tile->showBlock) continue;
+        DrawBlock(*tile);
+        if (++drawn % kBlocksPerPart == 0) glFinish();
+    }
 }
 
 void TileDrawer::DrawHighlights() {
@@ -445,16 +459,119 @@ void TileDrawer::DrawOutlines() {
     glDisable(GL_POLYGON_OFFSET_LINE);
 }
 
+namespace {
+
+// FNV-1a over the bytes of each field.
+struct LookPrint {
+    void Add(const void* data, size_t size) {
+        const unsigned char* bytes = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < size; ++i) value = (value ^ bytes[i]) * 0x100000001B3ull;
+    }
+    template <class T>
+    void Add(const T& field) {
+        Add(&field, sizeof field);
+    }
+    uint64_t value = 0xCBF29CE484222325ull;
+};
+
+}  // namespace
+
+uint64_t TileDrawer::BaseLook() const {
+    LookPrint print;
+    print.Add(this);
+    print.Add(tileSetGeneration);
+    print.Add(renderer.targetGeneration);
+    const float size[3] = {renderer.width, renderer.height, float(renderer.samples)};
+    print.Add(size);
+    if (camera != nullptr) {
+        print.Add(camera->GetProjection(), 16 * sizeof(float));
+        print.Add(camera->GetView(), 16 * sizeof(float));
+    }
+    print.Add(background);
+    for (const TileInstance* tile : tiles) {
+        print.Add(tile->tileKind);
+        if (tile->tileKind) {
+            print.Add(tile->tileKind->face);
+            print.Add(tile->tileKind->sticker);
+            print.Add(tile->tileKind->side);
+        }
+        print.Add(tile->showBlock);
+        const float position[3] = {tile->position.x, tile->position.y, tile->position.z};
+        print.Add(position);
+    }
+    // Never the "nothing kept yet" value.
+    return print.value == 0 ? 1 : print.value;
+}
+
+void TileDrawer::DrawOnClearedScene() {
+    glClearColor(0, 0, 0, 1);
+    if (camera == nullptr || !Bedrock::HasGLContext()) {
+        if (Bedrock::HasGLContext()) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        Draw();
+        return;
+    }
+    const uint64_t look = BaseLook();
+    if (renderer.RestoreSceneLayer(look)) {
+        SetStateAfterBase();
+    } else {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        DrawBase();
+        KeepBase(look);
+    }
+    DrawOverlay();
+    stateMachine.Update();
+}
+
+// What drawing the base leaves for the overlay (and the units drawn after the board).
+void TileDrawer::SetStateAfterBase() {
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1, 1);
+    glColor4f(1, 1, 1, 1);
+    LoadCameraMatrices();
+}
+
+// The base stays in the renderer's layer; its pictures are needed again only to draw it
+// again, so they leave the GL until then (and come back from their files). They go before
+// the layer is made, so that both never take memory at once.
+void TileDrawer::KeepBase(uint64_t look) {
+    if (!keepingBase || !renderer.CanKeepSceneLayer()) return;
+    glFinish();  // the blocks are rasterized: nothing uses their textures any more
+    auto release = [](Texture* texture) {
+        if (texture != nullptr) texture->UploadOnNextUse();
+    };
+    release(background);
+    for (const auto& [name, entry] : tileSet) {
+        release(entry->face);
+        release(entry->sticker);
+        release(entry->side);
+    }
+    // A layer that cannot be made leaves the textures to be drawn from every frame.
+    keepingBase = renderer.KeepSceneLayer(look);
+    keptBase = keptBase || keepingBase;
+}
+
+void TileDrawer::DrawBase() {
+    DrawBackground();
+    DrawBlocks();
+}
+
+void TileDrawer::DrawOverlay() {
+    DrawHighlights();
+    DrawCursor();
+    DrawArrow();
+    DrawOutlines();
+    glColor4f(1, 1, 1, 1);
+    glEnable(GL_DEPTH_TEST);
+}
+
 void TileDrawer::Draw() {
     if (camera != nullptr && Bedrock::HasGLContext()) {
-        DrawBackground();
-        DrawBlocks();
-        DrawHighlights();
-        DrawCursor();
-        DrawArrow();
-        DrawOutlines();
-        glColor4f(1, 1, 1, 1);
-        glEnable(GL_DEPTH_TEST);
+        DrawBase();
+        DrawOverlay();
     }
     stateMachine.Update();
 }

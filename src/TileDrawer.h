@@ -134,6 +134,13 @@ public:
     // Draws the whole board into the current 3D scene, then picks the cell under the mouse.
     // Without a GL context only the picking runs.
     void Draw();
+    // Clears the scene (colour and depth) and draws the board, what a match frame starts
+    // with. The base of the board (the background and the blocks) is kept by the renderer
+    // once drawn and put back from there while it looks the same; the overlay (highlights,
+    // cursor, arrow, outlines) is drawn on it every frame; then the picking runs.
+    void DrawOnClearedScene();
+    // A fingerprint of everything the base shows, for the picture the renderer keeps.
+    uint64_t BaseLook() const;
 
     std::map<std::string, std::unique_ptr<TileSetEntry>> tileSet;
     std::vector<TileInstance*> tiles;  // index column + width * row
@@ -156,6 +163,10 @@ public:
 
 private:
     bool ReadTileSet(const tinyxml2::XMLDocument& document, bool parsed, const std::string& path);
+    void DrawBase();
+    void DrawOverlay();
+    void SetStateAfterBase();
+    void KeepBase(uint64_t look);
     void DrawBackground();
     void DrawBlocks();
     void DrawBlock(const TileInstance& tile);
@@ -166,4 +177,7 @@ private:
     void LoadCameraMatrices();
 
     bool hoveringEnabled = true;
+    uint64_t tileSetGeneration = 0;  // counts the tile sets read
+    bool keepingBase = true;         // false once the renderer could not keep it
+    bool keptBase = false;
 };

@@ -455,7 +455,9 @@ void UnitDrawer::DrawShadows() {
 UnitDrawer::ClassLook& UnitDrawer::LookFor(const std::string& className) {
     for (ClassLook& look : looks)
         if (look.className == className) return look;
-    looks.push_back(ClassLook{className, true, nullptr, {nullptr, nullptr}, false});
+    ClassLook look;
+    look.className = className;
+    looks.push_back(look);
     return looks.back();
 }
 
@@ -464,15 +466,22 @@ void UnitDrawer::ResolveLook(ClassLook& look) {
     look.resolved = true;
     const ClassTraits* traits = TraitsOf(look.className);
     if (traits == nullptr) return;
-    const UnitDefinition& def = traits->definition();
     look.skinned = traits->skinned;
+    const UnitDefinition& def = traits->definition();
     if (!def.mesh.empty()) look.mesh = MeshManager::Get(MeshPath(def.mesh));
-    if (!def.texture.empty()) {
-        look.textures[0] = look.textures[1] = TextureManager::Get(TexturePath(def.texture));
-        return;
-    }
-    if (!def.team1Texture.empty()) look.textures[0] = TextureManager::Get(TexturePath(def.team1Texture));
-    if (!def.team2Texture.empty()) look.textures[1] = TextureManager::Get(TexturePath(def.team2Texture));
+}
+
+// A side's picture loads when the first unit of that side is drawn.
+Texture* UnitDrawer::TeamTexture(ClassLook& look, int team) {
+    Texture*& texture = look.textures[team - 1];
+    if (texture != nullptr || look.textureTried[team - 1]) return texture;
+    look.textureTried[team - 1] = true;
+    const ClassTraits* traits = TraitsOf(look.className);
+    if (traits == nullptr) return nullptr;
+    const UnitDefinition& def = traits->definition();
+    const std::string& file = !def.texture.empty() ? def.texture : team == 1 ? def.team1Texture : def.team2Texture;
+    if (!file.empty()) texture = TextureManager::Get(TexturePath(file));
+    return texture;
 }
 
 const std::vector<RunePawn*>* UnitDrawer::DrawList(const std::string& className, int team) const {
@@ -496,9 +505,6 @@ void UnitDrawer::DrawClass(ClassLook& look, GProgram& program) {
     MeshAttributeBinding binding = look.mesh->BindAttributes(program);
     const int diffuse = program.GetUniformLocation("diffuse");
     for (int team = 1; team <= (shared ? 1 : 2); ++team) {
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, look.textures[team - 1] ? look.textures[team - 1]->GetGLTexture() : 0);
-        glUniform1i(diffuse, 0);
         std::vector<RunePawn*> generalList;
         const std::vector<RunePawn*>* list = nullptr;
         if (isGeneral) {
@@ -507,7 +513,11 @@ void UnitDrawer::DrawClass(ClassLook& look, GProgram& program) {
         } else {
             list = DrawList(look.className, team);
         }
-        if (list == nullptr) continue;
+        if (list == nullptr || list->empty()) continue;
+        Texture* texture = TeamTexture(look, team);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, texture ? texture->GetGLTexture() : 0);
+        glUniform1i(diffuse, 0);
         for (RunePawn* pawn : *list) {
             if (!pawn->visible) continue;
             if (look.skinned && look.mesh->IsSkinned()) {

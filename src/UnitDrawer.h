@@ -54,6 +54,7 @@ public:
         bool skinned = true;
         Mesh* mesh = nullptr;
         Texture* textures[2] = {nullptr, nullptr};  // team 1, team 2 (the ice block: both the same)
+        bool textureTried[2] = {false, false};      // loaded, or found missing, at first use
         bool resolved = false;
     };
 
@@ -153,6 +154,7 @@ private:
     void RemoveCondition(RunePawn* pawn);
     ClassLook& LookFor(const std::string& className);
     void ResolveLook(ClassLook& look);
+    Texture* TeamTexture(ClassLook& look, int team);
     const AnimationSet& PrototypeFor(const std::string& animationSetFile);
     void DrawClass(ClassLook& look, GProgram& program);
     bool HasPawnsOf(const std::string& className) const;

@@ -8,10 +8,12 @@
 #include "Graphics/DrawObserver.h"
 #include "Graphics/Renderer.h"
 #include "Graphics/SpriteEffectManager.h"
+#include "UI/InterfaceLayer.h"
 #include "UI/InterfaceLook.h"
 #include "UI/UIRoot.h"
 
 FramePresenter framePresenter;
+FramePassProbe framePassProbe = nullptr;
 
 namespace {
 
@@ -21,9 +23,13 @@ bool repaintRequested = true;
 bool interfaceOnScreen = false;
 uint64_t lookOnScreen = 0;
 
+bool FirstObserverClearsScene() { return !drawObservers.empty() && drawObservers.front()->ClearsScene(); }
+
 void DrawScene() {
-    renderer.BeginScene();
+    renderer.BeginScene(!FirstObserverClearsScene());
+    MarkFramePass("3D target");
     for (Bedrock::DrawObserver* observer : drawObservers) observer->Draw();
+    MarkFramePass("scene");
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     if (engine.animatedTextures) engine.animatedTextures->Draw();
@@ -32,13 +38,21 @@ void DrawScene() {
     if (glBindFramebuffer) glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glPopAttrib();
     glFlush();
+    MarkFramePass("effects");
     renderer.DrawFinalPass();
+    MarkFramePass("final pass");
 }
 
 void PresentWithScene() {
     DrawScene();
     if (glUseProgram) glUseProgram(0);
-    UI::UpdateAndDrawUserInterface();
+    if (framePresenter.fullComposition) {
+        UI::UpdateAndDrawUserInterface();
+    } else {
+        UI::UpdateUserInterface();
+        if (!UI::DrawInterfaceLayer()) UI::DrawUserInterface();
+    }
+    MarkFramePass("HUD");
     interfaceOnScreen = false;
 }
 
@@ -76,6 +90,7 @@ bool SceneWouldDraw() {
 }
 
 bool PresentFrame() {
+    MarkFramePass("update");
     UI::drawShortcuts = !framePresenter.fullComposition;
     const bool scene = framePresenter.fullComposition || SceneWouldDraw();
     bool drawn = true;

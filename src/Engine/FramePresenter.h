@@ -8,7 +8,8 @@
 // the interface straight onto the cleared window. A front-end picture that has not changed
 // since it was last shown is not drawn again (and the buffers are not swapped).
 struct FramePresenter {
-    // Test switch: every frame takes the full path and draws every view the plain way.
+    // Test switch: every frame takes the full path and draws every view the plain way (not
+    // through the interface's kept picture).
     bool fullComposition = false;
 
     // Counters for tests and benchmarks.
@@ -29,3 +30,12 @@ bool SceneWouldDraw();
 // Runs the drawing steps of the frame (scene, effects, final pass, interface); returns
 // whether anything was drawn, that is whether the frame must be swapped.
 bool PresentFrame();
+
+// Benchmarks time the passes of a frame: when a probe is set, every pass ends with a call
+// naming it ("update" before the drawing, "3D target", "scene", "effects", "final pass",
+// "HUD"; a scene may mark its own parts in between). Unset, marking costs one test.
+using FramePassProbe = void (*)(const char* pass);
+extern FramePassProbe framePassProbe;
+inline void MarkFramePass(const char* pass) {
+    if (framePassProbe) framePassProbe(pass);
+}

@@ -15,7 +15,7 @@ void Buffer<T>::Release() {
 template <class T>
 bool Buffer<T>::Upload() {
     if (glName != 0) return true;
-    if (byteSize == 0 || !Bedrock::HasGLContext()) return false;
+    if (byteSize == 0 || data.size() != byteSize || !Bedrock::HasGLContext()) return false;
     const GLenum target = T::kTarget;
     glGenBuffers(1, &glName);
     glBindBuffer(target, glName);
@@ -28,7 +28,21 @@ bool Buffer<T>::Upload() {
         glBufferSubData(target, 0, GLsizeiptr(byteSize), data.data());
     }
     glBindBuffer(target, 0);
+    if (!keepCopy) std::vector<uint8_t>().swap(data);
     return true;
+}
+
+template <class T>
+std::vector<uint8_t> Buffer<T>::Contents() const {
+    if (!data.empty()) return data;
+    std::vector<uint8_t> contents;
+    if (glName == 0 || byteSize == 0 || !Bedrock::HasGLContext()) return contents;
+    contents.resize(byteSize);
+    const GLenum target = T::kTarget;
+    glBindBuffer(target, glName);
+    glGetBufferSubData(target, 0, GLsizeiptr(byteSize), contents.data());
+    glBindBuffer(target, 0);
+    return contents;
 }
 
 template class Buffer<VertexBuffer>;

@@ -10,6 +10,9 @@ public:
     // Whether Draw would change a pixel this frame. When no observer would and no effect is
     // alive, the frame leaves out the off-screen target and the final pass.
     virtual bool DrawsThisFrame() const { return true; }
+    // Whether Draw starts by covering the whole scene (clearing it, or putting back a kept
+    // picture of it): when the first observer does, the frame does not clear it before.
+    virtual bool ClearsScene() const { return false; }
     virtual ~DrawObserver() = default;
 };
 

@@ -11,7 +11,8 @@ Material::Material() { BEDROCK_SET_CLASS(Material); }
 
 void Material::Setup(const std::string& vertexPath, const std::string& pixelPath, const std::string& texturePath) {
     textures.clear();
-    textures.push_back(TextureManager::Get(texturePath));
+    // An effect's sheet is uploaded when the effect first plays.
+    textures.push_back(TextureManager::GetOnFirstUse(texturePath));
     program = ShaderManager::Get(vertexPath, pixelPath);
 }
 

@@ -13,7 +13,8 @@ public:
     BEDROCK_DECLARE_CLASS()
     Material();
 
-    // Textures: just the one from the texture path; program: from the two shader paths.
+    // Textures: just the one from the texture path, uploaded when first bound; program:
+    // from the two shader paths.
     void Setup(const std::string& vertexPath, const std::string& pixelPath, const std::string& texturePath);
     // Binds texture i to unit GL_TEXTURE0 + i, in list order.
     void Bind();

@@ -273,12 +273,13 @@ bool Mesh::Load(const std::string& path) {
     std::vector<uint8_t> bytes;
     if (!ReadWholeFile(path, bytes)) {
         std::fprintf(stderr, "%s Unable to read mesh file.\n", path.c_str());
-        Adopt(MeshData());
+        Adopt(MeshData(), false);
         return false;
     }
     MeshData data;
     bool ok = ParseMeshFile(bytes.data(), bytes.size(), path, data);
-    Adopt(std::move(data));
+    std::vector<uint8_t>().swap(bytes);
+    Adopt(std::move(data), false);
     CreateBuffers();
     return ok;
 }
@@ -287,12 +288,12 @@ bool Mesh::LoadFromMemory(const uint8_t* data, size_t size, const std::string& p
     name = path;
     MeshData decoded;
     bool ok = ParseMeshFile(data, size, path, decoded, messages);
-    Adopt(std::move(decoded));
+    Adopt(std::move(decoded), true);
     CreateBuffers();
     return ok;
 }
 
-void Mesh::Adopt(MeshData&& data) {
+void Mesh::Adopt(MeshData&& data, bool keepCopies) {
     WeldIdenticalVertices(data);
     vertexType = data.vertexType;
     indexCount = data.indexCount;
@@ -303,6 +304,7 @@ void Mesh::Adopt(MeshData&& data) {
     const uint32_t stride = vertexType == MeshFormat::kSkinned ? kSkinnedStride : kStaticStride;
     indexBuffer = std::make_unique<IndexBuffer>(indexCount, 4u, std::move(data.indexBytes));
     vertexBuffer = std::make_unique<VertexBuffer>(vertexCount, stride, std::move(data.vertexBytes));
+    indexBuffer->keepCopy = vertexBuffer->keepCopy = keepCopies;
     bones = std::move(data.bones);
     animation.clear();
     animation.push_back(std::move(data.animation));
@@ -325,7 +327,14 @@ void Mesh::Reload() {
     // The old names belonged to the lost context: forget them and upload afresh.
     if (indexBuffer) indexBuffer->Forget();
     if (vertexBuffer) vertexBuffer->Forget();
-    if (indexBuffer && vertexBuffer) CreateBuffers();
+    if (!indexBuffer || !vertexBuffer) return;
+    const bool copiesGone = (indexBuffer->byteSize != 0 && !indexBuffer->HasCopy()) ||
+                            (vertexBuffer->byteSize != 0 && !vertexBuffer->HasCopy());
+    if (copiesGone) {
+        Load(name);
+        return;
+    }
+    CreateBuffers();
 }
 
 uint32_t Mesh::GetVertexBufferName() {

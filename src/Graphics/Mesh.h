@@ -88,13 +88,16 @@ public:
     ~Mesh() override;
 
     // Reads and decodes the file, then creates the GL buffers (when a context is current;
-    // otherwise on first use). Returns whether the file passed every check.
+    // otherwise on first use). The vertices and indices are not kept once in the GL.
+    // Returns whether the file passed every check.
     bool Load(const std::string& path);
-    // The same from bytes in memory (the path only names the mesh in messages).
+    // The same from bytes in memory (the path only names the mesh in messages); such a
+    // mesh keeps its vertices and indices, having no file to read them from again.
     bool LoadFromMemory(const uint8_t* data, size_t size, const std::string& path, std::FILE* messages = stderr);
     // Releases both GL buffers.
     void Unload() override;
-    // Creates both GL buffers again from the kept vertex and index data.
+    // Creates both GL buffers again: from the kept vertices and indices, or (once they
+    // have gone to the GL) from the file, read again.
     void Reload() override;
 
     // Pose for a time in seconds: currentFrame, poseMatrices and skinMatrices.
@@ -140,7 +143,7 @@ public:
     std::vector<Mat4> skinMatrices;
 
 private:
-    void Adopt(MeshData&& data);
+    void Adopt(MeshData&& data, bool keepCopies);
     void CreateBuffers();
     Mat4 LocalMatrix(uint32_t bone, uint16_t frame) const;
 };

@@ -110,12 +110,14 @@ struct Bounds {
 // Where the vertices are in the current pose, in model space (skinned on the processor).
 Bounds PosedBounds(const Mesh& mesh, const Mat4& model) {
     Bounds bounds;
-    const VertexBuffer* vertices = mesh.GetVertexBuffer();
-    if (vertices == nullptr) return bounds;
+    const VertexBuffer* buffer = mesh.GetVertexBuffer();
+    if (buffer == nullptr) return bounds;
+    const std::vector<uint8_t> vertices = buffer->Contents();
     const uint32_t stride = mesh.GetStride();
+    if (vertices.size() < size_t(mesh.GetVertexCount()) * stride) return bounds;
     const std::vector<Mat4>& skin = mesh.GetSkinMatrices();
     for (uint32_t v = 0; v < mesh.GetVertexCount(); ++v) {
-        const uint8_t* record = vertices->Data() + size_t(v) * stride;
+        const uint8_t* record = vertices.data() + size_t(v) * stride;
         Vec3 p;
         std::memcpy(&p, record, 12);
         if (mesh.IsSkinned()) {

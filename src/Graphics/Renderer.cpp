@@ -88,24 +88,34 @@ void Renderer::Init() {
     Log(LOG_GRAPHICS, "OpenGL Version: %s\r\n", version ? reinterpret_cast<const char*>(version) : "");
     Bedrock::EnsureImageLibrary();
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    CreateRenderTarget();
+    // The classes first: a multisampled target is read by a program the factory makes.
     RegisterGraphicsClasses();
+    CreateRenderTarget();
     finalProgram = ShaderManager::Get(ShaderPath("pass-thru.vtx"), ShaderPath("Final.frg"));
 }
 
 void Renderer::CreateRenderTarget() {
-    const GLsizei w = GLsizei(width), h = GLsizei(height);
+    ++targetGeneration;
     if (!HasFramebufferObjects()) {
         LogFramebufferStatus(GL_FRAMEBUFFER_UNSUPPORTED);
         return;
     }
+    const GLsizei w = GLsizei(width), h = GLsizei(height);
+    if (CreateMultisampleTarget(w, h)) return;
+    // Samples resolved into the colour texture keep their depth in the multisampled target.
+    CreateSingleSampleTarget(w, h, samples == 0);
+}
+
+void Renderer::CreateSingleSampleTarget(int w, int h, bool withDepth) {
     glGenTextures(1, &colorTexture);
     glGenFramebuffers(1, &framebuffer);
-    glGenRenderbuffers(1, &depthBuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, w, h);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthBuffer);
+    if (withDepth) {
+        glGenRenderbuffers(1, &depthBuffer);
+        glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthBuffer);
+    }
     glBindTexture(GL_TEXTURE_2D, colorTexture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
@@ -116,57 +126,90 @@ void Renderer::CreateRenderTarget() {
     LogFramebufferStatus(glCheckFramebufferStatus(GL_FRAMEBUFFER));
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glBindTexture(GL_TEXTURE_2D, 0);
-    CreateMultisampleTarget(w, h);
 }
 
-void Renderer::CreateMultisampleTarget(int w, int h) {
+namespace {
+
+bool MultisampledTexturesOffered() {
+    return glTexImage2DMultisample != nullptr && (GLEW_VERSION_3_2 || GLEW_ARB_texture_multisample);
+}
+
+}  // namespace
+
+// The colour samples go to a texture the final pass reads when the driver has them and
+// the program that averages them builds; else to a renderbuffer that is resolved.
+bool Renderer::AttachMultisampleColour(int asked, int w, int h) {
+    if (MultisampledTexturesOffered() && multisampleFinalProgram == nullptr)
+        multisampleFinalProgram =
+            ShaderManager::Get(ShaderPath("FinalMultisample.vtx"), ShaderPath("FinalMultisample.frg"));
+    const bool direct = !resolveSamples && MultisampledTexturesOffered() && multisampleFinalProgram != nullptr &&
+                        multisampleFinalProgram->GetProgram() != 0;
+    if (direct) {
+        glGenTextures(1, &multisampleColorTexture);
+        glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, multisampleColorTexture);
+        glTexImage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, asked, GL_RGBA8, w, h, GL_TRUE);
+        glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D_MULTISAMPLE,
+                               multisampleColorTexture, 0);
+    } else {
+        glGenRenderbuffers(1, &multisampleColorBuffer);
+        glBindRenderbuffer(GL_RENDERBUFFER, multisampleColorBuffer);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, asked, GL_RGBA8, w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, multisampleColorBuffer);
+    }
+    return direct;
+}
+
+bool Renderer::CreateMultisampleTarget(int w, int h) {
     samples = 0;
-    if (antialias <= 0) return;
+    if (antialias <= 0) return false;
     GLint most = 0;
     if (MultisamplingOffered()) glGetIntegerv(GL_MAX_SAMPLES, &most);
     if (most < 2) {
         Log(LOG_GRAPHICS, "Multisampling is not offered by the driver; edges are drawn without it.\r\n");
-        return;
+        return false;
     }
     const GLsizei asked = GLsizei(antialias < most ? antialias : most);
     glGenFramebuffers(1, &multisampleFramebuffer);
-    glGenRenderbuffers(1, &multisampleColorBuffer);
     glGenRenderbuffers(1, &multisampleDepthBuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, multisampleFramebuffer);
-    glBindRenderbuffer(GL_RENDERBUFFER, multisampleColorBuffer);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, asked, GL_RGBA8, w, h);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, multisampleColorBuffer);
-    GLint given = 0;
-    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_SAMPLES, &given);
+    const bool direct = AttachMultisampleColour(asked, w, h);
     glBindRenderbuffer(GL_RENDERBUFFER, multisampleDepthBuffer);
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, asked, GL_DEPTH_COMPONENT16, w, h);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, multisampleDepthBuffer);
+    GLint given = 0;
+    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_SAMPLES, &given);
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
     if (status != GL_FRAMEBUFFER_COMPLETE || given < 2) {
         Log(LOG_GRAPHICS, "Multisampling with %d samples is not offered by the driver; edges are drawn without it.\r\n",
             int(asked));
-        glDeleteFramebuffers(1, &multisampleFramebuffer);
-        glDeleteRenderbuffers(1, &multisampleColorBuffer);
-        glDeleteRenderbuffers(1, &multisampleDepthBuffer);
-        multisampleFramebuffer = multisampleColorBuffer = multisampleDepthBuffer = 0;
-        return;
+        DeleteMultisampleTarget();
+        return false;
     }
     samples = given;
+    if (direct) LogFramebufferStatus(status);
+    return direct;
+}
+
+void Renderer::DeleteMultisampleTarget() {
+    if (multisampleFramebuffer != 0) glDeleteFramebuffers(1, &multisampleFramebuffer);
+    if (multisampleColorBuffer != 0) glDeleteRenderbuffers(1, &multisampleColorBuffer);
+    if (multisampleColorTexture != 0) glDeleteTextures(1, &multisampleColorTexture);
+    if (multisampleDepthBuffer != 0) glDeleteRenderbuffers(1, &multisampleDepthBuffer);
+    multisampleFramebuffer = multisampleColorBuffer = multisampleColorTexture = multisampleDepthBuffer = 0;
+    samples = 0;
 }
 
 void Renderer::DeleteRenderTarget() {
     if (!Bedrock::HasGLContext()) return;
+    DropSceneLayer();
     if (framebuffer != 0 && glDeleteFramebuffers) glDeleteFramebuffers(1, &framebuffer);
     if (depthBuffer != 0 && glDeleteRenderbuffers) glDeleteRenderbuffers(1, &depthBuffer);
     if (colorTexture != 0) glDeleteTextures(1, &colorTexture);
     framebuffer = depthBuffer = colorTexture = 0;
-    if (multisampleFramebuffer != 0) glDeleteFramebuffers(1, &multisampleFramebuffer);
-    if (multisampleColorBuffer != 0) glDeleteRenderbuffers(1, &multisampleColorBuffer);
-    if (multisampleDepthBuffer != 0) glDeleteRenderbuffers(1, &multisampleDepthBuffer);
-    multisampleFramebuffer = multisampleColorBuffer = multisampleDepthBuffer = 0;
-    samples = 0;
+    DeleteMultisampleTarget();
 }
 
 void Renderer::Rebuild() {
@@ -191,38 +234,43 @@ void Renderer::Rebuild() {
 void Renderer::ResizeTarget() {
     DeleteRenderTarget();
     CreateRenderTarget();
+    // A context keeps the viewport it was given for the window's first size: what draws
+    // straight into the window (the final pass, text) needs the new one.
+    if (Bedrock::HasGLContext()) glViewport(0, 0, GLsizei(width), GLsizei(height));
 }
 
-void Renderer::BeginScene() {
-    if (samples > 0)
-        glBindFramebuffer(GL_FRAMEBUFFER, multisampleFramebuffer);
-    else if (framebuffer != 0)
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+void Renderer::BeginScene(bool clear) {
+    if (SceneFramebuffer() != 0) glBindFramebuffer(GL_FRAMEBUFFER, SceneFramebuffer());
     glPushAttrib(GL_VIEWPORT_BIT);
     glViewport(0, 0, GLsizei(width), GLsizei(height));
     glClearColor(0, 0, 0, 1);
     glClearDepth(1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (clear) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
-    if (framebuffer != 0) glDrawBuffer(GL_COLOR_ATTACHMENT0);
+    if (SceneFramebuffer() != 0) glDrawBuffer(GL_COLOR_ATTACHMENT0);
 }
 
 void Renderer::DrawFinalPass() {
     // Without a render target the scene went straight to the window.
-    if (framebuffer == 0) return;
-    if (samples > 0) ResolveMultisampleTarget();
-    GProgram* program = finalProgram;
+    if (SceneFramebuffer() == 0) return;
+    const bool readsSamples = samples > 0 && multisampleColorTexture != 0;
+    if (samples > 0 && !readsSamples) ResolveMultisampleTarget();
+    GProgram* program = readsSamples ? multisampleFinalProgram : finalProgram;
     if (program) {
         program->Use();
     }
     glActiveTexture(GL_TEXTURE0);
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, colorTexture);
+    if (readsSamples) {
+        glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, multisampleColorTexture);
+    } else {
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, colorTexture);
+    }
     // The quad's corners run clockwise on screen: with back-face culling still on from
     // the scene it would vanish. It covers every pixel with an opaque colour, so depth
     // testing and blending would only cost time; the scene's switches come back after it.
@@ -230,7 +278,20 @@ void Renderer::DrawFinalPass() {
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
-    if (program && program->GetProgram() != 0) glUniform1i(program->GetUniformLocation("Final"), 0);
+    if (program && program->GetProgram() != 0) {
+        glUniform1i(program->GetUniformLocation("Final"), 0);
+        if (readsSamples) glUniform1i(program->GetUniformLocation("samples"), samples);
+    }
+    DrawFullScreenQuad();
+    glPopAttrib();
+    GProgram::UseProgram(0);
+    glActiveTexture(GL_TEXTURE0);
+    if (readsSamples) glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDisable(GL_TEXTURE_2D);
+}
+
+void Renderer::DrawFullScreenQuad() {
     glBegin(GL_QUADS);
     glColor4f(1, 1, 1, 1);
     glTexCoord2f(0, 0);
@@ -242,11 +303,6 @@ void Renderer::DrawFinalPass() {
     glTexCoord2f(1, 0);
     glVertex3f(1, -1, 0.5f);
     glEnd();
-    glPopAttrib();
-    GProgram::UseProgram(0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glDisable(GL_TEXTURE_2D);
 }
 
 void Renderer::ResolveMultisampleTarget() {
@@ -261,6 +317,77 @@ void Renderer::ResolveMultisampleTarget() {
 }
 
 void Renderer::Shutdown() { DeleteRenderTarget(); }
+
+// ---- the kept first layer of the scene ----
+
+// Storage like the scene target's: its sample count, RGBA colour, 16-bit depth.
+bool Renderer::MakeSceneLayer() {
+    if (layer.framebuffer != 0 && layer.generation == targetGeneration) return true;
+    DropSceneLayer();
+    const GLsizei w = GLsizei(width), h = GLsizei(height);
+    glGenFramebuffers(1, &layer.framebuffer);
+    glGenRenderbuffers(1, &layer.colour);
+    glGenRenderbuffers(1, &layer.depth);
+    glBindFramebuffer(GL_FRAMEBUFFER, layer.framebuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, layer.colour);
+    if (samples > 0)
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+    else
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, layer.colour);
+    glBindRenderbuffer(GL_RENDERBUFFER, layer.depth);
+    if (samples > 0)
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT16, w, h);
+    else
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, layer.depth);
+    GLint given = 0;
+    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_SAMPLES, &given);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE && given == samples;
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, SceneFramebuffer());
+    layer.generation = targetGeneration;
+    if (!complete) DropSceneLayer();
+    return complete;
+}
+
+// Every sample of colour and depth, unscaled: a plain copy.
+void Renderer::CopyScene(uint32_t from, uint32_t to) {
+    const GLsizei w = GLsizei(width), h = GLsizei(height);
+    glPushAttrib(GL_SCISSOR_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, SceneFramebuffer());
+    glPopAttrib();
+}
+
+bool Renderer::CanKeepSceneLayer() const { return SceneFramebuffer() != 0 && glBlitFramebuffer != nullptr; }
+
+bool Renderer::KeepSceneLayer(uint64_t look) {
+    if (!CanKeepSceneLayer() || !MakeSceneLayer()) return false;
+    CopyScene(SceneFramebuffer(), layer.framebuffer);
+    layer.look = look;
+    layer.kept = true;
+    return true;
+}
+
+bool Renderer::RestoreSceneLayer(uint64_t look) {
+    if (!layer.kept || layer.look != look || layer.generation != targetGeneration || SceneFramebuffer() == 0)
+        return false;
+    CopyScene(layer.framebuffer, SceneFramebuffer());
+    return true;
+}
+
+void Renderer::DropSceneLayer() {
+    if (layer.framebuffer != 0 && Bedrock::HasGLContext()) {
+        glDeleteFramebuffers(1, &layer.framebuffer);
+        glDeleteRenderbuffers(1, &layer.colour);
+        glDeleteRenderbuffers(1, &layer.depth);
+    }
+    layer = SceneLayer();
+}
 
 int ReadAntialiasSetting() {
     const int asked = ReadInt(GameIniPath(), "window", "antialias", kDefaultAntialias);

@@ -50,6 +50,18 @@ Texture* TextureManager::Get(const std::string& path) {
     return texture;
 }
 
+Texture* TextureManager::GetOnFirstUse(const std::string& path) {
+    auto& textures = Instance().textures;
+    auto found = textures.find(path);
+    if (found != textures.end()) return found->second;
+    Texture* texture = GameObjectManager::CreateAs<Texture>("Texture");
+    if (texture == nullptr) return nullptr;
+    texture->Load(path);
+    texture->UploadOnNextUse();
+    textures[path] = texture;
+    return texture;
+}
+
 void TextureManager::Release(Texture* texture) {
     if (texture == nullptr) return;
     auto& textures = Instance().textures;

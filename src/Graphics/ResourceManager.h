@@ -30,6 +30,9 @@ public:
     // The texture for the path, loaded and uploaded on the first request; null only when
     // the factory cannot make a "Texture".
     static Texture* Get(const std::string& path);
+    // The same, but a texture loaded by this request goes to the GL only when it is first
+    // bound (decoded once now for its size, again then): for pictures that may never show.
+    static Texture* GetOnFirstUse(const std::string& path);
     // Removes the texture from the map and deletes it; unknown textures are left alone.
     static void Release(Texture* texture);
     // Called by a texture being deleted.

@@ -152,6 +152,12 @@ bool GProgram::Link() {
     const bool bothStages = vertexShader->shader != 0 && pixelShader->shader != 0;
     if (status == GL_TRUE && bothStages) {
         program = linkedProgram;
+        // The linked program has all it needs; the compiled stages would only hold memory
+        // (every link compiles them again from their files).
+        glDetachShader(linkedProgram, vertexShader->shader);
+        glDetachShader(linkedProgram, pixelShader->shader);
+        vertexShader->Release();
+        pixelShader->Release();
         return true;
     }
     std::string log = InfoLog(linkedProgram, true);

@@ -55,6 +55,41 @@ bool PngIsAcceptable(const std::string& path, std::string& refusal) {
     return acceptable;
 }
 
+// How the alpha of the bound DevIL image (8-bit components, see NeedsConversion) goes:
+// whether every pixel is fully opaque, whether every pixel is clear, and which cells of the
+// picture hold a pixel between clear and opaque. An alpha that cannot be read counts as neither opaque nor plain.
+struct AlphaKinds {
+    bool opaque = false;
+    bool clear = false;
+    std::vector<bool> partialCells = std::vector<bool>(Texture::kAlphaCells * Texture::kAlphaCells, true);
+};
+
+AlphaKinds BoundImageAlpha() {
+    constexpr int kCells = Texture::kAlphaCells;
+    const ILint format = ilGetInteger(IL_IMAGE_FORMAT);
+    if (format == IL_RGB || format == IL_BGR || format == IL_LUMINANCE)
+        return {true, false, std::vector<bool>(kCells * kCells, false)};
+    const ILubyte* data = ilGetData();
+    const ILint bytesPerPixel = ilGetInteger(IL_IMAGE_BYTES_PER_PIXEL);
+    const bool alphaLast = ((format == IL_RGBA || format == IL_BGRA) && bytesPerPixel == 4) ||
+                           (format == IL_LUMINANCE_ALPHA && bytesPerPixel == 2);
+    const int width = ilGetInteger(IL_IMAGE_WIDTH), height = ilGetInteger(IL_IMAGE_HEIGHT);
+    if (data == nullptr || ilGetInteger(IL_IMAGE_TYPE) != IL_UNSIGNED_BYTE || !alphaLast || width <= 0 ||
+        height <= 0 || ilGetInteger(IL_IMAGE_DEPTH) != 1)
+        return {};
+    AlphaKinds kinds{true, true, std::vector<bool>(kCells * kCells, false)};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const ILubyte alpha = data[(size_t(y) * size_t(width) + size_t(x)) * size_t(bytesPerPixel) +
+                                       size_t(bytesPerPixel) - 1];
+            kinds.clear = kinds.clear && alpha == 0;
+            if (alpha == 255) continue;
+            kinds.opaque = false;
+            if (alpha != 0) kinds.partialCells[size_t(y * kCells / height) * kCells + size_t(x * kCells / width)] = true;
+        }
+    return kinds;
+}
+
 }  // namespace
 
 Texture::Texture() { BEDROCK_SET_CLASS(Texture); }
@@ -62,13 +97,19 @@ Texture::Texture() { BEDROCK_SET_CLASS(Texture); }
 Texture::~Texture() {
     TextureManager::Forget(this);
     Unload();
-    if (ilImage != 0) ilDeleteImages(1, &ilImage);
+    FreeImage();
 }
 
 bool Texture::Load(const std::string& path) {
-    Bedrock::EnsureImageLibrary();
     name = path;
-    if (ilImage != 0) ilDeleteImages(1, &ilImage);
+    const bool decoded = Decode(path);
+    Log(LOG_GRAPHICS, "%s: Loading image from %s.\n", ObjectName().c_str(), path.c_str());
+    return decoded;
+}
+
+bool Texture::Decode(const std::string& path) {
+    Bedrock::EnsureImageLibrary();
+    FreeImage();
     ilGenImages(1, &ilImage);
     ilBindImage(ilImage);
     std::string refusal;
@@ -77,10 +118,18 @@ bool Texture::Load(const std::string& path) {
         loaded = ilConvertImage(IL_RGBA, IL_UNSIGNED_BYTE) == IL_TRUE;
     width = ilGetInteger(IL_IMAGE_WIDTH);
     height = ilGetInteger(IL_IMAGE_HEIGHT);
-    Log(LOG_GRAPHICS, "%s: Loading image from %s.\n", ObjectName().c_str(), path.c_str());
+    AlphaKinds alpha = loaded ? BoundImageAlpha() : AlphaKinds{};
+    opaque = alpha.opaque;
+    clear = alpha.clear;
+    partialAlphaCells = std::move(alpha.partialCells);
     ilBindImage(0);
     if (!loaded) DropUndecodedImage(path, refusal);
     return loaded;
+}
+
+void Texture::FreeImage() {
+    if (ilImage != 0) ilDeleteImages(1, &ilImage);
+    ilImage = 0;
 }
 
 // DevIL keeps whatever a failed decode left in the image: it is freed at once, and the
@@ -91,8 +140,7 @@ void Texture::DropUndecodedImage(const std::string& path, const std::string& ref
     static std::set<std::string> reported;
     if (reported.insert(path).second)
         Log(LOG_ERROR, "Error: image %s cannot be decoded: %s.\n", path.c_str(), reason.c_str());
-    ilDeleteImages(1, &ilImage);
-    ilImage = 0;
+    FreeImage();
     width = height = 0;
 }
 
@@ -105,11 +153,21 @@ void Texture::Reload() {
     // The old name belonged to a context that may be gone: it is forgotten, not deleted.
     glTexture = 0;
     uploadPending = true;
-    if (Bedrock::HasGLContext()) Upload();
+    if (!waitsForUse && Bedrock::HasGLContext()) Upload();
+}
+
+void Texture::UploadOnNextUse() {
+    Unload();
+    FreeImage();
+    uploadPending = true;
+    waitsForUse = true;
 }
 
 uint32_t Texture::GetGLTexture() {
-    if (uploadPending && glTexture == 0 && Bedrock::HasGLContext()) Upload();
+    if (uploadPending && glTexture == 0 && Bedrock::HasGLContext()) {
+        waitsForUse = false;
+        Upload();
+    }
     return glTexture;
 }
 
@@ -117,6 +175,8 @@ void Texture::Bind() { glBindTexture(GL_TEXTURE_2D, GetGLTexture()); }
 
 void Texture::Upload() {
     uploadPending = false;
+    // The pixels went to an earlier context: they come from the file again.
+    if (loaded && ilImage == 0) Decode(name);
     ilBindImage(ilImage);
     glGenTextures(1, &glTexture);
     glBindTexture(GL_TEXTURE_2D, glTexture);
@@ -131,4 +191,5 @@ void Texture::Upload() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glBindTexture(GL_TEXTURE_2D, 0);
     ilBindImage(0);
+    FreeImage();  // the GL has its own copy
 }

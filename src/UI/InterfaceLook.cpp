@@ -3,7 +3,6 @@
 #include "UI/InterfaceLook.h"
 
 #include <GL/glew.h>
-#include <IL/il.h>
 
 #include <algorithm>
 #include <cmath>
@@ -177,50 +176,9 @@ void DrawWithVeilFolded(View* root, View* cover, const Veil& veil) {
     glPopAttrib();
 }
 
-struct Opacity {
-    uint32_t image;
-    int width, height;
-    bool opaque;
-};
-std::map<const Texture*, Opacity> opacities;
-
-bool ScanOpacity(Texture& texture) {
-    if (!texture.HasPixels() || texture.ilImage == 0) return false;
-    ilBindImage(texture.ilImage);
-    const ILint format = ilGetInteger(IL_IMAGE_FORMAT);
-    const ILint type = ilGetInteger(IL_IMAGE_TYPE);
-    const ILint bytesPerPixel = ilGetInteger(IL_IMAGE_BYTES_PER_PIXEL);
-    const size_t pixels = size_t(ilGetInteger(IL_IMAGE_WIDTH)) * size_t(ilGetInteger(IL_IMAGE_HEIGHT)) *
-                          size_t(ilGetInteger(IL_IMAGE_DEPTH));
-    const ILubyte* data = ilGetData();
-    bool opaque = false;
-    if (format == IL_RGB || format == IL_BGR || format == IL_LUMINANCE) {
-        opaque = true;
-    } else if (data != nullptr && type == IL_UNSIGNED_BYTE &&
-               ((format == IL_RGBA || format == IL_BGRA) && bytesPerPixel == 4)) {
-        opaque = true;
-        for (size_t p = 0; p < pixels && opaque; ++p) opaque = data[p * 4 + 3] == 255;
-    } else if (data != nullptr && type == IL_UNSIGNED_BYTE && format == IL_LUMINANCE_ALPHA && bytesPerPixel == 2) {
-        opaque = true;
-        for (size_t p = 0; p < pixels && opaque; ++p) opaque = data[p * 2 + 1] == 255;
-    }
-    ilBindImage(0);
-    return opaque;
-}
-
 }  // namespace
 
-bool TextureIsOpaque(Texture* texture) {
-    if (texture == nullptr) return false;
-    auto it = opacities.find(texture);
-    // A texture freed and another made at the same address has its own DevIL image.
-    if (it != opacities.end() && it->second.image == texture->ilImage && it->second.width == texture->width &&
-        it->second.height == texture->height)
-        return it->second.opaque;
-    const bool opaque = ScanOpacity(*texture);
-    opacities[texture] = {texture->ilImage, texture->width, texture->height, opaque};
-    return opaque;
-}
+bool TextureIsOpaque(Texture* texture) { return texture != nullptr && texture->IsOpaque(); }
 
 bool QuadIsOpaque(const View& view) {
     if (view.color.a < 1) return false;

@@ -16,6 +16,7 @@
 #include "GameObjects/GameObjectManager.h"
 #include "Graphics/Texture.h"
 #include "Graphics/ResourceManager.h"
+#include "UI/InterfaceLayer.h"
 #include "UI/InterfaceLook.h"
 #include "UI/UIButton.h"
 #include "UI/UISelectionList.h"
@@ -160,6 +161,8 @@ View* BuildView(const tinyxml2::XMLElement* element, View* parent) {
     return view;
 }
 
+}  // namespace
+
 // The whole window, in the root's units: a view at y units below the canvas's top is
 // drawn at GL y = -y.
 void BeginInterfacePass() {
@@ -184,7 +187,7 @@ void BeginInterfacePass() {
     if (glBindBuffer) glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
-}  // namespace
+void EndInterfacePass() { glPopAttrib(); }
 
 void CreateUserInterface(int width, int height) {
     ClearUserInterface();
@@ -200,6 +203,7 @@ void CreateUserInterface(int width, int height) {
 }
 
 void ClearUserInterface() {
+    DropInterfaceLayer();
     View* old = root;
     root = nullptr;
     // Emptied first: every view leaving the tree would otherwise search the whole table.
@@ -253,7 +257,7 @@ void UpdateAndDrawUserInterface() {
     BeginInterfacePass();
     UpdateUserInterface();
     DrawViewTree(root);
-    glPopAttrib();
+    EndInterfacePass();
 }
 
 void UpdateUserInterface() {
@@ -268,7 +272,7 @@ void DrawUserInterface() {
     if (root == nullptr) return;
     BeginInterfacePass();
     DrawViewTree(root);
-    glPopAttrib();
+    EndInterfacePass();
 }
 
 void ReleaseBakedFonts() {
@@ -302,6 +306,15 @@ bool FillsTheWindow(const View& view) {
     return ax <= 0 && ay <= 0 && ax + view.width >= root->width && ay + view.height >= root->height;
 }
 
+QuadPlace PlaceQuad(const View& view, float ax, float ay) {
+    QuadPlace where{{ax, ay, view.width, view.height}, {}};
+    if (FillsTheWindow(view)) {
+        where.place = CurrentTransform().VisibleCanvas();
+        where.crop = CoverCrop(view.width, view.height, where.place.width, where.place.height);
+    }
+    return where;
+}
+
 const Font* GetUIFont() { return uiFontLoaded ? &uiFont : nullptr; }
 
 int LabelCellPixels(float viewHeight) { return int(std::lround((viewHeight - 4) * CurrentTransform().scale)); }
@@ -321,10 +334,22 @@ float LabelScale(const Font& font, float viewHeight) {
     return a > 0 ? (viewHeight - 4) / a : 0;
 }
 
-std::vector<TextQuad> LabelQuads(const View& view, const Font& font) {
+LabelPlace PlaceLabel(const View& view, const Font& font) {
     float ax, ay;
     view.AbsolutePosition(ax, ay);
-    return LayoutTextLine(view.label, font, LabelScale(font, view.height), ax + 2, -(ay + 2));
+    LabelPlace place{LabelScale(font, view.height), ax + 2, ay + 2};
+    const InterfaceTransform transform = CurrentTransform();
+    if (font.GlyphAHeight() == float(LabelCellPixels(view.height)) && transform.scale > 0) {
+        place.scale = 1 / transform.scale;
+        place.x = transform.ToCanvasX(std::round(transform.ToWindowX(place.x)));
+        place.y = transform.ToCanvasY(std::round(transform.ToWindowY(place.y)));
+    }
+    return place;
+}
+
+std::vector<TextQuad> LabelQuads(const View& view, const Font& font) {
+    const LabelPlace place = PlaceLabel(view, font);
+    return LayoutTextLine(view.label, font, place.scale, place.x, -place.y);
 }
 
 const std::map<std::string, View*>& TagTable() { return tags; }

@@ -29,6 +29,10 @@ void UpdateUserInterface();
 void DrawUserInterface();
 // Re-creates the UI font's texture after the GL context was rebuilt.
 void ReloadFont();
+// The interface's GL state (window viewport, its projection, blending) pushed for a pass
+// over the whole tree, and popped again.
+void BeginInterfacePass();
+void EndInterfacePass();
 
 View* GetRoot();
 // The root's canvas fitted into the window as it is now; the mouse goes back through it.
@@ -36,6 +40,14 @@ InterfaceTransform CurrentTransform();
 // A view that covers the root's whole frame (a background, a full-screen picture, a fade)
 // is drawn over the whole window, its picture cut to the window's shape.
 bool FillsTheWindow(const View& view);
+// Where a view's quad goes (canvas units) and the part of its picture it shows: its frame
+// (at the view's absolute position ax, ay) and the whole picture, or for a view that fills
+// the window the whole window and the picture cut to its shape.
+struct QuadPlace {
+    CanvasRect place;
+    TextureCrop crop;
+};
+QuadPlace PlaceQuad(const View& view, float ax, float ay);
 // The UI font, or null when it could not be loaded.
 const Font* GetUIFont();
 // The font a label of a view this high is drawn with: the label face baked for the label's
@@ -49,6 +61,13 @@ int LabelCellPixels(float viewHeight);
 void ReleaseBakedFonts();
 // The scale that makes the glyph "a" (height - 4) pixels high; 0 without an "a".
 float LabelScale(const Font& font, float viewHeight);
+// Where a view's label line starts (its top-left corner, canvas units, y down) and the scale
+// its glyphs are drawn at: 2 units inside the view, at LabelScale; a font baked for the
+// drawn size goes one texel a window pixel, from a whole window pixel.
+struct LabelPlace {
+    float scale, x, y;
+};
+LabelPlace PlaceLabel(const View& view, const Font& font);
 // Where a view's label goes: its glyph quads in the interface's GL space (y = -pixels).
 std::vector<TextQuad> LabelQuads(const View& view, const Font& font);
 

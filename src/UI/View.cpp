@@ -2,8 +2,6 @@
 
 #include <GL/glew.h>
 
-#include <cmath>
-
 #include "GameObjects/GameObjectManager.h"
 #include "Graphics/Texture.h"
 #include "UI/InterfaceLook.h"
@@ -70,13 +68,9 @@ void View::DrawQuad(float ax, float ay) {
         texture->Bind();
     else
         glBindTexture(GL_TEXTURE_2D, 0);
-    // A background or full-screen picture covers the whole window, cut to its shape.
-    CanvasRect place{ax, ay, width, height};
-    TextureCrop crop;
-    if (FillsTheWindow(*this)) {
-        place = CurrentTransform().VisibleCanvas();
-        crop = CoverCrop(width, height, place.width, place.height);
-    }
+    const QuadPlace where = PlaceQuad(*this, ax, ay);
+    const CanvasRect& place = where.place;
+    const TextureCrop& crop = where.crop;
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     if (!preTransformIsIdentity) glMultMatrixf(preTransform.m);
@@ -105,32 +99,29 @@ void View::DrawQuad(float ax, float ay) {
     glDisable(GL_CULL_FACE);
 }
 
-void View::DrawLabel(float ax, float ay) {
+void View::DrawLabel() {
     if (label.empty()) return;
     const Font* font = GetLabelFont(height);
     if (font == nullptr) return;
     glBindTexture(GL_TEXTURE_2D, font->texture);
     const float colour[4] = {textColor.r, textColor.g, textColor.b, textColor.a};
-    const InterfaceTransform transform = CurrentTransform();
-    float scale = LabelScale(*font, height), x = ax + 2, y = ay + 2;
-    // A font baked for the drawn size is drawn one texel a window pixel, from a whole pixel.
-    if (font->GlyphAHeight() == float(LabelCellPixels(height)) && transform.scale > 0) {
-        scale = 1 / transform.scale;
-        x = transform.ToCanvasX(std::round(transform.ToWindowX(x)));
-        y = transform.ToCanvasY(std::round(transform.ToWindowY(y)));
-    }
-    DrawScaledText(label, *font, scale, x, -y, colour, colour);
+    const LabelPlace place = PlaceLabel(*this, *font);
+    DrawScaledText(label, *font, place.scale, place.x, -place.y, colour, colour);
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 
-void View::Draw() {
+void View::DrawOwn() {
     if (glUseProgram) glUseProgram(0);
     glEnable(GL_TEXTURE_2D);
     glEnable(GL_CULL_FACE);
     float ax, ay;
     AbsolutePosition(ax, ay);
     DrawQuad(ax, ay);
-    DrawLabel(ax, ay);
+    DrawLabel();
+}
+
+void View::Draw() {
+    DrawOwn();
     for (size_t i = 0; i < children.size(); ++i) {
         View* child = children[i];
         if (child != nullptr && !child->hidden) child->Draw();

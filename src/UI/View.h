@@ -26,6 +26,8 @@ public:
     virtual void Update(float mouseX, float mouseY, int buttons);
     // Every view draws the same way: its quad, its label, then its visible children.
     void Draw();
+    // Its own quad and label, without the children.
+    void DrawOwn();
 
     // Sum of the (x, y) of this view and every ancestor.
     void AbsolutePosition(float& ax, float& ay) const;
@@ -51,7 +53,7 @@ public:
 
 private:
     void DrawQuad(float ax, float ay);
-    void DrawLabel(float ax, float ay);
+    void DrawLabel();
 };
 
 }  // namespace UI

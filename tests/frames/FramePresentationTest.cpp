@@ -22,6 +22,9 @@
 #include "Graphics/Renderer.h"
 #include "MainMenu.h"
 #include "SplashScreen.h"
+#include "UIHealthBar.h"
+#include "Engine/Config.h"
+#include "UI/InterfaceLayer.h"
 #include "UI/UIButton.h"
 #include "UI/UIRoot.h"
 #include "XScreen.h"
@@ -356,10 +359,32 @@ int PartlyCoveredPixels(const Picture& p) {
     return count;
 }
 
+// Three colours over the whole window, edges through the darkened corners, on grey.
+struct ColouredTriangle : Bedrock::DrawObserver {
+    void Draw() override {
+        glClearColor(0.5f, 0.5f, 0.5f, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_TEXTURE_2D);
+        glBegin(GL_TRIANGLES);
+        glColor4f(1, 0.1f, 0.1f, 1), glVertex3f(-1.3f, -1.1f, 0);
+        glColor4f(0.1f, 1, 0.2f, 1), glVertex3f(1.1f, -0.85f, 0);
+        glColor4f(0.2f, 0.3f, 1, 1), glVertex3f(-0.75f, 1.2f, 0);
+        glEnd();
+        glColor4f(1, 1, 1, 1);
+    }
+};
+
 class Multisampling : public FramePresentation {
 protected:
     void TearDown() override {
         RemoveDrawObserver(&triangle);
+        RemoveDrawObserver(&coloured);
+        renderer.resolveSamples = false;
         renderer.antialias = ReadAntialiasSetting();
         renderer.Rebuild();
         FramePresentation::TearDown();
@@ -373,6 +398,7 @@ protected:
         return picture;
     }
     SlantedTriangle triangle;
+    ColouredTriangle coloured;
 };
 
 TEST_F(Multisampling, SmoothsTheSceneEdgesWhenOnAndLeavesThemHardWhenOff) {
@@ -387,6 +413,22 @@ TEST_F(Multisampling, SmoothsTheSceneEdgesWhenOnAndLeavesThemHardWhenOff) {
     // The inside and the outside stay as they were.
     EXPECT_EQ(smooth.At(512, 400)[1], hard.At(512, 400)[1]);
     EXPECT_EQ(smooth.At(300, 250)[1], hard.At(300, 250)[1]);
+}
+
+TEST_F(Multisampling, TheFinalPassAveragingTheSamplesShowsWhatResolvingThemShows) {
+    SetState("BlankScreen");
+    AddDrawObserver(&coloured);
+    renderer.resolveSamples = true;
+    const Picture resolved = SceneWithSamples(4);
+    ASSERT_EQ(renderer.samples, 4);
+    EXPECT_NE(renderer.colorTexture, 0u) << "resolved into the colour texture";
+    renderer.resolveSamples = false;
+    const Picture averaged = SceneWithSamples(4);
+    ASSERT_NE(renderer.multisampleColorTexture, 0u) << "Mesa's software renderer samples multisampled textures";
+    EXPECT_EQ(renderer.colorTexture, 0u) << "no colour texture to hold the average";
+    EXPECT_GT(PartlyCoveredPixels(averaged), 500);
+    EXPECT_LE(LargestDifference(resolved, averaged), 1);
+    EXPECT_LT(MeanLevel(averaged, 0, 0, 40, 40), 124) << "the grey corner is darkened by the vignette";
 }
 
 TEST_F(Multisampling, AskingForMoreSamplesThanTheDriverHasGetsItsMost) {
@@ -407,4 +449,121 @@ TEST_F(Multisampling, TheFrontEndDrawsNoSceneEvenWithSamplesOn) {
     EXPECT_FALSE(framePresenter.lastFrameHadScene);
 }
 
+// The match's interface over a scene: drawn through its kept picture, every frame shows
+// what drawing every view onto the scene shows, while views change, move, appear and go.
+class InterfaceOverScene : public FramePresentation {
+protected:
+    void SetUp() override {
+        FramePresentation::SetUp();
+        SetState("BlankScreen");
+        UI::CreateUserInterface(1024, 768);
+        ASSERT_NE(UI::LoadLayout(XMLPath("playinglevel_ui.xml")), nullptr);
+        for (const char* tag : {"timer_text", "timer", "ap_bg", "command_box", "cards", "swap_cards", "swap_overlay"})
+            if (UI::View* v = UI::FindView(tag)) v->Show();
+        UI::View* holder = UI::FindView("p1_general_health");
+        ASSERT_NE(holder, nullptr);
+        bar = GameObjectManager::CreateAs<UIHealthBar>("UIHealthBar");
+        ASSERT_NE(bar, nullptr);
+        UI::AddChild(holder, bar);
+        bar->Init(UIHealthBar::kFromLeft, 0, 0, holder->width, holder->height);
+        bar->SetValueNow(1);
+        // A half-transparent labelled panel over the half-transparent swap strip and card
+        // tray: translucent views stacked over the scene.
+        veil = GameObjectManager::CreateAs<UI::View>("UIView");
+        UI::AddChild(UI::FindView("main"), veil);
+        veil->SetFrame(240, 540, 300, 60);
+        veil->color = {0.2f, 0.4f, 0.9f, 0.45f};
+        veil->label = "Veil";
+        veil->textColor = {1, 1, 0.5f, 1};
+        AddDrawObserver(&scene);
+    }
+    void TearDown() override {
+        RemoveDrawObserver(&scene);
+        UI::ClearUserInterface();
+        FramePresentation::TearDown();
+    }
+    // The frame drawn the plain way, then through the picture (updated from what it held).
+    void Compare(const char* what) {
+        SCOPED_TRACE(what);
+        framePresenter.fullComposition = true;
+        Frame();
+        const Picture full = Screenshot();
+        framePresenter.fullComposition = false;
+        Frame();
+        ASSERT_TRUE(framePresenter.lastFrameHadScene);
+        const Picture kept = Screenshot();
+        KeepForInspection(std::string("interface over the scene, ") + what, kept);
+        EXPECT_LE(LargestDifference(full, kept), 1);
+        lastKept = kept;
+    }
+    ColouredTriangle scene;
+    Picture lastKept;
+    UIHealthBar* bar = nullptr;
+    UI::View* veil = nullptr;
+};
+
+TEST_F(InterfaceOverScene, EveryFrameShowsWhatDrawingEveryViewShows) {
+    Compare("as laid out");
+    const uint64_t framesShown = UI::interfaceLayerCounters.framesShown;
+    Frame();
+    EXPECT_EQ(UI::interfaceLayerCounters.framesShown, framesShown + 1);
+    EXPECT_EQ(UI::interfaceLayerCounters.viewsDrawn, 0u) << "nothing changed: nothing drawn into the picture";
+
+    bar->SetValueNow(0.35f);
+    UI::FindView("timer")->label = "42";
+    const uint64_t partDraws = UI::interfaceLayerCounters.partDraws;
+    Compare("a bar and a label changed");
+    EXPECT_EQ(UI::interfaceLayerCounters.partDraws, partDraws + 1);
+    EXPECT_GT(UI::interfaceLayerCounters.viewsDrawn, 0u);
+    EXPECT_LT(UI::interfaceLayerCounters.viewsDrawn, 12u) << "only the views round the changes";
+
+    veil->SetFrame(300, 500, 300, 60);
+    Compare("a translucent view moved over others");
+    veil->color.a = 0.8f;
+    Compare("its colour changed");
+    UI::FindView("cards")->Hide();
+    Compare("views hidden");
+    UI::FindView("victory_msg")->Show();
+    Compare("a picture shown over the board");
+}
+
+// The player drags the window to another size: the frame that hears of it follows.
+void ResizeWindowTo(int width, int height) {
+    SDL_Event event{};
+    event.type = SDL_VIDEORESIZE;
+    event.resize.w = width;
+    event.resize.h = height;
+    ASSERT_EQ(SDL_PushEvent(&event), 0);
+    Frame();
+    ASSERT_EQ(int(engine.windowSettings.width), width);
+    ASSERT_EQ(int(engine.windowSettings.height), height);
+}
+
+// The canvas scaled into wider, narrower and larger windows than its own: the picture is
+// kept in window pixels, and what lies beyond the canvas is window too.
+TEST_F(InterfaceOverScene, InWindowsOfOtherShapesEveryFrameShowsWhatDrawingEveryViewShows) {
+    const bool wasResizable = engine.windowSettings.resizable;
+    engine.windowSettings.resizable = true;
+    struct Size {
+        int width, height;
+    };
+    for (const Size size : {Size{1280, 720}, Size{700, 760}, Size{1270, 1000}}) {
+        const std::string name = std::to_string(size.width) + " x " + std::to_string(size.height);
+        SCOPED_TRACE(name);
+        ResizeWindowTo(size.width, size.height);
+        Compare((name + " as laid out").c_str());
+        ASSERT_EQ(lastKept.width, size.width);
+        EXPECT_GT(MeanLevel(lastKept, size.width - 8, size.height / 2 - 4, size.width, size.height / 2 + 4), 60)
+            << "the scene reaches the window's right edge (grey or the triangle, never black)";
+        EXPECT_GT(MeanLevel(lastKept, 0, 0, 8, 8), 60) << "and its top";
+        Frame();
+        EXPECT_EQ(UI::interfaceLayerCounters.viewsDrawn, 0u) << "nothing changed: nothing drawn into the picture";
+        bar->SetValueNow(bar->value > 0.5f ? 0.2f : 0.9f);
+        UI::FindView("timer")->label = name;
+        veil->SetFrame(veil->x + 37, veil->y - 23, 300, 60);
+        Compare((name + " views changed and moved").c_str());
+    }
+    ResizeWindowTo(1024, 768);
+    engine.windowSettings.resizable = wasResizable;
+}
 }  // namespace

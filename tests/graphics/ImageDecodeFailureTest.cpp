@@ -160,7 +160,7 @@ TEST_F(GraphicsHeadlessTest, AGoodImageLogsNoError) {
     Texture* texture = TextureManager::Get(path);
     ASSERT_NE(texture, nullptr);
     EXPECT_TRUE(texture->HasPixels());
-    EXPECT_NE(texture->ilImage, 0u);
+    EXPECT_TRUE(texture->ilImage != 0 || texture->glTexture != 0) << "the pixels wait in DevIL or are in the GL";
     EXPECT_EQ(log.All().find("cannot be decoded"), std::string::npos) << log.All();
     TextureManager::Release(texture);
 }

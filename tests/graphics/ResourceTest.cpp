@@ -2,10 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
+#include <vector>
 #include <string>
 
 #include "Engine/Config.h"
 #include "Graphics/Material.h"
+#include "Graphics/Mesh.h"
 #include "Graphics/ModelPreview.h"
 #include "Graphics/ResourceManager.h"
 #include "Graphics/Shader.h"
@@ -106,6 +109,140 @@ TEST_F(GLResources, UploadedTextureKeepsItsSizeAcrossUnloadAndReload) {
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
     glBindTexture(GL_TEXTURE_2D, 0);
     EXPECT_EQ(width, 5);
+}
+
+// What the GL has is not kept on the processor as well; a lost context has them read from
+// the files again, with the same contents.
+std::vector<uint8_t> TexturePixels(Texture& texture) {
+    std::vector<uint8_t> rgba(size_t(texture.GetWidth()) * size_t(texture.GetHeight()) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glBindTexture(GL_TEXTURE_2D, texture.GetGLTexture());
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return rgba;
+}
+
+TEST_F(GLResources, UploadedTexturesKeepNoPixelsAndComeBackFromTheirFiles) {
+    const struct {
+        const char* file;
+        bool opaque;
+    } cases[] = {{"tile_a.png", true}, {"hud_clear.png", false}, {"marble-gold-icon.png", false}};
+    for (const auto& c : cases) {
+        Texture* texture = TextureManager::Get(TexturePath(c.file));
+        ASSERT_NE(texture, nullptr);
+        ASSERT_NE(texture->GetGLTexture(), 0u) << c.file;
+        EXPECT_EQ(texture->ilImage, 0u) << c.file << ": the decoded image went with the upload";
+        EXPECT_TRUE(texture->HasPixels()) << c.file;
+        EXPECT_EQ(texture->IsOpaque(), c.opaque) << c.file << ": known from the load";
+        const std::vector<uint8_t> before = TexturePixels(*texture);
+        TextureManager::Instance().UnloadAll();
+        TextureManager::Instance().ReloadAll();
+        ASSERT_NE(texture->glTexture, 0u) << c.file;
+        EXPECT_EQ(texture->ilImage, 0u) << c.file;
+        EXPECT_EQ(texture->IsOpaque(), c.opaque) << c.file;
+        EXPECT_TRUE(TexturePixels(*texture) == before) << c.file << ": the same pixels from the file";
+    }
+}
+
+TEST_F(GLResources, APictureForFirstUseGoesToTheGLOnlyWhenBound) {
+    const std::string path = WriteTestImage("first_use.png", 4, 2, 77);
+    Texture* texture = TextureManager::GetOnFirstUse(path);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_TRUE(texture->HasPixels());
+    EXPECT_EQ(texture->GetWidth(), 4) << "its size is known from the load";
+    EXPECT_EQ(texture->ilImage, 0u) << "no decoded copy waits";
+    EXPECT_EQ(texture->glTexture, 0u);
+    TextureManager::Instance().UnloadAll();
+    TextureManager::Instance().ReloadAll();
+    EXPECT_EQ(texture->glTexture, 0u) << "a rebuild does not upload it either";
+    EXPECT_EQ(TextureManager::Get(path), texture) << "shared like any other";
+    ASSERT_NE(texture->GetGLTexture(), 0u);
+    const std::vector<uint8_t> pixels = TexturePixels(*texture);
+    ASSERT_EQ(pixels.size(), 4u * 2u * 4u);
+    EXPECT_EQ(pixels[0], 77) << "decoded again from its file";
+    texture->UploadOnNextUse();
+    EXPECT_EQ(texture->glTexture, 0u);
+    ASSERT_NE(texture->GetGLTexture(), 0u);
+    EXPECT_TRUE(TexturePixels(*texture) == pixels);
+}
+
+TEST_F(GLResources, LinkedProgramsKeepNoCompiledStagesAndStillRebuild) {
+    GProgram* program = ShaderManager::Get(ShaderPath("StaticVertex.vtx"), ShaderPath("Lighting.frg"));
+    ASSERT_NE(program->GetProgram(), 0u);
+    EXPECT_EQ(program->vertexShader->shader, 0u);
+    EXPECT_EQ(program->pixelShader->shader, 0u);
+    ShaderManager::Instance().UnloadAll();
+    ShaderManager::Instance().ReloadAll();
+    EXPECT_NE(program->GetProgram(), 0u);
+    EXPECT_TRUE(glIsProgram(program->GetProgram()));
+    EXPECT_GE(program->GetUniformLocation("diffuse"), 0);
+}
+
+TEST_F(GraphicsHeadlessTest, APicturesAlphaIsKnownFromItsLoad) {
+    auto anyPartCell = [](const Texture& t) {
+        for (int row = 0; row < Texture::kAlphaCells; ++row)
+            for (int column = 0; column < Texture::kAlphaCells; ++column)
+                if (t.PartlyTransparentCell(column, row)) return true;
+        return false;
+    };
+    Texture* tile = TextureManager::Get(TexturePath("tile_a.png"));
+    EXPECT_TRUE(tile->IsOpaque());
+    EXPECT_FALSE(tile->IsClear());
+    EXPECT_FALSE(anyPartCell(*tile));
+    Texture* clear = TextureManager::Get(TexturePath("hud_clear.png"));
+    EXPECT_TRUE(clear->IsClear());
+    EXPECT_FALSE(clear->IsOpaque());
+    EXPECT_FALSE(anyPartCell(*clear)) << "clear everywhere is not translucent";
+    // A round marble: soft at its rim, solid in the middle, clear in the corners.
+    Texture* marble = TextureManager::Get(TexturePath("marble-gold-icon.png"));
+    EXPECT_FALSE(marble->IsOpaque());
+    EXPECT_FALSE(marble->IsClear());
+    EXPECT_TRUE(marble->PartlyTransparentCell(1, 0));
+    EXPECT_FALSE(marble->PartlyTransparentCell(8, 8));
+    EXPECT_FALSE(marble->PartlyTransparentCell(0, 0));
+    const std::string broken = WriteFile("broken_alpha.png", "not a picture");
+    Texture* unreadable = TextureManager::Get(broken);
+    EXPECT_FALSE(unreadable->IsOpaque());
+    EXPECT_FALSE(unreadable->IsClear());
+    EXPECT_TRUE(unreadable->PartlyTransparentCell(5, 5)) << "nothing known: translucent everywhere";
+}
+
+TEST_F(GLResources, UploadedMeshesKeepNoVerticesAndComeBackFromTheirFiles) {
+    for (const char* file : {"Crystal.mesh", "Warrior.mesh"}) {
+        Mesh* mesh = MeshManager::Get(MeshPath(file));
+        ASSERT_NE(mesh, nullptr);
+        ASSERT_NE(mesh->GetVertexBufferName(), 0u) << file;
+        ASSERT_NE(mesh->GetIndexBufferName(), 0u) << file;
+        EXPECT_EQ(mesh->GetVertexBuffer()->Data(), nullptr) << file << ": the vertices went with the upload";
+        EXPECT_EQ(mesh->GetIndexBuffer()->Data(), nullptr) << file;
+        const std::vector<uint8_t> vertices = mesh->GetVertexBuffer()->Contents();
+        const std::vector<uint8_t> indices = mesh->GetIndexBuffer()->Contents();
+        ASSERT_EQ(vertices.size(), size_t(mesh->GetVertexCount()) * mesh->GetStride()) << file;
+        ASSERT_EQ(indices.size(), size_t(mesh->GetIndexCount()) * 4) << file;
+        MeshManager::Instance().UnloadAll();
+        MeshManager::Instance().ReloadAll();
+        ASSERT_NE(mesh->GetVertexBufferName(), 0u) << file;
+        EXPECT_EQ(mesh->GetVertexBuffer()->Data(), nullptr) << file;
+        EXPECT_TRUE(mesh->GetVertexBuffer()->Contents() == vertices) << file << ": the same vertices from the file";
+        EXPECT_TRUE(mesh->GetIndexBuffer()->Contents() == indices) << file;
+    }
+}
+
+TEST_F(GLResources, AMeshFromMemoryKeepsItsVerticesToUploadAgain) {
+    std::vector<uint8_t> bytes;
+    {
+        std::ifstream file(MeshPath("Crystal.mesh"), std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+    Mesh* mesh = GameObjectManager::CreateAs<Mesh>("Mesh");
+    ASSERT_TRUE(mesh->LoadFromMemory(bytes.data(), bytes.size(), "in memory"));
+    ASSERT_NE(mesh->GetVertexBufferName(), 0u);
+    ASSERT_NE(mesh->GetVertexBuffer()->Data(), nullptr) << "no file to read it from again";
+    mesh->Unload();
+    mesh->Reload();
+    EXPECT_TRUE(glIsBuffer(mesh->GetVertexBufferName()));
+    EXPECT_TRUE(glIsBuffer(mesh->GetIndexBufferName()));
+    GameObjectManager::Delete(mesh);
 }
 
 TEST_F(GLResources, ProgramsAreSharedByTheirPairOfFiles) {

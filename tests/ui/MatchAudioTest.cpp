@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "Audio/AudioSystem.h"
 #include "Engine/Config.h"
 #include "GameObjects/GameObjectManager.h"
+#include "MatchPresentation.h"
 
 namespace {
 
@@ -159,6 +161,29 @@ TEST_F(MatchSoundsTest, EverySoundIsShortLevelledAndFramedInSilence) {
         EXPECT_LE(f.Loudest(0), 64);
         EXPECT_LE(f.Loudest(f.count - 1), 64);
     }
+}
+
+// The match counts the list's 32 sounds when it starts and decodes each only when it first
+// plays (most matches use a few of them); they all go when the match ends.
+TEST_F(MatchSoundsTest, TheLiveMatchDecodesASoundWhenItFirstPlays) {
+    std::unique_ptr<MatchPresentation> live = MakeLiveMatchPresentation();
+    const size_t before = soundList.size();
+    ASSERT_EQ(live->LoadSounds(XMLPath("PlayingLevelSounds.xml")), 32);
+    const size_t atStart = soundList.size();
+    EXPECT_LT(atStart - before, 32u) << "the interface's own sounds only";
+    live->PlaySound(1);
+    ASSERT_EQ(soundList.size(), atStart + 1);
+    const Sound* summon = Bedrock::Cast<Sound>(GameObjectManager::Find(soundList.back()));
+    ASSERT_NE(summon, nullptr);
+    EXPECT_TRUE(summon->HasData());
+    live->PlaySound(1);
+    live->PlaySound(32);
+    live->PlaySound(-1);
+    EXPECT_EQ(soundList.size(), atStart + 1) << "a sound is decoded once; numbers off the list play nothing";
+    live->PlaySound(31);
+    EXPECT_EQ(soundList.size(), atStart + 2);
+    live->StopAllAudio();
+    EXPECT_EQ(soundList.size(), before);
 }
 
 TEST_F(MatchSoundsTest, TheThreeMatchTracksLoad) {

@@ -13,6 +13,7 @@
 #include "Graphics/GLContext.h"
 #include "Graphics/ModelPreview.h"
 #include "Graphics/Renderer.h"
+#include "Graphics/Texture.h"
 
 namespace {
 
@@ -63,6 +64,13 @@ int WhitestAround(const Picture& p, float fx, float fy, int r = 2) {
     return best;
 }
 
+int LargestDifference(const Picture& a, const Picture& b) {
+    if (a.size() != b.size() || a.empty()) return 256;
+    int largest = 0;
+    for (size_t i = 0; i < a.size(); ++i) largest = std::max(largest, std::abs(int(a[i]) - int(b[i])));
+    return largest;
+}
+
 }  // namespace
 
 class BoardRenderTest : public ::testing::Test {
@@ -87,10 +95,16 @@ protected:
         Input.mouseX = Input.mouseY = 0;
     }
 
-    Picture Render(bool models = true) {
+    // One frame as the match draws it: the board onto the cleared scene (kept by the
+    // renderer and put back while it looks the same) when kept is set, else drawn anew.
+    Picture Render(bool models = true, bool kept = false) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         renderer.BeginScene();
-        tiles.Draw();
+        if (kept)
+            tiles.DrawOnClearedScene();
+        else
+            tiles.Draw();
+        if (buried) DrawBuriedSheet();
         if (models) {
             units.Draw(0.016f);
         } else {
@@ -101,6 +115,24 @@ protected:
         glPopAttrib();
         renderer.DrawFinalPass();
         return ReadWindowPixels(kWidth, kHeight);
+    }
+
+    // A red sheet through the middle of every block, under their tops: the blocks' depth
+    // hides it but where a block is missing.
+    bool buried = false;
+    void DrawBuriedSheet() {
+        glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);
+        glDisable(GL_TEXTURE_2D);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_DEPTH_TEST);
+        glColor4f(1, 0, 0, 1);
+        const Vec3 a = tiles.TileCenter(0, 0), b = tiles.TileCenter(int(level.width) - 1, int(level.height) - 1);
+        const float y = a.y - 0.25f;
+        glBegin(GL_QUADS);
+        glVertex3f(a.x - 0.5f, y, a.z - 0.5f), glVertex3f(a.x - 0.5f, y, b.z + 0.5f);
+        glVertex3f(b.x + 0.5f, y, b.z + 0.5f), glVertex3f(b.x + 0.5f, y, a.z - 0.5f);
+        glEnd();
+        glPopAttrib();
     }
 
     void Save(const Picture& picture, const char* name) {
@@ -164,6 +196,52 @@ TEST_F(BoardRenderTest, ShadowsCarryARingInTheTeamColour) {
         EXPECT_GT(onRed.r - onRed.b, 40) << onRed.r << " " << onRed.g << " " << onRed.b;
         EXPECT_GT(onBlue.b - onBlue.r, 40) << onBlue.r << " " << onBlue.g << " " << onBlue.b;
     }
+}
+
+// The board's base (background and blocks) kept by the renderer: every frame shows what
+// drawing the whole board shows, with and without multisampling, as the overlay and the
+// cells change and after the render target was made again. A unit's shadow and ring are
+// drawn over it.
+TEST_F(BoardRenderTest, TheKeptBoardShowsWhatDrawingItShows) {
+    const int samplesBefore = renderer.antialias;
+    units.SpawnPawn("RuneKnight", 1, 6, 4);
+    for (int samples : {0, 4}) {
+        SCOPED_TRACE(samples);
+        renderer.antialias = samples;
+        renderer.Rebuild();
+        auto expectSame = [&](const char* what) {
+            SCOPED_TRACE(what);
+            // Without the models, whose poses move on every frame; their shadows stay.
+            const Picture drawn = Render(false, false);
+            const Picture first = Render(false, true);
+            const Picture restored = Render(false, true);
+            EXPECT_EQ(LargestDifference(drawn, first), 0);
+            EXPECT_EQ(LargestDifference(drawn, restored), 0);
+        };
+        expectSame("as loaded");
+        Texture* face = tiles.GetTile(0, 0)->tileKind->face;
+        EXPECT_EQ(face->glTexture, 0u) << "the kept board's pictures left the GL";
+        tiles.HighlightTiles({{2, 6}, {3, 6}}, 0, 1, 0, 0.5f);
+        tiles.AddRangeOutline(1, 9, 3, 1, 1, 0, 1);
+        const Vec3 mouse = Screen(tiles.TileCenter(3, 8));
+        Input.mouseX = int32_t(std::lround(mouse.x));
+        Input.mouseY = int32_t(std::lround(mouse.y));
+        Render(false, true);  // picks the cell under the mouse
+        expectSame("with highlights, an outline and the cursor");
+        tiles.GetTile(5, 5)->tileKind = tiles.tileSet["TileDiamond"].get();
+        tiles.GetTile(7, 2)->showBlock = false;
+        expectSame("with cells changed");
+        buried = true;
+        expectSame("with a sheet the blocks hide, seen where one is missing");
+        buried = false;
+        renderer.Rebuild();
+        expectSame("after the render target was made again");
+        tiles.ClearHighlights();
+        tiles.RemoveAllOutlines();
+        Input.mouseX = Input.mouseY = -10000;
+    }
+    renderer.antialias = samplesBefore;
+    renderer.Rebuild();
 }
 
 TEST_F(BoardRenderTest, TileSidesAreDarkerThanTheirTops) {

@@ -294,6 +294,28 @@ std::vector<std::string> DeckBeforeTheDeal(const MatchModel& model, int team) {
     return deck;
 }
 
+namespace {
+
+// What an action cost each side, counted as the live match counts it: health its units lost
+// (a side's loss is the other's damage), units that fell (ice blocks are not units) and
+// rounds begun.
+void TallyStep(const MatchModel& before, const MatchModel& after, MatchTally& tally) {
+    for (int i = 0; i < before.pawnCount; ++i) {
+        const ModelPawn& was = before.pawns[size_t(i)];
+        if (!was.active) continue;
+        const ModelPawn* now = nullptr;
+        for (int j = 0; j < after.pawnCount && now == nullptr; ++j)
+            if (after.pawns[size_t(j)].id == was.id) now = &after.pawns[size_t(j)];
+        const int health = was.stats[StatId::Health];
+        const int left = now != nullptr && now->active ? now->stats[StatId::Health] : 0;
+        if (left < health) tally.HealthLost(was.team, health - left);
+        if ((now == nullptr || !now->active) && was.unitClass != UnitClass::IceBlock) tally.UnitLost(was.team);
+    }
+    for (int32_t round = before.round; round < after.round; ++round) tally.NewRound();
+}
+
+}  // namespace
+
 JournalReplay ReplayJournal(const ComputerMatchRules& rules, const Journal& journal, size_t actionLimit) {
     JournalReplay replay;
     std::string why;
@@ -314,10 +336,12 @@ JournalReplay ReplayJournal(const ComputerMatchRules& rules, const Journal& jour
         }
         std::optional<JournalStep> step = StepOf(journal, message, replay.model, why);
         ActionOutcome outcome;
+        const MatchModel before = replay.model;
         if (!step || !ApplyStep(*step, replay.model, why, &outcome)) {
             replay.problem = "action " + std::to_string(replay.actionsApplied + 1) + " does not play: " + why;
             return replay;
         }
+        TallyStep(before, replay.model, replay.tally);
         ++replay.actionsApplied;
         if (outcome.turnEnded) NoteTurn(replay.model, replay.actionsApplied, replay.turns);
     }

@@ -10,6 +10,7 @@
 
 #include "Journal.h"
 #include "MatchAction.h"
+#include "MatchWords.h"
 
 struct ComputerMatchRules;
 
@@ -23,6 +24,8 @@ struct ReplayedTurn {
 struct JournalReplay {
     MatchModel model;
     std::vector<ReplayedTurn> turns;
+    // The result screen's counts of the actions replayed, as the live match counts them.
+    MatchTally tally;
     size_t actionsApplied = 0;
     // Empty while every record played; else why the replay stopped and where.
     std::string problem;

@@ -36,6 +36,7 @@ bool StartRejoinedMatch(PlayingLevel& level) {
     if (!replay.Complete()) return Fail(replay.problem);
     if (!LayOutLevel(level, replay.model)) return Fail("the board cannot be laid out");
     level.matchId = journal->header.matchId;
+    level.tally = replay.tally;
     level.waitingState.SkipPeerOpening();
     level.journal.BeginWith(*journal);
     Log(LOG_NETWORK, "Rejoined network match %016" PRIx64 " after %zu actions.\r\n", level.matchId,

@@ -102,6 +102,8 @@ bool PlayingLevel::ContinueFromJournal() {
         Log(LOG_WARNING, "Warning: the match of %s cannot be continued; back to the menu.\r\n", path.c_str());
         return false;
     }
+    // The result screen counts the whole match, the part played before the stop too.
+    tally = match->replay.tally;
     // Without its journal the match still goes on, as a new match does (the warning says so).
     journal.Continue(path, match->reading);
     Log(LOG_STANDARD, "Continued the match of %s at action %zu.\r\n", path.c_str(), match->replay.actionsApplied);

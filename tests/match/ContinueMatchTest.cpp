@@ -53,8 +53,9 @@ protected:
     }
 
     // A hot-seat match to its first turn, then seeded command-list actions through the
-    // match, each shown to its end; the match is left in a turn's commands.
-    void PlayAHotSeatMatch(int actions) {
+    // match, each shown to its end (an attack whenever one may be made, with `attacking`);
+    // the match is left in a turn's commands.
+    void PlayAHotSeatMatch(int actions, bool attacking = false) {
         Restart();
         PlayOpening(2);
         ASSERT_TRUE(BuildMatchTables(level->data, level->level, tables));
@@ -67,12 +68,17 @@ protected:
                 return a.kind == ActionKind::OpenCards || a.kind == ActionKind::Swap || AbilityRules(a.kind).isCard;
             });
             ASSERT_FALSE(legal.empty());
+            std::vector<Action> attacks;
+            for (const Action& a : legal)
+                if (a.kind == ActionKind::Attack) attacks.push_back(a);
+            if (attacking && !attacks.empty()) legal = attacks;
             ASSERT_TRUE(level->Perform(legal[random() % legal.size()]));
             ASSERT_TRUE(RunUntil(level->currentTurnState));
         }
         path = level->journal.Path();
         ASSERT_FALSE(path.empty());
         ASSERT_TRUE(SnapshotOf(*level, tables, stood));
+        talliedBefore = level->tally;
     }
 
     // The journal made the match of the computer on that side, at that strength.
@@ -102,6 +108,7 @@ protected:
 
     MatchTables tables;
     MatchModel stood;
+    MatchTally talliedBefore;
     std::string path;
 };
 
@@ -133,6 +140,18 @@ TEST_F(ContinueMatchTest, AHotSeatMatchComesBackAsItStoodAndPlaysOnIntoItsJourna
     const JournalReplay replay = ReplayJournal(rules, reading.journal);
     EXPECT_TRUE(replay.Complete()) << replay.problem;
     EXPECT_EQ(BoardDigest(replay.model), BoardDigest(*level->unitDrawer));
+}
+
+// The result screen's rounds, units lost and damage dealt count the match from its start,
+// not from the Continue.
+TEST_F(ContinueMatchTest, TheResultScreensCountsIncludeThePartPlayedBeforeTheStop) {
+    PlayAHotSeatMatch(60, true);
+    const std::vector<std::string> before = talliedBefore.SummaryLines();
+    ASSERT_EQ(before.size(), 3u);
+    EXPECT_NE(before[2], "Damage dealt: Red 0, Blue 0") << "the seeded match strikes blows";
+    ContinueTheMatch();
+    EXPECT_EQ(level->tally.SummaryLines(), before);
+    std::cout << before[0] << "; " << before[1] << "; " << before[2] << "\n";
 }
 
 TEST_F(ContinueMatchTest, AgainstTheComputerTheComputerTakesItsSideAgain) {

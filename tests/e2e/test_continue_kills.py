@@ -170,21 +170,18 @@ def continue_box(shot, menu):
 def red_plays(match, until):
     """Red's part until `until()` holds or the game ends: each of red's turns is ended with
     the E key a little while after its commands show."""
-    ended_turns = 0
     while not until() and match.game.proc.poll() is None:
         out = match.game.output()
-        red_at = max(out.rfind("Turn of Red "), -1)
+        red_at = out.rfind("Turn of Red ")
         blue_at = out.rfind("Turn of Blue ")
         commands_at = out.rfind("Entering PlayingLevel::CurrentTurnState.")
         if red_at > blue_at and commands_at > red_at and out.rfind(NEXT_TURN) < commands_at:
             ended = match.count(NEXT_TURN)
             match.game.wait_frames(READING_FRAMES)
             match.key("e")
-            if wait_until(lambda: match.count(NEXT_TURN) > ended or until(), 5, match.game):
-                ended_turns += 1
+            wait_until(lambda: match.count(NEXT_TURN) > ended or until(), 5, match.game)
         else:
             time.sleep(0.02)
-    return ended_turns
 
 
 def start_single_player(checks, run_, menu):
@@ -276,11 +273,10 @@ def scenario(checks, xvfb, binary, artifacts):
         plain_menu = run_.match.shot("menu_without_continue")
         for number, plan in enumerate(plans):
             killer = Killer(run_.game, plan)
+            killer.start()
             if number == 0:
                 start_single_player(checks, run_, menu)
-                killer.start()  # it reads the output from its beginning: the frames are counted all the same
             else:
-                killer.start()
                 resumed = continue_match(checks, run_, menu, plain_menu, number)
                 check_resume(checks, resumed, expected, live, number)
                 # Before the first of red's commands or of the computer's actions: the banner shows.

@@ -1,8 +1,9 @@
 // Replays a match journal on the match model alone, without a window, and prints each turn
 // begun as the live match logs it ("Board digest <hex> at the turn of <key>"), so that a test
-// can hold the replay against the game's log. Run from the repository root (it reads
-// Resources/). Exit status 0 when every record played (and the result, if any, has the
-// final board's digest), 1 otherwise, 2 for a journal that cannot be read.
+// can hold the replay against the game's log, and the digest of the board it ends on. Run
+// from the repository root (it reads Resources/). Exit status 0 when every record played
+// (and the result, if any, has the final board's digest), 1 otherwise, 2 for a journal that
+// cannot be read.
 #include <cinttypes>
 #include <cstdio>
 
@@ -33,6 +34,9 @@ int main(int argc, char** argv) {
         std::printf("Board digest %016" PRIx64 " at the turn of %" PRIu32 " after %zu actions\n", turn.digest,
                     turn.pawnKey, turn.actionsBefore);
     std::printf("replayed %zu of %zu actions\n", replay.actionsApplied, reading.journal.actions.size());
+    // Where a continued match resumes when the journal was left here, a turn begun or not.
+    std::printf("final: board digest %016" PRIx64 " after %zu actions\n", BoardDigest(replay.model),
+                replay.actionsApplied);
     int status = replay.Complete() ? 0 : 1;
     if (!replay.Complete()) std::printf("stopped: %s\n", replay.problem.c_str());
     if (!reading.problem.empty()) std::printf("journal: %s\n", reading.problem.c_str());

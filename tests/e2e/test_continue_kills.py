@@ -35,8 +35,9 @@ from test_single_player import CHOSEN, PANEL_BOX, opening  # noqa: E402
 
 SEED = 20270104
 KILLS = 21
-# Health of each General: the computer's blows take many turns to fell the red one.
-GENERAL_HEALTH = 900
+# Health of each General: the computer's blows take many turns to fell the red one (about
+# 650 of it by the last kill, so the kills all fall while the match goes on).
+GENERAL_HEALTH = 1100
 RESUMED = re.compile(r"Board digest ([0-9a-f]{16}) as the match resumes at the turn of (\d+), \d+ pawns\.")
 FINAL = re.compile(r"final: board digest ([0-9a-f]{16}) after (\d+) actions")
 TURN_OF = re.compile(r"Turn of (Red|Blue) ")

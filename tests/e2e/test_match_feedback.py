@@ -17,7 +17,7 @@ import tempfile
 from PIL import ImageStat
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import run, wait_until  # noqa: E402
+from harness import check_match_journal, run, wait_until  # noqa: E402
 from test_match import (BANNER, BLUE_GENERAL, CHECK, COIN_TOSS, DEPLOY_BANNER, OBJECTIVE, PHASE,  # noqa: E402
                         RED_GENERAL, SPAWN, TURN, VICTORY, class_actions, main_menu, prepare_resources,
                         running_game, tile_screen)
@@ -216,6 +216,7 @@ def scenario(checks, xvfb, binary, artifacts):
             checks.check(name is not None and re.search(r"(?m)^Turn of %s\.\r?$" % re.escape(name or "?"),
                                                         game.output()) is not None,
                          "team %d's %s keeps its name in the turn banner" % (team, name))
+        check_match_journal(checks, binary, match.home, game.output(), root, "the match played by keys", artifacts)
 
 
 if __name__ == "__main__":

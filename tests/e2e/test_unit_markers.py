@@ -32,7 +32,7 @@ from PIL import ImageChops
 sys.path.insert(0, os.path.dirname(__file__))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
 sys.dont_write_bytecode = True
-from harness import frames_of, run  # noqa: E402
+from harness import check_match_journal, frames_of, run  # noqa: E402
 from test_match import (BANNER, BOARD, CHECK, COIN_TOSS, DEPLOY_BANNER, OBJECTIVE, PHASE, SPAWN, TURN,  # noqa: E402
                         class_actions, main_menu, prepare_resources, running_game, tile_screen, use_deck, world_screen)
 from test_match_feedback import key_until  # noqa: E402
@@ -496,6 +496,8 @@ def scenario(checks, xvfb, binary, artifacts):
             arrows |= set(seen.values())
             bars |= set(struck.values())
             badges |= set(badged.values())
+            check_match_journal(checks, binary, match.home, match.game.output(), root,
+                                "the %s match" % plan["model"])
     hastened = [plan["model"] for plan in RUNS if plan.get("haste")]
     for what, covered, looked_at in (("arrow", arrows, models), ("health bar", bars, models),
                                      ("badge", badges, hastened)):

@@ -22,29 +22,9 @@ namespace {
 constexpr uint32_t kSeed = 20261221;
 constexpr int kRuns = 50;
 
-// The opening as the match reports it, from the model of the first turn.
-void WriteOpening(const MatchModel& model, Journal& journal) {
-    RuneDeployedMessage deployed;
-    ReportUnits(model, 2, deployed);
-    RuneServerDeployFinalizeMessage finalize;
-    ReportUnits(model, 1, finalize);
-    for (int i = 0; i < model.pawnCount && i < int(finalize.allKeys.size()); ++i)
-        finalize.allKeys[size_t(i)] = model.pawns[size_t(i)].key;
-    RuneCoinTossMessage toss;
-    toss.team = model.startingTeam;
-    journal.opening = {{WireBytes(deployed)}, {WireBytes(finalize)}, {WireBytes(toss)}};
-}
-
 void WriteAction(const MatchModel& model, const Action& action, Journal& journal) {
-    if (action.kind == ActionKind::Swap) {
-        RuneJournalSwapMessage swap;
-        swap.team = action.team;
-        swap.slot = uint8_t(action.cardSlot);
-        swap.card = uint8_t(model.hands[size_t(action.team - 1)].slots[size_t(action.cardSlot)]);
-        journal.actions.push_back({WireBytes(swap)});
-    } else if (std::unique_ptr<Bedrock::NetworkMessage> message = Encode(action)) {
+    if (std::unique_ptr<Bedrock::NetworkMessage> message = JournalRecordOf(model, action))
         journal.actions.push_back({WireBytes(*message)});
-    }
 }
 
 double Percentile(std::vector<double> samples, double p) {
@@ -70,7 +50,7 @@ int main() {
     const ComputerMatchResult played =
         PlayComputerMatch(start, settings, [&journal](const MatchModel& model, const ComputerChoice& choice, double) {
             if (model.phase != MatchPhase::Turns) return;
-            if (journal.opening.empty()) WriteOpening(model, journal);
+            if (journal.opening.empty()) WriteOpening(model, model.startingTeam, journal);
             WriteAction(model, choice.action, journal);
         });
     std::vector<uint8_t> bytes;

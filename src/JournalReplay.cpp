@@ -294,6 +294,27 @@ std::vector<std::string> DeckBeforeTheDeal(const MatchModel& model, int team) {
     return deck;
 }
 
+void WriteOpening(const MatchModel& model, int startingTeam, Journal& journal) {
+    RuneDeployedMessage deployed;
+    ReportUnits(model, 2, deployed);
+    RuneServerDeployFinalizeMessage finalize;
+    ReportUnits(model, 1, finalize);
+    for (int i = 0; i < model.pawnCount && i < int(finalize.allKeys.size()); ++i)
+        finalize.allKeys[size_t(i)] = model.pawns[size_t(i)].key;
+    RuneCoinTossMessage toss;
+    toss.team = uint8_t(startingTeam);
+    journal.opening = {{WireBytes(deployed)}, {WireBytes(finalize)}, {WireBytes(toss)}};
+}
+
+std::unique_ptr<Bedrock::NetworkMessage> JournalRecordOf(const MatchModel& model, const Action& action) {
+    if (action.kind != ActionKind::Swap) return Encode(action);
+    auto swap = std::make_unique<RuneJournalSwapMessage>();
+    swap->team = action.team;
+    swap->slot = uint8_t(action.cardSlot);
+    swap->card = uint8_t(model.hands[size_t(action.team - 1)].slots[size_t(action.cardSlot)]);
+    return swap;
+}
+
 namespace {
 
 // What an action cost each side, counted as the live match counts it: health its units lost

@@ -4,6 +4,7 @@
 // the board digests the live match logged, and the position a continued match resumes from.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -69,6 +70,12 @@ JournalReplay ReplayJournal(const ComputerMatchRules& rules, const Journal& jour
 // ---- Writing a journal from a model (a match played on the model alone) ----
 // A team's deck as it stood before the first hand was dealt: the hand's cards, then the rest.
 std::vector<std::string> DeckBeforeTheDeal(const MatchModel& model, int team);
+// The opening as the match reports it once both sides have deployed: team 2's deployed
+// message, team 1's finalize (with every pawn's key) and the coin toss for startingTeam.
+void WriteOpening(const MatchModel& model, int startingTeam, Journal& journal);
+// What the journal keeps for an action on the model as it stands: its wire message, or for a
+// swap (which sends none) the journal's own record. Null for an action with no message.
+std::unique_ptr<Bedrock::NetworkMessage> JournalRecordOf(const MatchModel& model, const Action& action);
 // The team's deployed units (neither its General nor its Crystals) into a deployment report,
 // in board order, as many as the report holds.
 template <class Report>

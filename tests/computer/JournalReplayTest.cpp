@@ -30,17 +30,6 @@
 
 namespace {
 
-// What the match's journal keeps for an action: its wire message, or for a swap (which sends
-// none) the journal's own record.
-std::unique_ptr<Bedrock::NetworkMessage> JournalRecordOf(const MatchModel& model, const Action& action) {
-    if (action.kind != ActionKind::Swap) return Encode(action);
-    auto swap = std::make_unique<RuneJournalSwapMessage>();
-    swap->team = action.team;
-    swap->slot = uint8_t(action.cardSlot);
-    swap->card = uint8_t(model.hands[size_t(action.team - 1)].slots[size_t(action.cardSlot)]);
-    return swap;
-}
-
 struct WrittenMatch {
     Journal journal;
     std::vector<ReplayedTurn> turns;
@@ -79,16 +68,9 @@ protected:
             const Action deploy = ChooseAction(model, budget, seed + uint32_t(choice++)).action;
             if (!Apply(model, deploy).applied) break;
         }
-        RuneDeployedMessage deployed;
-        ReportUnits(model, 2, deployed);
-        RuneServerDeployFinalizeMessage finalize;
-        ReportUnits(model, 1, finalize);
-        for (int i = 0; i < model.pawnCount && i < int(finalize.allKeys.size()); ++i)
-            finalize.allKeys[size_t(i)] = model.pawns[size_t(i)].key;
-        RuneCoinTossMessage toss;
-        toss.team = SeededStartingTeam(seed);
-        journal.opening = {{WireBytes(deployed)}, {WireBytes(finalize)}, {WireBytes(toss)}};
-        BeginTurns(model, toss.team);
+        const int startingTeam = SeededStartingTeam(seed);
+        WriteOpening(model, startingTeam, journal);
+        BeginTurns(model, startingTeam);
         NoteTurn(model, 0, written.turns);
         std::mt19937 random(seed);
         int swappedOnTurn = -1;

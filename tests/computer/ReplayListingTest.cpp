@@ -56,16 +56,9 @@ protected:
         uint32_t choice = seed;
         while (model.phase == MatchPhase::Deployment)
             if (!Apply(model, ChooseAction(model, budget, choice++).action).applied) break;
-        RuneDeployedMessage deployed;
-        ReportUnits(model, 2, deployed);
-        RuneServerDeployFinalizeMessage finalize;
-        ReportUnits(model, 1, finalize);
-        for (int i = 0; i < model.pawnCount && i < int(finalize.allKeys.size()); ++i)
-            finalize.allKeys[size_t(i)] = model.pawns[size_t(i)].key;
-        RuneCoinTossMessage toss;
-        toss.team = SeededStartingTeam(seed);
-        journal.opening = {{WireBytes(deployed)}, {WireBytes(finalize)}, {WireBytes(toss)}};
-        BeginTurns(model, toss.team);
+        const int startingTeam = SeededStartingTeam(seed);
+        WriteOpening(model, startingTeam, journal);
+        BeginTurns(model, startingTeam);
         while (model.winner == kModelGoesOn && model.round <= roundCap) {
             const Action action = ChooseAction(model, budget, choice++).action;
             if (action.kind == ActionKind::Swap) continue;

@@ -81,16 +81,9 @@ protected:
         int choice = 0;
         while (model.phase == MatchPhase::Deployment)
             if (!Apply(model, ChooseAction(model, budget, seed + uint32_t(choice++)).action).applied) break;
-        RuneDeployedMessage deployed;
-        ReportUnits(model, 2, deployed);
-        RuneServerDeployFinalizeMessage finalize;
-        ReportUnits(model, 1, finalize);
-        for (int i = 0; i < model.pawnCount && i < int(finalize.allKeys.size()); ++i)
-            finalize.allKeys[size_t(i)] = model.pawns[size_t(i)].key;
-        RuneCoinTossMessage toss;
-        toss.team = SeededStartingTeam(seed);
-        journal.opening = {{WireBytes(deployed)}, {WireBytes(finalize)}, {WireBytes(toss)}};
-        BeginTurns(model, toss.team);
+        const int startingTeam = SeededStartingTeam(seed);
+        WriteOpening(model, startingTeam, journal);
+        BeginTurns(model, startingTeam);
         written.turnDigests.push_back(BoardDigest(model));
         std::mt19937 random(seed);
         int swappedOnTurn = -1;
@@ -108,13 +101,7 @@ protected:
             const bool unseen = action.kind == ActionKind::Swap && action.team == peerTeam;
             if (unseen) {
                 // Written below, once it is known whether it ended the turn.
-            } else if (action.kind == ActionKind::Swap) {
-                RuneJournalSwapMessage swap;
-                swap.team = action.team;
-                swap.slot = uint8_t(action.cardSlot);
-                swap.card = uint8_t(model.hands[size_t(action.team - 1)].slots[size_t(action.cardSlot)]);
-                journal.actions.push_back({WireBytes(swap)});
-            } else if (std::unique_ptr<Bedrock::NetworkMessage> message = Encode(action)) {
+            } else if (std::unique_ptr<Bedrock::NetworkMessage> message = JournalRecordOf(model, action)) {
                 journal.actions.push_back({WireBytes(*message)});
             }
             const ActionOutcome outcome = Apply(model, action);

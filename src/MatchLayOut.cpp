@@ -2,6 +2,7 @@
 
 #include "Buffs.h"
 #include "Engine/Log.h"
+#include "MatchSnapshot.h"
 #include "RuneIceBlock.h"
 #include "RuneKnight.h"
 #include "RunePawn.h"
@@ -14,23 +15,6 @@ namespace {
 bool Fail(const std::string& why) {
     Log(LOG_WARNING, "Warning: the match cannot be laid out from a model: %s.\r\n", why.c_str());
     return false;
-}
-
-PawnStat& LiveStat(PawnStats& stats, StatId stat) {
-    switch (stat) {
-        case StatId::MaxActionPoints: return stats.maxActionPoints;
-        case StatId::ActionPoints: return stats.actionPoints;
-        case StatId::Initiative: return stats.initiative;
-        case StatId::InitiativeRecovery: return stats.initiative.recovery;
-        case StatId::Health: return stats.health;
-        case StatId::MovementRange: return stats.movementRange;
-        case StatId::Attack: return stats.attack;
-        case StatId::Defense: return stats.defense;
-        case StatId::AttackRange: return stats.attackRange;
-        case StatId::MagicAttack: return stats.magicAttack;
-        case StatId::MagicDefense: return stats.magicDefense;
-        default: return stats.magicRange;
-    }
 }
 
 void TakeStats(const ModelPawn& model, RunePawn& pawn) {

@@ -38,23 +38,6 @@ const UnitDefinition& DefinitionOf(UnitClass unitClass) {
     }
 }
 
-// The stat of a live pawn behind each stat number.
-const PawnStat& LiveStat(const PawnStats& stats, StatId stat) {
-    switch (stat) {
-        case StatId::MaxActionPoints: return stats.maxActionPoints;
-        case StatId::ActionPoints: return stats.actionPoints;
-        case StatId::Initiative: return stats.initiative;
-        case StatId::InitiativeRecovery: return stats.initiative.recovery;
-        case StatId::Health: return stats.health;
-        case StatId::MovementRange: return stats.movementRange;
-        case StatId::Attack: return stats.attack;
-        case StatId::Defense: return stats.defense;
-        case StatId::AttackRange: return stats.attackRange;
-        case StatId::MagicAttack: return stats.magicAttack;
-        case StatId::MagicDefense: return stats.magicDefense;
-        default: return stats.magicRange;
-    }
-}
 
 ModelStats ValuesOf(const PawnStats& stats) {
     ModelStats values;
@@ -119,6 +102,27 @@ bool Fail(const std::string& why) {
 }
 
 }  // namespace
+
+PawnStat& LiveStat(PawnStats& stats, StatId stat) {
+    switch (stat) {
+        case StatId::MaxActionPoints: return stats.maxActionPoints;
+        case StatId::ActionPoints: return stats.actionPoints;
+        case StatId::Initiative: return stats.initiative;
+        case StatId::InitiativeRecovery: return stats.initiative.recovery;
+        case StatId::Health: return stats.health;
+        case StatId::MovementRange: return stats.movementRange;
+        case StatId::Attack: return stats.attack;
+        case StatId::Defense: return stats.defense;
+        case StatId::AttackRange: return stats.attackRange;
+        case StatId::MagicAttack: return stats.magicAttack;
+        case StatId::MagicDefense: return stats.magicDefense;
+        default: return stats.magicRange;
+    }
+}
+
+const PawnStat& LiveStat(const PawnStats& stats, StatId stat) {
+    return LiveStat(const_cast<PawnStats&>(stats), stat);
+}
 
 bool BuildMatchTables(const GameData& data, const LevelData& level, MatchTables& out) {
     out = MatchTables();

@@ -8,11 +8,17 @@
 #include "MatchRules.h"
 
 class BuffList;
+class PawnStat;
 class RunePawn;
 class StackManager;
 class UnitRoster;
 struct GameData;
 struct LevelData;
+struct PawnStats;
+
+// The stat of a live pawn behind each stat number of a model.
+PawnStat& LiveStat(PawnStats& stats, StatId stat);
+const PawnStat& LiveStat(const PawnStats& stats, StatId stat);
 
 // The class stats (the unit definitions as loaded), command lists and costs (the action and
 // card files), the class-name indices and the level's spawn tiles. False, with a log line,

@@ -38,29 +38,29 @@ TextureManager& TextureManager::Instance() {
     return instance;
 }
 
-Texture* TextureManager::Get(const std::string& path) {
-    auto& textures = Instance().textures;
+namespace {
+
+// The texture of the path from the map, or a new one loaded from its file and sent to the GL
+// now or, with onFirstUse, when it is first bound.
+Texture* FindOrLoad(std::map<std::string, Texture*>& textures, const std::string& path, bool onFirstUse) {
     auto found = textures.find(path);
     if (found != textures.end()) return found->second;
     Texture* texture = GameObjectManager::CreateAs<Texture>("Texture");
     if (texture == nullptr) return nullptr;
     texture->Load(path);
-    texture->Reload();
+    if (onFirstUse)
+        texture->UploadOnNextUse();
+    else
+        texture->Reload();
     textures[path] = texture;
     return texture;
 }
 
-Texture* TextureManager::GetOnFirstUse(const std::string& path) {
-    auto& textures = Instance().textures;
-    auto found = textures.find(path);
-    if (found != textures.end()) return found->second;
-    Texture* texture = GameObjectManager::CreateAs<Texture>("Texture");
-    if (texture == nullptr) return nullptr;
-    texture->Load(path);
-    texture->UploadOnNextUse();
-    textures[path] = texture;
-    return texture;
-}
+}  // namespace
+
+Texture* TextureManager::Get(const std::string& path) { return FindOrLoad(Instance().textures, path, false); }
+
+Texture* TextureManager::GetOnFirstUse(const std::string& path) { return FindOrLoad(Instance().textures, path, true); }
 
 void TextureManager::Release(Texture* texture) {
     if (texture == nullptr) return;
